@@ -1,0 +1,74 @@
+// Prints the verse store's figures: opening it and fetching every chunk of every surah
+// (microseconds per fetchSpecificAyahs_withChunk), loading the page table "Quran.plist",
+// and getAyahNames. Each figure is the median of repeated runs.
+//   build/bench/bench_store [rounds]
+#include "platform/Paths.h"
+#include "platform/PropertyList.h"
+#include "store/DataManagerHey.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    QTemporaryDir documents;
+    platform::Paths::setDocumentsDirectory(documents.path());
+    for (const char *name : {"QuranAyah.sqlite", "QuranAyah.sqlite-shm", "QuranAyah.sqlite-wal"})
+        QFile::copy(platform::Paths::bundleResource(QLatin1String(name)), documents.path() + "/" + name);
+
+    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+    QElapsedTimer timer;
+    timer.start();
+    dm->managedObjectContext();
+    std::printf("open the store: %.2f ms\n", timer.nsecsElapsed() / 1e6);
+
+    std::vector<double> perFetch;
+    int calls = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int surah = 1; surah <= 114; ++surah) {
+            for (int chunk = 0;; ++chunk) {
+                timer.restart();
+                const QList<Ayah> ayahs = dm->fetchSpecificAyahs_withChunk(surah, chunk);
+                perFetch.push_back(timer.nsecsElapsed() / 1e3);
+                ++calls;
+                if (!dm->chunkAvailable)
+                    break;
+            }
+        }
+    }
+    std::printf("fetchSpecificAyahs_withChunk: median %.1f us over %d calls (goal <= 100 us)\n", median(perFetch),
+                calls);
+
+    std::vector<double> plist;
+    const QString plistPath = platform::Paths::bundleResource(QStringLiteral("Quran.plist"));
+    for (int i = 0; i < rounds * 4; ++i) {
+        timer.restart();
+        const QVariant root = platform::PropertyList::read(plistPath);
+        plist.push_back(timer.nsecsElapsed() / 1e6);
+        if (root.toMap().value(QStringLiteral("Ayat")).toList().size() != 604)
+            std::printf("Quran.plist did not load\n");
+    }
+    std::printf("load Quran.plist: median %.2f ms (goal <= 15 ms)\n", median(plist));
+
+    std::vector<double> names;
+    for (int i = 0; i < rounds * 20; ++i) {
+        timer.restart();
+        const QStringList list = dm->getAyahNames();
+        names.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("getAyahNames: median %.3f ms (goal <= 2 ms)\n", median(names));
+    return 0;
+}

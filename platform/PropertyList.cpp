@@ -1,0 +1,632 @@
+#include "platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+const qint64 kReferenceMSecs = 978307200000LL;
+
+const qint64 kMapThreshold = 256 * 1024;
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+void setError(QString *error, const QString &text) {
+    if (error)
+        *error = text;
+}
+
+// ---- reading text property lists --------------------------------------------------------------
+
+// Converts libplist's node tree. Dictionaries of one file usually repeat a handful of keys
+// thousands of times; keeping the converted keys lets every dictionary share them.
+class Reader {
+public:
+    QString error;
+
+    QVariant convert(plist_t node) {
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char *text = plist_get_string_ptr(node, &length);
+            return QString::fromUtf8(text, qsizetype(length));
+        }
+        case PLIST_DICT:
+            return convertDictionary(node);
+        case PLIST_ARRAY:
+            return convertArray(node);
+        case PLIST_UINT:
+            return convertInteger(node);
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return value;
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return bool(value);
+        }
+        case PLIST_DATE:
+            return convertDate(node);
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char *bytes = plist_get_data_ptr(node, &length);
+            return QByteArray(bytes, qsizetype(length));
+        }
+        case PLIST_UID: {
+            // Keyed-archive references; kept as their number.
+            uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            if (value > uint64_t(std::numeric_limits<qint64>::max()))
+                return fail(QStringLiteral("a reference number is too large"));
+            return qint64(value);
+        }
+        case PLIST_KEY:
+        case PLIST_NONE:
+            break;
+        }
+        return fail(QStringLiteral("the file holds a value of an unknown kind"));
+    }
+
+private:
+    struct CachedKey {
+        QByteArray utf8;
+        QString text;
+    };
+    std::vector<CachedKey> m_keys;
+
+    QVariant fail(const QString &text) {
+        if (error.isEmpty())
+            error = text;
+        return {};
+    }
+
+    QVariant convertInteger(plist_t node) {
+        uint64_t raw = 0;
+        plist_get_uint_val(node, &raw);
+        if (raw > uint64_t(std::numeric_limits<qint64>::max())) {
+            // Negative numbers come back as their two's complement; an unsigned number past
+            // the signed range is stored wider (16 bytes) and compares unequal to an 8-byte one.
+            PlistPtr narrow(plist_new_uint(raw));
+            if (!plist_compare_node_value(node, narrow.get()))
+                return fail(QStringLiteral("an integer is too large (%1)").arg(raw));
+        }
+        return qint64(raw);
+    }
+
+    QVariant convertDate(plist_t node) {
+        // Text files hold whole seconds; libplist gives the seconds truncated toward zero and
+        // the magnitude of any fraction.
+        int32_t sec = 0;
+        int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        const qint64 fraction = std::llround(usec / 1000.0);
+        const qint64 msecs = qint64(sec) * 1000 + (sec < 0 ? -fraction : fraction);
+        return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + msecs, QTimeZone::utc());
+    }
+
+    QVariant convertArray(plist_t node) {
+        const uint32_t size = plist_array_get_size(node);
+        QVariantList list;
+        list.reserve(size);
+        for (uint32_t i = 0; i < size; ++i) {
+            list.append(convert(plist_array_get_item(node, i)));
+            if (!error.isEmpty())
+                return {};
+        }
+        return list;
+    }
+
+    QVariant convertDictionary(plist_t node) {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value)
+                break;
+            QVariant converted = convert(value);
+            if (!error.isEmpty())
+                break;
+            map.insert(key(plist_dict_item_get_key(value)), std::move(converted));
+        }
+        std::free(it);
+        if (!error.isEmpty())
+            return {};
+        return map;
+    }
+
+    QString key(plist_t keyNode) {
+        for (const CachedKey &cached : m_keys) {
+            if (plist_key_val_compare(keyNode, cached.utf8.constData()) == 0)
+                return cached.text;
+        }
+        char *raw = nullptr;
+        plist_get_key_val(keyNode, &raw);
+        QByteArray utf8(raw ? raw : "");
+        std::free(raw);
+        QString text = QString::fromUtf8(utf8);
+        if (m_keys.size() < 32)
+            m_keys.push_back({utf8, text});
+        return text;
+    }
+};
+
+// ---- reading binary property lists ------------------------------------------------------------
+
+// Binary files are decoded here straight into QVariant: building libplist's node tree first
+// (a node and a UTF-8 copy for every string, then freeing it all) costs several times the
+// conversion itself, and the page table is read at every launch. Text files still go through
+// libplist. Every offset, length and reference is checked against the data, so a damaged file
+// is an error, never a read outside the buffer.
+class BinaryReader {
+public:
+    BinaryReader(const char *data, qsizetype size)
+        : m_data(reinterpret_cast<const uchar *>(data)), m_size(quint64(size)) {}
+
+    QString error;
+
+    QVariant read() {
+        // The 32-byte trailer: 6 unused, sort version, offset size, reference size, then the
+        // number of objects, the top object and where the offset table starts (8 bytes each).
+        if (m_size < 8 + 32 || std::memcmp(m_data, "bplist00", 8) != 0)
+            return fail(QStringLiteral("the binary property list is cut short"));
+        const uchar *trailer = m_data + m_size - 32;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_count = bigEndian(trailer + 8, 8);
+        const quint64 top = bigEndian(trailer + 16, 8);
+        m_table = bigEndian(trailer + 24, 8);
+        const quint64 end = m_size - 32;
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || m_count == 0 ||
+            top >= m_count || m_table < 8 || m_table > end || m_count > m_table - 8 ||
+            (end - m_table) / m_offsetSize < m_count)
+            return fail(QStringLiteral("the binary property list is damaged or cut short"));
+        m_objectsEnd = m_table;
+        m_strings.resize(size_t(m_count));
+        // Shared arrays could otherwise be expanded without bound.
+        m_budget = m_size * 4 + 1024;
+        return object(top, 0);
+    }
+
+private:
+    const uchar *m_data;
+    quint64 m_size;
+    quint64 m_offsetSize = 0;
+    quint64 m_refSize = 0;
+    quint64 m_count = 0;
+    quint64 m_table = 0;
+    quint64 m_objectsEnd = 0;
+    quint64 m_budget = 0;
+    // Writers store each distinct string once; converting it once lets every use share it.
+    std::vector<QString> m_strings;
+
+    static quint64 bigEndian(const uchar *p, quint64 size) {
+        quint64 value = 0;
+        for (quint64 i = 0; i < size; ++i)
+            value = (value << 8) | p[i];
+        return value;
+    }
+
+    QVariant fail(const QString &text) {
+        if (error.isEmpty())
+            error = text;
+        return {};
+    }
+
+    QVariant damaged() { return fail(QStringLiteral("the binary property list is damaged")); }
+
+    // The count that follows a marker: in its low nibble, or in an integer object after it.
+    bool length(quint64 &pos, uchar marker, quint64 &count) {
+        count = marker & 0x0F;
+        if (count != 0x0F)
+            return true;
+        if (pos >= m_objectsEnd)
+            return false;
+        const uchar intMarker = m_data[pos];
+        const quint64 size = quint64(1) << (intMarker & 0x0F);
+        if ((intMarker & 0xF0) != 0x10 || size > 8 || m_objectsEnd - pos - 1 < size)
+            return false;
+        count = bigEndian(m_data + pos + 1, size);
+        pos += 1 + size;
+        return true;
+    }
+
+    // True when count items of itemSize bytes fit between pos and the offset table.
+    bool fits(quint64 pos, quint64 count, quint64 itemSize) const {
+        return pos <= m_objectsEnd && count <= (m_objectsEnd - pos) / itemSize;
+    }
+
+    QVariant object(quint64 ref, int depth) {
+        if (ref >= m_count || depth > 512 || m_budget-- == 0)
+            return damaged();
+        quint64 pos = bigEndian(m_data + m_table + ref * m_offsetSize, m_offsetSize);
+        if (pos < 8 || pos >= m_objectsEnd)
+            return damaged();
+        const uchar marker = m_data[pos++];
+        quint64 count = 0;
+        switch (marker >> 4) {
+        case 0x0:
+            if (marker == 0x08 || marker == 0x09)
+                return marker == 0x09;
+            break;
+        case 0x1:
+            return integer(pos, marker);
+        case 0x2: {
+            const quint64 size = quint64(1) << (marker & 0x0F);
+            if ((size != 4 && size != 8) || !fits(pos, 1, size))
+                return damaged();
+            return real(m_data + pos, size);
+        }
+        case 0x3: {
+            if (marker != 0x33 || !fits(pos, 1, 8))
+                return damaged();
+            const double seconds = real(m_data + pos, 8);
+            if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
+                return fail(QStringLiteral("a date is out of range"));
+            return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(seconds * 1000),
+                                                  QTimeZone::utc());
+        }
+        case 0x4:
+            if (!length(pos, marker, count) || !fits(pos, count, 1))
+                return damaged();
+            return QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(count));
+        case 0x5:
+        case 0x6: {
+            QString text;
+            if (!string(ref, pos, marker, text))
+                return damaged();
+            return text;
+        }
+        case 0x8: {
+            const quint64 size = (marker & 0x0F) + 1;
+            if (size > 8 || !fits(pos, 1, size))
+                return damaged();
+            const quint64 value = bigEndian(m_data + pos, size);
+            if (value > quint64(std::numeric_limits<qint64>::max()))
+                return fail(QStringLiteral("a reference number is too large"));
+            return qint64(value);
+        }
+        case 0xA: {
+            if (!length(pos, marker, count) || !fits(pos, count, m_refSize))
+                return damaged();
+            QVariantList list;
+            list.reserve(qsizetype(count));
+            for (quint64 i = 0; i < count; ++i) {
+                list.append(object(bigEndian(m_data + pos + i * m_refSize, m_refSize), depth + 1));
+                if (!error.isEmpty())
+                    return {};
+            }
+            return list;
+        }
+        case 0xD: {
+            if (!length(pos, marker, count) || !fits(pos, count, 2 * m_refSize))
+                return damaged();
+            QVariantMap map;
+            const quint64 values = pos + count * m_refSize;
+            for (quint64 i = 0; i < count; ++i) {
+                QString key;
+                if (!keyString(bigEndian(m_data + pos + i * m_refSize, m_refSize), key))
+                    return damaged();
+                QVariant value = object(bigEndian(m_data + values + i * m_refSize, m_refSize), depth + 1);
+                if (!error.isEmpty())
+                    return {};
+                map.insert(key, std::move(value));
+            }
+            return map;
+        }
+        default:
+            break;
+        }
+        return fail(QStringLiteral("the binary property list holds a value of an unknown kind (0x%1)")
+                        .arg(marker, 2, 16, QLatin1Char('0')));
+    }
+
+    QVariant integer(quint64 pos, uchar marker) {
+        const quint64 size = quint64(1) << (marker & 0x0F);
+        if (size > 16 || !fits(pos, 1, size))
+            return damaged();
+        if (size == 16) {
+            // Wide integers carry values past the signed 64-bit range; the upper half must be a
+            // plain sign extension for the value to fit.
+            const quint64 high = bigEndian(m_data + pos, 8);
+            const quint64 low = bigEndian(m_data + pos + 8, 8);
+            const bool negative = qint64(low) < 0;
+            if (high != (negative ? ~quint64(0) : 0))
+                return fail(QStringLiteral("an integer is too large"));
+            return qint64(low);
+        }
+        const quint64 value = bigEndian(m_data + pos, size);
+        // Only 8-byte integers are signed; the smaller sizes are unsigned.
+        return qint64(value);
+    }
+
+    static double real(const uchar *p, quint64 size) {
+        if (size == 4) {
+            const quint32 bits = quint32(bigEndian(p, 4));
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+        const quint64 bits = bigEndian(p, 8);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    bool keyString(quint64 ref, QString &text) {
+        if (ref >= m_count)
+            return false;
+        quint64 pos = bigEndian(m_data + m_table + ref * m_offsetSize, m_offsetSize);
+        if (pos < 8 || pos >= m_objectsEnd)
+            return false;
+        const uchar marker = m_data[pos++];
+        if ((marker >> 4) != 0x5 && (marker >> 4) != 0x6)
+            return false;
+        return string(ref, pos, marker, text);
+    }
+
+    bool string(quint64 ref, quint64 pos, uchar marker, QString &text) {
+        QString &cached = m_strings[size_t(ref)];
+        if (!cached.isNull()) {
+            text = cached;
+            return true;
+        }
+        quint64 count = 0;
+        if (!length(pos, marker, count))
+            return false;
+        const uchar *p = m_data + pos;
+        if ((marker >> 4) == 0x5) {
+            if (!fits(pos, count, 1))
+                return false;
+            text = QString::fromLatin1(reinterpret_cast<const char *>(p), qsizetype(count));
+        } else {
+            if (!fits(pos, count, 2))
+                return false;
+            text = QString(qsizetype(count), Qt::Uninitialized);
+            char16_t *out = reinterpret_cast<char16_t *>(text.data());
+            for (quint64 i = 0; i < count; ++i)
+                out[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+        }
+        // An empty string is not null, so it is cached too.
+        cached = text.isNull() ? QString(QLatin1String("")) : text;
+        text = cached;
+        return true;
+    }
+};
+
+// ---- writing ----------------------------------------------------------------------------------
+
+class Writer {
+public:
+    QString error;
+
+    plist_t convert(const QVariant &value) {
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            return text(value.toString());
+        case QMetaType::Bool:
+            return plist_new_bool(value.toBool());
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::SChar:
+        case QMetaType::Char:
+            return plist_new_uint(uint64_t(value.toLongLong()));
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar: {
+            const qulonglong number = value.toULongLong();
+            if (number > qulonglong(std::numeric_limits<qint64>::max()))
+                return fail(QStringLiteral("the integer %1 is too large for a property list").arg(number));
+            return plist_new_uint(number);
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return plist_new_real(value.toDouble());
+        case QMetaType::QDateTime:
+            return convertDate(value.toDateTime());
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList:
+            return convertArray(value.toList());
+        case QMetaType::QVariantMap:
+            return convertDictionary(value.toMap());
+        case QMetaType::UnknownType:
+            return fail(QStringLiteral("an empty value cannot be stored in a property list"));
+        default:
+            break;
+        }
+        return fail(QStringLiteral("a value of type %1 cannot be stored in a property list")
+                        .arg(QString::fromLatin1(value.typeName())));
+    }
+
+private:
+    plist_t fail(const QString &text) {
+        if (error.isEmpty())
+            error = text;
+        return nullptr;
+    }
+
+    // libplist keeps text as C strings: a NUL would silently cut it short.
+    bool storable(const QString &text) {
+        if (!text.contains(QChar(0)))
+            return true;
+        fail(QStringLiteral("a text holding a NUL character cannot be stored in a property list"));
+        return false;
+    }
+
+    plist_t text(const QString &text) {
+        return storable(text) ? plist_new_string(text.toUtf8().constData()) : nullptr;
+    }
+
+    plist_t convertDate(const QDateTime &date) {
+        if (!date.isValid())
+            return fail(QStringLiteral("an invalid date cannot be stored in a property list"));
+        const qint64 msecs = date.toMSecsSinceEpoch() - kReferenceMSecs;
+        const qint64 sec = msecs / 1000; // toward zero; the remainder keeps the sign
+        if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+            return fail(QStringLiteral("the date %1 is outside the range of a property list")
+                            .arg(date.toString(Qt::ISODate)));
+        return plist_new_date(int32_t(sec), int32_t((msecs % 1000) * 1000));
+    }
+
+    plist_t convertArray(const QVariantList &list) {
+        PlistPtr array(plist_new_array());
+        for (const QVariant &item : list) {
+            plist_t node = convert(item);
+            if (!node)
+                return nullptr;
+            plist_array_append_item(array.get(), node);
+        }
+        return array.release();
+    }
+
+    plist_t convertDictionary(const QVariantMap &map) {
+        PlistPtr dict(plist_new_dict());
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (!storable(it.key()))
+                return nullptr;
+            plist_t node = convert(it.value());
+            if (!node)
+                return nullptr;
+            plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), node);
+        }
+        return dict.release();
+    }
+};
+
+} // namespace
+
+QVariant PropertyList::fromData(const QByteArray &data, QString *error) {
+    if (data.isEmpty()) {
+        setError(error, QStringLiteral("the property list is empty"));
+        return {};
+    }
+    if (quint64(data.size()) > std::numeric_limits<uint32_t>::max()) {
+        setError(error, QStringLiteral("the property list is too large"));
+        return {};
+    }
+    if (data.startsWith("bplist00")) {
+        BinaryReader reader(data.constData(), data.size());
+        QVariant value = reader.read();
+        if (!reader.error.isEmpty()) {
+            setError(error, reader.error);
+            return {};
+        }
+        return value;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(data.constData(), uint32_t(data.size()), &root);
+    if (!root) {
+        setError(error, QStringLiteral("the data is not a property list"));
+        return {};
+    }
+    PlistPtr owner(root);
+    Reader reader;
+    QVariant value = reader.convert(root);
+    if (!reader.error.isEmpty()) {
+        setError(error, reader.error);
+        return {};
+    }
+    return value;
+}
+
+QVariant PropertyList::read(const QString &path, QString *error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    // Large files (the bundle's page table) are mapped rather than copied: a fresh buffer of
+    // that size costs more in first-touch page faults than the decoding itself.
+    QByteArray data;
+    if (file.size() >= kMapThreshold) {
+        if (uchar *mapped = file.map(0, file.size()))
+            data = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size()));
+    }
+    if (data.isNull())
+        data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    QString why;
+    QVariant value = fromData(data, &why);
+    if (!value.isValid())
+        setError(error, QStringLiteral("%1: %2").arg(path, why));
+    return value;
+}
+
+QByteArray PropertyList::toData(const QVariant &root, Format format, QString *error) {
+    Writer writer;
+    PlistPtr node(writer.convert(root));
+    if (!node) {
+        setError(error, writer.error);
+        return {};
+    }
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    QByteArray data;
+    if (format == Format::Binary) {
+        plist_to_bin(node.get(), &bytes, &length);
+        data = QByteArray(bytes, qsizetype(length));
+        plist_to_bin_free(bytes);
+    } else {
+        plist_to_xml(node.get(), &bytes, &length);
+        data = QByteArray(bytes, qsizetype(length));
+        plist_to_xml_free(bytes);
+    }
+    if (data.isEmpty())
+        setError(error, QStringLiteral("the property list could not be encoded"));
+    return data;
+}
+
+bool PropertyList::write(const QString &path, const QVariant &root, Format format, QString *error) {
+    QString why;
+    const QByteArray data = toData(root, format, &why);
+    if (data.isEmpty()) {
+        setError(error, why);
+        return false;
+    }
+    // The old file stays whole until the new one is complete on disk.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

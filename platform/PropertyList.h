@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+// Property-list files (binary or XML) read and written through libplist.
+// Values map to QVariant: string -> QString, integer -> qint64, real -> double, bool -> bool,
+// date -> QDateTime (UTC), data -> QByteArray, array -> QVariantList, dictionary -> QVariantMap.
+class PropertyList {
+public:
+    enum class Format { Binary, Xml };
+
+    // The root value of the file, or an invalid QVariant when the file is missing or not a
+    // property list; *error (if given) then says why.
+    static QVariant read(const QString &path, QString *error = nullptr);
+    static QVariant fromData(const QByteArray &data, QString *error = nullptr);
+
+    // Writes atomically (temporary file, then rename). Values of other types are refused.
+    static bool write(const QString &path, const QVariant &root, Format format = Format::Binary,
+                      QString *error = nullptr);
+    static QByteArray toData(const QVariant &root, Format format = Format::Binary, QString *error = nullptr);
+};
+
+} // namespace platform

@@ -1,0 +1,308 @@
+// The preference store: typed reading of whatever a key holds, values and their types kept across
+// instances on the same file, and a damaged file moved aside untouched instead of lost.
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/PropertyList.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
+#include <QUrl>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+using platform::Preferences;
+using platform::PropertyList;
+
+namespace {
+
+const char kFileName[] = "Preferences.plist";
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList asideFiles(const QString &dir) {
+    return QDir(dir).entryList({QStringLiteral("Preferences.plist.unreadable-*")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class PreferencesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString file() const { return m_dir->filePath(QLatin1String(kFileName)); }
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void typedReaders_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<QString>("string");
+        QTest::addColumn<bool>("boolean");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        const QString null;
+        QTest::newRow("text 12abc") << QVariant("12abc") << qint64(12) << 12.0 << "12abc" << true;
+        QTest::newRow("text abc") << QVariant("abc") << qint64(0) << 0.0 << "abc" << false;
+        QTest::newRow("empty text") << QVariant("") << qint64(0) << 0.0 << "" << false;
+        QTest::newRow("text blank 7") << QVariant(" 7") << qint64(7) << 7.0 << " 7" << true;
+        QTest::newRow("text -3") << QVariant("-3") << qint64(-3) << -3.0 << "-3" << true;
+        QTest::newRow("text +0") << QVariant("+0") << qint64(0) << 0.0 << "+0" << false;
+        QTest::newRow("text 2.5x") << QVariant("2.5x") << qint64(2) << 2.5 << "2.5x" << true;
+        QTest::newRow("text 1e3") << QVariant("1e3 m") << qint64(1) << 1000.0 << "1e3 m" << true;
+        QTest::newRow("text huge") << QVariant("99999999999999999999") << max << 1e20
+                                   << "99999999999999999999" << true;
+        QTest::newRow("text huge negative")
+            << QVariant("-99999999999999999999") << min << -1e20 << "-99999999999999999999" << true;
+        QTest::newRow("text lowest") << QVariant("-9223372036854775808") << min << -9223372036854775808.0
+                                     << "-9223372036854775808" << true;
+        QTest::newRow("text YES") << QVariant("YES") << qint64(0) << 0.0 << "YES" << true;
+        QTest::newRow("text true") << QVariant("true") << qint64(0) << 0.0 << "true" << true;
+        QTest::newRow("text no") << QVariant("no") << qint64(0) << 0.0 << "no" << false;
+        QTest::newRow("integer") << QVariant(qint64(42)) << qint64(42) << 42.0 << "42" << true;
+        QTest::newRow("integer zero") << QVariant(0) << qint64(0) << 0.0 << "0" << false;
+        QTest::newRow("integer lowest")
+            << QVariant(min) << min << double(min) << "-9223372036854775808" << true;
+        QTest::newRow("real") << QVariant(2.75) << qint64(2) << 2.75 << "2.75" << true;
+        QTest::newRow("real negative") << QVariant(-2.75) << qint64(-2) << -2.75 << "-2.75" << true;
+        QTest::newRow("real tenth") << QVariant(0.1) << qint64(0) << 0.1 << "0.1" << true;
+        QTest::newRow("real whole") << QVariant(100000.0) << qint64(100000) << 100000.0 << "100000" << true;
+        QTest::newRow("real huge") << QVariant(1e300) << max << 1e300 << "1e+300" << true;
+        QTest::newRow("bool true") << QVariant(true) << qint64(1) << 1.0 << null << true;
+        QTest::newRow("bool false") << QVariant(false) << qint64(0) << 0.0 << null << false;
+        QTest::newRow("date") << QVariant(QDateTime::currentDateTimeUtc()) << qint64(0) << 0.0 << null
+                              << false;
+        QTest::newRow("list") << QVariant(QVariantList{1}) << qint64(0) << 0.0 << null << false;
+        QTest::newRow("absent") << QVariant() << qint64(0) << 0.0 << null << false;
+    }
+    void typedReaders() {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, integer);
+        QFETCH(double, real);
+        QFETCH(QString, string);
+        QFETCH(bool, boolean);
+        Preferences written(file());
+        written.setObject(QStringLiteral("k"), stored);
+        QCOMPARE(written.contains(QStringLiteral("k")), stored.isValid());
+        // The same answers from memory and from a store that read the file.
+        Preferences read(file());
+        for (const Preferences *p : {&written, &read}) {
+            QCOMPARE(p->integer(QStringLiteral("k")), integer);
+            QCOMPARE(p->real(QStringLiteral("k")), real);
+            QCOMPARE(p->string(QStringLiteral("k")), string);
+            QCOMPARE(p->string(QStringLiteral("k")).isNull(), string.isNull());
+            QCOMPARE(p->boolean(QStringLiteral("k")), boolean);
+        }
+    }
+
+    void valuesAndTypesPersist() {
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(1700000000123, QTimeZone::utc());
+        const QVariantList list{qint64(1), QStringLiteral("two"), QVariantMap{{"x", 0.5}}};
+        const QVariantMap map{{"Inner", QVariantList{true, QByteArray("\x00\x01", 2)}}};
+        {
+            Preferences p(file());
+            p.setString(QStringLiteral("Key"), QStringLiteral("upper"));
+            p.setString(QStringLiteral("key"), QStringLiteral("lower"));
+            p.setObject(QStringLiteral("int"), int(5)); // any integer is kept as an integer
+            p.setReal(QStringLiteral("real"), 1.25);
+            p.setBool(QStringLiteral("bool"), true);
+            p.setDate(QStringLiteral("date"), when);
+            p.setObject(QStringLiteral("data"), QByteArray("\xff\x00", 2));
+            p.setArray(QStringLiteral("array"), list);
+            p.setDictionary(QStringLiteral("dict"), map);
+        }
+        Preferences p(file());
+        QCOMPARE(p.keys(),
+                 QStringList({"Key", "array", "bool", "data", "date", "dict", "int", "key", "real"}));
+        QCOMPARE(p.string(QStringLiteral("Key")), QStringLiteral("upper"));
+        QCOMPARE(p.string(QStringLiteral("key")), QStringLiteral("lower"));
+        QCOMPARE(p.object(QStringLiteral("int")).typeId(), QMetaType::LongLong);
+        QCOMPARE(p.integer(QStringLiteral("int")), qint64(5));
+        QCOMPARE(p.object(QStringLiteral("real")).typeId(), QMetaType::Double);
+        QCOMPARE(p.object(QStringLiteral("bool")).typeId(), QMetaType::Bool);
+        QCOMPARE(p.date(QStringLiteral("date")), when);
+        QCOMPARE(p.object(QStringLiteral("data")), QVariant(QByteArray("\xff\x00", 2)));
+        QCOMPARE(p.array(QStringLiteral("array")), list);
+        QCOMPARE(p.dictionary(QStringLiteral("dict")), map);
+        // Readers of another kind answer empty rather than converting.
+        QVERIFY(!p.date(QStringLiteral("Key")).isValid());
+        QVERIFY(p.array(QStringLiteral("dict")).isEmpty());
+        QVERIFY(p.dictionary(QStringLiteral("array")).isEmpty());
+
+        // A second store on the file sees the other's writes after reload().
+        Preferences other(file());
+        other.setString(QStringLiteral("key"), QStringLiteral("changed"));
+        QCOMPARE(p.string(QStringLiteral("key")), QStringLiteral("lower"));
+        p.reload();
+        QCOMPARE(p.string(QStringLiteral("key")), QStringLiteral("changed"));
+    }
+
+    void removing() {
+        Preferences p(file());
+        p.setInteger(QStringLiteral("a"), 1);
+        p.setInteger(QStringLiteral("b"), 2);
+        p.setInteger(QStringLiteral("c"), 3);
+        p.remove(QStringLiteral("a"));
+        p.setObject(QStringLiteral("b"), QVariant());
+        QVERIFY(!p.contains(QStringLiteral("a")));
+        QCOMPARE(Preferences(file()).keys(), QStringList{QStringLiteral("c")});
+    }
+
+    void refusedValueChangesNothing_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("unsupported type") << QVariant(QUrl(QStringLiteral("https://example.org")));
+        QTest::newRow("unsupported in a list") << QVariant(QVariantList{qint64(1), QVariant(QUrl())});
+        QTest::newRow("unsigned too large") << QVariant(std::numeric_limits<quint64>::max());
+        QTest::newRow("date out of range")
+            << QVariant(QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
+    }
+    void refusedValueChangesNothing() {
+        QFETCH(QVariant, value);
+        Preferences p(file());
+        p.setString(QStringLiteral("setting"), QStringLiteral("kept"));
+        const QByteArray before = fileBytes(file());
+        platform::startLogCapture();
+        p.setObject(QStringLiteral("setting"), value);
+        const QStringList lines = platform::takeCapturedLog();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("setting")), qPrintable(lines[0]));
+        QCOMPARE(p.string(QStringLiteral("setting")), QStringLiteral("kept"));
+        QCOMPARE(fileBytes(file()), before);
+        // Later changes are still saved.
+        p.setInteger(QStringLiteral("other"), 1);
+        QVERIFY(p.synchronize());
+        QCOMPARE(Preferences(file()).keys(), QStringList({"other", "setting"}));
+    }
+
+    void missingFileIsAnEmptyStore() {
+        platform::startLogCapture();
+        Preferences p(file());
+        QVERIFY(p.keys().isEmpty());
+        QVERIFY(p.synchronize());
+        QVERIFY(platform::takeCapturedLog().isEmpty());
+        QVERIFY(!QFile::exists(file()));
+    }
+
+    void unreadableFileIsMovedAside_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = PropertyList::toData(QVariantMap{{"a", QStringLiteral("some text")}});
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not a property list");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary cut short") << good.left(good.size() - 10);
+        QTest::newRow("list root") << PropertyList::toData(QVariantList{qint64(1)});
+    }
+    void unreadableFileIsMovedAside() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(writeBytes(file(), bytes));
+        // Files moved aside earlier (same second, or the next) are never replaced.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QStringList earlier{file() + QStringLiteral(".unreadable-") +
+                                      now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                                  file() + QStringLiteral(".unreadable-") +
+                                      now.addSecs(1).toString(QStringLiteral("yyyyMMdd-HHmmss"))};
+        for (const QString &path : earlier)
+            QVERIFY(writeBytes(path, "earlier"));
+
+        platform::startLogCapture();
+        Preferences p(file());
+        const QStringList lines = platform::takeCapturedLog();
+        QVERIFY(p.keys().isEmpty());
+        QVERIFY(!QFile::exists(file()));
+        for (const QString &path : earlier)
+            QCOMPARE(fileBytes(path), QByteArray("earlier"));
+        const QStringList aside = asideFiles(m_dir->path());
+        QCOMPARE(aside.size(), 3);
+        QString moved;
+        for (const QString &name : aside)
+            if (!earlier.contains(m_dir->filePath(name)))
+                moved = m_dir->filePath(name);
+        QCOMPARE(fileBytes(moved), bytes);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(file()) && lines[0].contains(moved), qPrintable(lines[0]));
+
+        // The next change starts a good file and leaves the moved one alone.
+        p.setString(QStringLiteral("a"), QStringLiteral("b"));
+        QCOMPARE(Preferences(file()).string(QStringLiteral("a")), QStringLiteral("b"));
+        QCOMPARE(fileBytes(moved), bytes);
+        QCOMPARE(asideFiles(m_dir->path()).size(), 3);
+    }
+
+    // With a name so long that the aside name is refused by the file system, the damaged file
+    // stays where it is, and changes are held in memory rather than written over it.
+    void unmovableDamagedFileIsNotOverwritten() {
+        const QString path = m_dir->filePath(QString(240, QLatin1Char('p')));
+        QVERIFY(writeBytes(path, "damaged"));
+        platform::startLogCapture();
+        Preferences p(path);
+        p.setString(QStringLiteral("a"), QStringLiteral("b"));
+        QVERIFY(!p.synchronize());
+        QCOMPARE(p.string(QStringLiteral("a")), QStringLiteral("b"));
+        QCOMPARE(fileBytes(path), QByteArray("damaged"));
+        QVERIFY(!platform::takeCapturedLog().isEmpty());
+    }
+
+    void failedWriteIsRetried() {
+        const QString later = m_dir->filePath(QStringLiteral("later"));
+        Preferences p(later + QLatin1Char('/') + QLatin1String(kFileName));
+        platform::startLogCapture();
+        p.setInteger(QStringLiteral("n"), 5);
+        QCOMPARE(platform::takeCapturedLog().size(), 1);
+        QCOMPARE(p.integer(QStringLiteral("n")), qint64(5));
+        QVERIFY(!p.synchronize());
+        QVERIFY(QDir().mkpath(later));
+        QVERIFY(p.synchronize());
+        QCOMPARE(Preferences(p.filePath()).integer(QStringLiteral("n")), qint64(5));
+    }
+
+    void changesFromSeveralThreads() {
+        Preferences p(file());
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back(QThread::create([&p, t] {
+                for (int i = 0; i < 25; ++i) {
+                    p.setInteger(QStringLiteral("t%1-%2").arg(t).arg(i), i);
+                    p.integer(QStringLiteral("t0-0"));
+                }
+            }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads)
+            QVERIFY(thread->wait());
+        QCOMPARE(p.keys().size(), 100);
+        QCOMPARE(Preferences(file()).keys().size(), 100);
+    }
+
+    void standardFollowsTheDocumentsFolder() {
+        {
+            testsupport::TempHome home;
+            QCOMPARE(Preferences::standard().filePath(), home.documents() + QLatin1Char('/') + kFileName);
+            Preferences::standard().setBool(QStringLiteral("seen"), true);
+            QVERIFY(
+                Preferences(home.documents() + QLatin1Char('/') + kFileName).boolean(QStringLiteral("seen")));
+        }
+        testsupport::TempHome other;
+        QCOMPARE(Preferences::standard().filePath(), other.documents() + QLatin1Char('/') + kFileName);
+        QVERIFY(!Preferences::standard().contains(QStringLiteral("seen")));
+    }
+};
+
+QTEST_GUILESS_MAIN(PreferencesTest)
+#include "tst_preferences.moc"

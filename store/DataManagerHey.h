@@ -5,11 +5,24 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
+
+namespace platform {
+class HttpClient;
+}
+
+// The callback of the page-font download chain. Callbacks given with a context object are
+// dropped once that object is gone (a screen closed while fonts were still coming).
+using FontDownloadCompletion = std::function<void(bool)>;
 
 // The one shared data manager of the process: the verse store and its queries, the surah names,
 // the reading state that screens hand to each other, and the date functions.
@@ -45,6 +58,30 @@ public:
     QList<QDateTime> getdatesbetweentwodates_todate(const QDateTime &start, const QDateTime &end);
     QString convertdatetostring(const QDateTime &date);
 
+    // ---- page fonts ("page_N.ttf" in the documents folder; page 1's ships with the application)
+    static QString pageFontBaseName(int page);               // "page_%li"
+    static QString pageFontPath(const QString &baseName);    // <documents>/<base name>.ttf
+    static QUrl pageFontURL(const QString &baseName);        // <PageFontURL>/Quran_fonts/<base name>.ttf
+
+    // One step of the chain that fetches the missing fonts one at a time, in page order.
+    void downloadFontNumber_OnComplete(int page, FontDownloadCompletion completion, QObject *context = nullptr);
+    bool Check_Font(const QString &baseName);
+    void Check_If_Font_Exist_Else_First_Download_It_For_Name(const QString &baseName);
+    // One file without the chain; the completion says whether the font is now in place.
+    void downloadShowingProgress_andonComplete(const QString &baseName, FontDownloadCompletion completion = {},
+                                               QObject *context = nullptr);
+    // Puts the page and the three after it at the head of the chain (starting the chain if it is
+    // idle); the completion says whether that page now has its font, and is called exactly once
+    // unless a newer request replaces this one.
+    void PriorityFontRequest(int page, FontDownloadCompletion completion, QObject *context = nullptr);
+    void setDownloadCompletion(FontDownloadCompletion completion, QObject *context = nullptr);
+
+    bool isDownloading = false;
+    int lastDownloadPage = 0;
+    int NeedsToDownload = -1;
+    int DownloadPage = 0;
+    FontDownloadCompletion downloadCompletion;
+
     // ---- shared reading state, never stored across launches
     int SelectedSurah = 0;
     int count = 0;
@@ -58,6 +95,24 @@ public:
 private:
     DataManagerHey();
     QList<Surah> fetchSurahs(const platform::FetchRequest &request);
+
+    struct Guarded {
+        FontDownloadCompletion fn;
+        QPointer<QObject> context;
+        bool hasContext = false;
+        void operator()(bool flag) const;
+    };
+    static Guarded guard(FontDownloadCompletion fn, QObject *context);
+    void runChain(int page, const Guarded &completion);
+    int advanceAfter(int page);
+    void finishPendingRequest();
+    void fetchPageFont(const QString &baseName, std::function<void(double)> progress, std::function<void(bool)> done);
+    platform::HttpClient *httpClient();
+
+    QPointer<QObject> m_downloadCompletionContext;
+    bool m_downloadCompletionHasContext = false;
+    QHash<QString, QList<std::function<void(bool)>>> m_fontTransfers;
+    platform::HttpClient *m_http = nullptr;
 
     VerseStoreStack m_stack;
 };

@@ -1,0 +1,194 @@
+#include "app/AppDelegate.h"
+
+#include "app/FirstViewController.h"
+#include "app/SplashController.h"
+#include "platform/Clock.h"
+#include "platform/Config.h"
+#include "platform/HttpClient.h"
+#include "platform/LocalNotificationCenter.h"
+#include "platform/Locale.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Services.h"
+#include "platform/ViewController.h"
+#include "store/DataManagerHey.h"
+
+#include <QColor>
+
+namespace {
+constexpr int kNotificationTypes = 7; // badge 1, sound 2, alert 4
+}
+
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() { delete m_window; }
+
+AppDelegate *AppDelegate::shared() {
+    return dynamic_cast<AppDelegate *>(platform::Application::sharedApplication()->delegate());
+}
+
+bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::LaunchOptions &options) {
+    platform::Preferences &defaults = platform::Preferences::standard();
+    DataManagerHey *dataManager = DataManagerHey::DataManagerSharedInstance();
+
+    m_window = new platform::Window;
+    m_window->makeKeyAndVisible();
+
+    platform::CrashReporter::start();
+
+    defaults.setInteger(QStringLiteral("count"), defaults.integer(QStringLiteral("count")) + 1);
+
+    m_interstitial = createAndLoadInterstitial();
+
+    platform::PushClient::shared()->setApplicationId_clientKey(
+        platform::Config::string(QStringLiteral("PushApplicationId")),
+        platform::Config::string(QStringLiteral("PushClientKey")));
+
+    platform::AudioSession::setCategoryPlayback();
+
+    if (dataManager->IsAppRunningFirstTime()) {
+        // Marked done only once the store is really in place, so a failed copy is tried again
+        // at the next launch.
+        if (dataManager->putDBFiles()) {
+            defaults.setBool(QStringLiteral("IsAppRunningFirstTime"), false);
+            defaults.synchronize();
+        }
+    }
+
+    if (!defaults.contains(QStringLiteral("progress")))
+        defaults.setString(QStringLiteral("progress"), QStringLiteral("1"));
+    defaults.setString(QStringLiteral("InterstitialPlayed"), QStringLiteral("0"));
+
+    dataManager->surahNamesArray = dataManager->getAyahNames();
+
+    LoadSplashViewControler();
+
+    platform::Application *application = platform::Application::sharedApplication();
+    application->setApplicationIconBadgeNumber(0);
+
+    if (application->respondsToRegisterUserNotificationSettings()) {
+        application->registerUserNotificationSettings(kNotificationTypes);
+        application->registerForRemoteNotifications();
+    } else {
+        application->registerForRemoteNotificationTypes(kNotificationTypes);
+    }
+
+    openLaunchLink(options.remoteNotification);
+
+    platform::AudioSession::setCategoryPlayback();
+
+    scheduleLaunchNotification();
+    return true;
+}
+
+QUrl AppDelegate::linkFromPayload(const QVariantMap &payload) {
+    const QVariant link = payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("link"));
+    if (link.typeId() != QMetaType::QString)
+        return {};
+    const QUrl url(link.toString().trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}
+
+void AppDelegate::openLaunchLink(const QVariantMap &payload) {
+    if (payload.isEmpty())
+        return;
+    const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
+    if (!aps.contains(QStringLiteral("link")))
+        return;
+    const QUrl url = linkFromPayload(payload);
+    if (url.isEmpty()) {
+        // Only web addresses are opened from a push; anything else could start another program.
+        platform::log(QStringLiteral("Ignoring a push link that is not an http or https address: %1")
+                          .arg(aps.value(QStringLiteral("link")).toString().left(200)));
+        return;
+    }
+    platform::Application::sharedApplication()->openURL(url);
+}
+
+void AppDelegate::scheduleLaunchNotification() {
+    const QCalendar calendar = platform::Locale::currentCalendar();
+    const QDateTime now = platform::Clock::now().toLocalTime();
+    const QCalendar::YearMonthDay today = calendar.partsFromDate(now.date());
+    platform::LocalNotification notification;
+    notification.fireDate =
+        QDateTime(calendar.dateFromParts(today.year, today.month, today.day), QTime(14, 10), Qt::LocalTime);
+    platform::LocalNotificationCenter::shared()->scheduleLocalNotification(notification);
+}
+
+void AppDelegate::LoadSplashViewControler() {
+    auto *navigation = new platform::NavigationController(new SplashController);
+    m_window->setRootViewController(navigation);
+    navigation->setNavigationBarHidden(true);
+    m_window->setBackgroundColor(Qt::red);
+}
+
+void AppDelegate::LoadFirstViewControler() {
+    auto *navigation = new platform::NavigationController(new FirstViewController);
+    m_window->setRootViewController(navigation);
+    navigation->setNavigationBarHidden(true);
+    m_window->setBackgroundColor(Qt::red);
+}
+
+// ---- life cycle and push
+
+void AppDelegate::applicationDidEnterBackground() {
+    platform::Application *application = platform::Application::sharedApplication();
+    application->beginBackgroundTask();
+    application->beginReceivingRemoteControlEvents();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    platform::log(QStringLiteral("applicationWillEnterForeground"));
+    platform::Application::sharedApplication()->setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    platform::log(QStringLiteral("applicationDidBecomeActive"));
+    platform::Application::sharedApplication()->setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token) {
+    platform::PushClient *push = platform::PushClient::shared();
+    push->setDeviceToken(token);
+    push->setChannels({QStringLiteral("global")});
+    push->saveInBackground();
+}
+
+void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(const QString &error) {
+    platform::log(QStringLiteral("Failed to get token, error: %1").arg(error));
+}
+
+void AppDelegate::application_didReceiveRemoteNotification(const QVariantMap &payload) {
+    platform::PushClient::shared()->handlePush(payload);
+}
+
+// ---- advertising
+
+platform::AdInterstitial *AppDelegate::createAndLoadInterstitial() {
+    auto *interstitial = new platform::AdInterstitial(
+        QStringLiteral("primary"), platform::Config::string(QStringLiteral("AdPrimaryUnitId")), this);
+    interstitial->load();
+    return interstitial;
+}
+
+void AppDelegate::showPrimaryInterstitial() {}
+
+void AppDelegate::showSecondaryInterstitial() {
+    if (m_secondInterstitial)
+        m_secondInterstitial->deleteLater();
+    m_secondInterstitial = new platform::AdInterstitial(
+        QStringLiteral("secondary"), platform::Config::string(QStringLiteral("AdSecondaryPlacementId")), this);
+    platform::AdInterstitial *ad = m_secondInterstitial;
+    connect(ad, &platform::AdInterstitial::didLoad, this, [this, ad] {
+        platform::log(QStringLiteral("Ad is loaded and ready to be displayed"));
+        if (m_window)
+            ad->presentFromRootViewController(m_window->rootViewController());
+    });
+    connect(ad, &platform::AdInterstitial::didFailToLoad, this,
+            [](const QString &) { platform::log(QStringLiteral("Ad failed to load")); });
+    ad->load();
+}

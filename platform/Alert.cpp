@@ -1,0 +1,239 @@
+#include "platform/Alert.h"
+
+#include "platform/Animation.h"
+#include "platform/Log.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+namespace platform {
+
+namespace {
+
+QMutex g_recordsMutex;
+QList<Alert::Record> g_records;
+
+void openMessageBox(const QString &title, const QString &message, const QString &button, QWidget *parent) {
+    auto *box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(title.isEmpty() ? QStringLiteral("Quran") : title);
+    box->setTextFormat(Qt::PlainText);
+    if (title.isEmpty()) {
+        box->setText(message);
+    } else {
+        box->setText(title);
+        box->setInformativeText(message);
+    }
+    box->setDefaultButton(box->addButton(button, QMessageBox::AcceptRole));
+    box->open();
+}
+
+} // namespace
+
+void Alert::show(const QString &title, const QString &message, const QString &button, QWidget *parent) {
+    {
+        QMutexLocker lock(&g_recordsMutex);
+        g_records.append({title, message, button});
+    }
+    log(QStringLiteral("Alert: %1 - %2").arg(title, message));
+
+    // Without a widget application (command-line tools) the record and the log line are all.
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!application)
+        return;
+    if (QThread::currentThread() == application->thread()) {
+        openMessageBox(title, message, button, parent);
+        return;
+    }
+    // Widgets live on the main thread only.
+    QPointer<QWidget> guardedParent(parent);
+    QMetaObject::invokeMethod(
+        application,
+        [title, message, button, guardedParent, hadParent = parent != nullptr] {
+            if (hadParent && !guardedParent)
+                return; // the screen that asked is gone
+            openMessageBox(title, message, button, guardedParent);
+        },
+        Qt::QueuedConnection);
+}
+
+QList<Alert::Record> Alert::shown() {
+    QMutexLocker lock(&g_recordsMutex);
+    return g_records;
+}
+
+void Alert::clearRecords() {
+    QMutexLocker lock(&g_recordsMutex);
+    g_records.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Covers its view: dims it, spins, and takes every input event meant for it.
+class BusyOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyOverlay(QWidget *view) : QWidget(view), m_view(view) {
+        setObjectName(QStringLiteral("progressOverlay"));
+        setAttribute(Qt::WA_AcceptTouchEvents);
+        setAttribute(Qt::WA_NoMousePropagation);
+        setFocusPolicy(Qt::StrongFocus);
+        setGeometry(view->rect());
+        m_spin.setInterval(80);
+        connect(&m_spin, &QTimer::timeout, this, [this] {
+            m_step = (m_step + 1) % kSpokes;
+            update();
+        });
+        view->installEventFilter(this);
+    }
+
+    bool isHiding() const { return m_hiding; }
+
+    void present() {
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == m_view || m_view->isAncestorOf(focus)))
+            m_previousFocus = const_cast<QWidget *>(focus);
+        show();
+        raise();
+        if (m_previousFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+
+    // Stops taking input and gives the keyboard back; removal follows.
+    void dismiss() {
+        m_hiding = true;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (hasFocus() && m_previousFocus)
+            m_previousFocus->setFocus(Qt::OtherFocusReason);
+        clearFocus();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_view) {
+            if (event->type() == QEvent::Resize)
+                setGeometry(m_view->rect());
+            else if (event->type() == QEvent::ChildAdded)
+                // A child added after us would be stacked above us.
+                QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    bool event(QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::ContextMenu:
+            if (m_hiding)
+                break;
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+    void showEvent(QShowEvent *) override { m_spin.start(); }
+    void hideEvent(QHideEvent *) override { m_spin.stop(); }
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 128));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(rect().center());
+        const double radius = 14;
+        QPen pen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap);
+        for (int i = 0; i < kSpokes; ++i) {
+            const int age = (m_step - i + kSpokes) % kSpokes;
+            QColor color(Qt::white);
+            color.setAlphaF(1.0 - 0.8 * age / kSpokes);
+            pen.setColor(color);
+            painter.setPen(pen);
+            painter.save();
+            painter.rotate(i * 360.0 / kSpokes);
+            painter.drawLine(QPointF(0, -radius * 0.55), QPointF(0, -radius));
+            painter.restore();
+        }
+    }
+
+private:
+    static constexpr int kSpokes = 12;
+    QWidget *m_view;
+    QPointer<QWidget> m_previousFocus;
+    QTimer m_spin;
+    int m_step = 0;
+    bool m_hiding = false;
+};
+
+BusyOverlay *overlayOf(const QWidget *view) {
+    if (!view)
+        return nullptr;
+    const auto overlays = view->findChildren<BusyOverlay *>(Qt::FindDirectChildrenOnly);
+    for (BusyOverlay *overlay : overlays) {
+        if (!overlay->isHiding())
+            return overlay;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ProgressOverlay::show(QWidget *view, bool /*animated*/) {
+    if (!view)
+        return;
+    if (BusyOverlay *overlay = overlayOf(view)) {
+        overlay->raise();
+        return;
+    }
+    // One that is still fading out goes now; the new one takes its place.
+    const auto leaving = view->findChildren<BusyOverlay *>(Qt::FindDirectChildrenOnly);
+    for (BusyOverlay *overlay : leaving)
+        delete overlay;
+    (new BusyOverlay(view))->present();
+}
+
+void ProgressOverlay::hide(QWidget *view, bool animated) {
+    BusyOverlay *overlay = overlayOf(view);
+    if (!overlay)
+        return;
+    overlay->dismiss();
+    if (animated) {
+        QPointer<BusyOverlay> guarded(overlay);
+        Animation::animateAlpha(overlay, 0.0, 0.25, [guarded] {
+            if (guarded)
+                guarded->deleteLater();
+        });
+    } else {
+        overlay->hide();
+        overlay->deleteLater();
+    }
+}
+
+bool ProgressOverlay::isShown(const QWidget *view) {
+    return overlayOf(view) != nullptr;
+}
+
+} // namespace platform
+
+#include "Alert.moc"

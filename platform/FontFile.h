@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Whether bytes look like a TrueType/OpenType font: a known signature and a table directory
+// whose tables lie inside the file. Cheap, and needs no font engine (an error page or a cut
+// transfer fails it).
+bool isFontData(const QByteArray &data);
+bool isFontFile(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <functional>
+
+namespace platform {
+
+// A one-column picker: rows of text from a data source, one selected row. Shown as a list
+// that keeps its selected row centred, like a phone's picker wheel.
+class PickerView : public QListWidget {
+    Q_OBJECT
+public:
+    explicit PickerView(QWidget *parent = nullptr);
+
+    // The data source: the number of rows and each row's title.
+    void setDataSource(std::function<int()> numberOfRows, std::function<QString(int row)> titleForRow);
+    void reloadAllComponents();
+
+    int numberOfRows() const { return count(); }
+    int selectedRowInComponent(int component = 0) const;
+    // Selects a row by program (no didSelectRow signal, as on the phone); out-of-range rows are ignored.
+    void selectRow(int row, int component = 0, bool animated = false);
+
+signals:
+    // The user picked a row.
+    void didSelectRow(int row, int component);
+
+private:
+    std::function<int()> m_rows;
+    std::function<QString(int)> m_title;
+    bool m_programmatic = false;
+};
+
+} // namespace platform

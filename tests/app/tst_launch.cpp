@@ -1,0 +1,172 @@
+// Launches of the application in a temporary home: what each launch stores and schedules, the
+// splash hand-over, and which push links are opened.
+#include "app/AppDelegate.h"
+#include "app/FirstViewController.h"
+#include "app/SplashController.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/LocalNotificationCenter.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Preferences.h"
+#include "platform/ViewController.h"
+#include "store/DataManagerHey.h"
+#include "tests/support/TempHome.h"
+
+#include <QtTest>
+
+using platform::Preferences;
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+    QList<QUrl> m_opened;
+    QString m_rootWhenOpened;
+
+    static platform::NavigationController *rootStack(AppDelegate &delegate) {
+        return qobject_cast<platform::NavigationController *>(delegate.window()->rootViewController());
+    }
+
+    std::unique_ptr<AppDelegate> launch(const QVariantMap &payload = {}) {
+        auto delegate = std::make_unique<AppDelegate>();
+        platform::Application::sharedApplication()->setDelegate(delegate.get());
+        AppDelegate *raw = delegate.get();
+        platform::UrlOpener::setHandler([this, raw](const QUrl &url) {
+            m_opened << url;
+            auto *stack = rootStack(*raw);
+            m_rootWhenOpened = stack && stack->topViewController() ? stack->topViewController()->metaObject()->className()
+                                                                    : QString();
+            return true;
+        });
+        platform::LaunchOptions options;
+        options.remoteNotification = payload;
+        if (!delegate->application_didFinishLaunchingWithOptions(options))
+            return nullptr;
+        return delegate;
+    }
+
+private slots:
+    void init() {
+        m_opened.clear();
+        m_rootWhenOpened.clear();
+        // No network: the home screen's font chain stops at once.
+        platform::Reachability::force(false);
+        platform::Clock::set(QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::LocalTime));
+    }
+    void cleanup() {
+        platform::Application::sharedApplication()->setDelegate(nullptr);
+        platform::UrlOpener::setHandler({});
+        platform::Clock::reset();
+        platform::Reachability::unforce();
+    }
+
+    void twoLaunches() {
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter *center = platform::LocalNotificationCenter::shared();
+        center->reload();
+        Preferences &defaults = Preferences::standard();
+
+        auto first = launch();
+        QVERIFY(first);
+        QCOMPARE(defaults.integer("count"), 1);
+        QCOMPARE(defaults.object("IsAppRunningFirstTime"), QVariant(false));
+        for (const char *name : {"QuranAyah.sqlite", "QuranAyah.sqlite-shm", "QuranAyah.sqlite-wal"}) {
+            const QString copy = home.documents() + "/" + name;
+            QVERIFY2(QFileInfo::exists(copy), name);
+            QVERIFY(platform::isExcludedFromBackup(copy));
+        }
+        QCOMPARE(defaults.string("progress"), QStringLiteral("1"));
+        QCOMPARE(defaults.string("InterstitialPlayed"), QStringLiteral("0"));
+        QCOMPARE(DataManagerHey::DataManagerSharedInstance()->surahNamesArray.size(), 114);
+        QCOMPARE(platform::Application::sharedApplication()->applicationIconBadgeNumber(), 0);
+        QCOMPARE(center->currentUserNotificationTypes(), 7);
+
+        // One notification for 14:10 of the launch day, with no text, sound, badge or repeat.
+        QList<platform::LocalNotification> pending = center->scheduledLocalNotifications();
+        QCOMPARE(pending.size(), 1);
+        platform::LocalNotification expected;
+        expected.fireDate = QDateTime(QDate(2026, 3, 5), QTime(14, 10), Qt::LocalTime);
+        QCOMPARE(pending.first().fireDate, expected.fireDate);
+        QVERIFY(pending.first() == expected);
+
+        // The splash, then after 2.0 s the home screen as the root of a new stack, bar hidden.
+        platform::NavigationController *splashStack = rootStack(*first);
+        QVERIFY(splashStack);
+        QVERIFY(qobject_cast<SplashController *>(splashStack->topViewController()));
+        QVERIFY(splashStack->isNavigationBarHidden());
+        QTest::qWait(1500);
+        QCOMPARE(rootStack(*first), splashStack);
+        QTRY_VERIFY_WITH_TIMEOUT(rootStack(*first) != splashStack, 5000);
+        platform::NavigationController *home1 = rootStack(*first);
+        QCOMPARE(home1->viewControllers().size(), 1);
+        QVERIFY(qobject_cast<FirstViewController *>(home1->topViewController()));
+        QVERIFY(home1->isNavigationBarHidden());
+        first.reset();
+
+        // The second launch: the store is not copied again, an existing plan page stays.
+        QFile store(home.documents() + "/QuranAyah.sqlite");
+        const QDateTime copiedAt = QFileInfo(store).lastModified();
+        defaults.setString("progress", "37");
+        defaults.setString("InterstitialPlayed", "1");
+        platform::startLogCapture();
+        auto second = launch();
+        QVERIFY(second);
+        QVERIFY(platform::takeCapturedLog().filter("Error creating the database").isEmpty());
+        QCOMPARE(defaults.integer("count"), 2);
+        QCOMPARE(QFileInfo(store).lastModified(), copiedAt);
+        QCOMPARE(defaults.string("progress"), QStringLiteral("37"));
+        QCOMPARE(defaults.string("InterstitialPlayed"), QStringLiteral("0"));
+        QCOMPARE(center->scheduledLocalNotifications().size(), 2);
+    }
+
+    // The store is marked as copied only when it is in place, so a failed copy is retried.
+    void failedCopyIsRetried() {
+        {
+            // The store of this process is opened first, from a home where the copy works.
+            testsupport::TempHome ready;
+            QVERIFY(DataManagerHey::DataManagerSharedInstance()->putDBFiles());
+            QVERIFY(DataManagerHey::DataManagerSharedInstance()->managedObjectContext());
+        }
+        testsupport::TempHome home;
+        QTemporaryDir emptyBundle;
+        QFile::copy(platform::Paths::bundleResource("Kalevo.momd"), emptyBundle.path() + "/Kalevo.momd");
+        platform::Paths::setBundleDirectory(emptyBundle.path());
+        auto delegate = launch();
+        platform::Paths::setBundleDirectory(QString());
+        QVERIFY(delegate);
+        QVERIFY(!Preferences::standard().contains("IsAppRunningFirstTime"));
+        QVERIFY(DataManagerHey::DataManagerSharedInstance()->IsAppRunningFirstTime());
+    }
+
+    void pushLinks_data() {
+        QTest::addColumn<QVariantMap>("payload");
+        QTest::addColumn<QString>("opened"); // empty: nothing
+        const auto aps = [](const QVariant &link) { return QVariantMap{{"aps", QVariantMap{{"link", link}}}}; };
+        QTest::newRow("https link") << aps("https://example.org/news?id=3") << "https://example.org/news?id=3";
+        QTest::newRow("http link") << aps("http://example.org/") << "http://example.org/";
+        QTest::newRow("no aps") << QVariantMap{{"other", 1}} << "";
+        QTest::newRow("no link") << QVariantMap{{"aps", QVariantMap{{"alert", "hi"}}}} << "";
+        QTest::newRow("a number") << aps(42) << "";
+        QTest::newRow("file address") << aps("file:///etc/passwd") << "";
+        QTest::newRow("script address") << aps("javascript:alert(1)") << "";
+        QTest::newRow("relative address") << aps("/news") << "";
+        QTest::newRow("empty payload") << QVariantMap{} << "";
+    }
+    void pushLinks() {
+        QFETCH(QVariantMap, payload);
+        QFETCH(QString, opened);
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        auto delegate = launch(payload);
+        QVERIFY(delegate);
+        if (opened.isEmpty()) {
+            QVERIFY(m_opened.isEmpty());
+        } else {
+            QCOMPARE(m_opened, QList<QUrl>{QUrl(opened)});
+            QCOMPARE(m_rootWhenOpened, QStringLiteral("SplashController"));
+        }
+    }
+};
+
+QTEST_MAIN(LaunchTest)
+#include "tst_launch.moc"

@@ -1,0 +1,286 @@
+// Alerts are recorded and never block; the busy overlay covers its view and keeps input off it;
+// view animations honour the speed factor and never call back into a dead view.
+#include "platform/Alert.h"
+#include "platform/Animation.h"
+#include "platform/Log.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QtTest>
+
+using platform::Alert;
+using platform::Animation;
+using platform::ProgressOverlay;
+
+namespace {
+
+QMessageBox *openBox() {
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+// Types through the window, the way the keyboard does, to whatever has the focus.
+void type(QWindow *window, const char *text) {
+    for (const char *key = text; *key; ++key)
+        QTest::keyClick(window, *key);
+}
+
+// A shown top-level view with a button in its middle.
+struct ViewWithButton {
+    QWidget view;
+    QPushButton *button = new QPushButton(QStringLiteral("Go"), &view);
+
+    ViewWithButton() {
+        view.resize(300, 400);
+        button->setGeometry(100, 180, 100, 40);
+        view.show();
+    }
+    void clickButton() {
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    }
+};
+
+} // namespace
+
+class AlertTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Alert::clearRecords(); }
+    void cleanup() {
+        Animation::setSpeedFactor(1.0);
+        while (QMessageBox *box = openBox()) {
+            box->close();
+            QApplication::processEvents();
+        }
+    }
+
+    // --- Alerts
+
+    void recordedAndLogged() {
+        platform::startLogCapture();
+        Alert::show("Download failed", "The page could not be fetched.", "Retry");
+        Alert::show("Saved", "Bookmark added.");
+        const auto records = Alert::shown();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].title, "Download failed");
+        QCOMPARE(records[0].message, "The page could not be fetched.");
+        QCOMPARE(records[0].button, "Retry");
+        QCOMPARE(records[1].button, "OK");
+        QVERIFY(
+            platform::takeCapturedLog().contains("Alert: Download failed - The page could not be fetched."));
+
+        Alert::clearRecords();
+        QVERIFY(Alert::shown().isEmpty());
+    }
+
+    void doesNotBlockAndGoesAwayWhenClosed() {
+        QWidget parent;
+        parent.show();
+        Alert::show("Title", "Message", "Fine", &parent); // returns: no nested loop
+        QPointer<QMessageBox> box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->parentWidget(), &parent);
+        const auto buttons = box->buttons();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons.first()->text(), "Fine");
+
+        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        QTRY_VERIFY(box.isNull());
+    }
+
+    void fromAnotherThread() {
+        QThread *worker = QThread::create([] { Alert::show("Worker", "Done"); });
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QCOMPARE(Alert::shown().size(), 1);
+        QTRY_VERIFY(openBox());
+        QCOMPARE(openBox()->thread(), QThread::currentThread());
+    }
+
+    // --- Progress overlay
+
+    void overlayTakesClicksUntilHidden() {
+        ViewWithButton screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QSignalSpy clicks(screen.button, &QPushButton::clicked);
+
+        ProgressOverlay::show(&screen.view);
+        QVERIFY(ProgressOverlay::isShown(&screen.view));
+        screen.clickButton();
+        QCOMPARE(clicks.size(), 0);
+
+        // A child added later is still below it.
+        auto *late = new QPushButton(QStringLiteral("Late"), &screen.view);
+        late->setGeometry(10, 10, 80, 30);
+        late->show();
+        QSignalSpy lateClicks(late, &QPushButton::clicked);
+        QApplication::processEvents();
+        QTest::mouseClick(screen.view.windowHandle(), Qt::LeftButton, {}, late->geometry().center());
+        QCOMPARE(lateClicks.size(), 0);
+
+        ProgressOverlay::hide(&screen.view, false);
+        QVERIFY(!ProgressOverlay::isShown(&screen.view));
+        screen.clickButton();
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    void overlayTakesKeys() {
+        QWidget view;
+        view.resize(300, 400);
+        auto *edit = new QLineEdit(&view);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+
+        ProgressOverlay::show(&view);
+        type(view.windowHandle(), "abc");
+        QTest::keyClick(view.windowHandle(), Qt::Key_Tab);
+        type(view.windowHandle(), "d");
+        QCOMPARE(edit->text(), QString());
+
+        ProgressOverlay::hide(&view, false);
+        QVERIFY(edit->hasFocus()); // the keyboard goes back where it was
+        type(view.windowHandle(), "ok");
+        QCOMPARE(edit->text(), "ok");
+    }
+
+    void overlayCoversAndFollowsTheView() {
+        QWidget view;
+        view.resize(300, 400);
+        view.show();
+        const auto before = view.children().size();
+        ProgressOverlay::show(&view);
+        ProgressOverlay::show(&view); // still one
+        QCOMPARE(view.children().size(), before + 1);
+        auto *overlay = qobject_cast<QWidget *>(view.children().last());
+        QVERIFY(overlay);
+        QCOMPARE(overlay->geometry(), view.rect());
+
+        view.resize(500, 600);
+        QCOMPARE(overlay->geometry(), QRect(0, 0, 500, 600));
+
+        QPointer<QWidget> guarded = overlay;
+        ProgressOverlay::hide(&view, false);
+        QTRY_VERIFY(guarded.isNull());
+        ProgressOverlay::hide(&view, false); // none left: nothing happens
+        QCOMPARE(view.children().size(), before);
+    }
+
+    void overlayFadesOut_data() {
+        QTest::addColumn<double>("speed");
+        QTest::newRow("instant") << 0.0;
+        QTest::newRow("normal") << 1.0;
+    }
+    void overlayFadesOut() {
+        QFETCH(double, speed);
+        Animation::setSpeedFactor(speed);
+        QWidget view;
+        ProgressOverlay::show(&view);
+        QPointer<QWidget> overlay = qobject_cast<QWidget *>(view.children().last());
+        ProgressOverlay::hide(&view, true);
+        QVERIFY(!ProgressOverlay::isShown(&view));
+        QCOMPARE(Animation::lastRequestedDuration(), 0.25);
+        QTRY_VERIFY(overlay.isNull());
+    }
+
+    void showingAgainDuringTheFadeKeepsOne() {
+        QWidget view;
+        const auto before = view.children().size();
+        ProgressOverlay::show(&view);
+        ProgressOverlay::hide(&view, true);
+        ProgressOverlay::show(&view);
+        QVERIFY(ProgressOverlay::isShown(&view));
+        QTest::qWait(400); // past the fade: the new overlay must stay
+        QVERIFY(ProgressOverlay::isShown(&view));
+        QCOMPARE(view.children().size(), before + 1);
+    }
+
+    void viewDyingDuringTheFade() {
+        auto *view = new QWidget;
+        ProgressOverlay::show(view);
+        ProgressOverlay::hide(view, true);
+        delete view;
+        QTest::qWait(400); // would crash here if the fade's end reached the dead overlay
+    }
+
+    // --- Animations
+
+    void instantAnimations_data() {
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("frame, speed 0") << true << 0.0 << 0.4;
+        QTest::newRow("frame, no duration") << true << 1.0 << 0.0;
+        QTest::newRow("alpha, speed 0") << false << 0.0 << 0.5;
+        QTest::newRow("alpha, no duration") << false << 1.0 << 0.0;
+    }
+    void instantAnimations() {
+        QFETCH(bool, frame);
+        QFETCH(double, speed);
+        QFETCH(double, seconds);
+        Animation::setSpeedFactor(speed);
+        QWidget view;
+        bool done = false;
+        if (frame) {
+            Animation::animateFrame(&view, QRect(10, 20, 30, 40), seconds, [&] { done = true; });
+            QCOMPARE(view.geometry(), QRect(10, 20, 30, 40));
+        } else {
+            Animation::animateAlpha(&view, 0.2, seconds, [&] { done = true; });
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view.graphicsEffect());
+            QVERIFY(effect);
+            QCOMPARE(effect->opacity(), 0.2);
+        }
+        QVERIFY(done);
+        QCOMPARE(Animation::lastRequestedDuration(), seconds);
+    }
+
+    void animationRunsThenCallsDone() {
+        QWidget view;
+        view.setGeometry(0, 0, 100, 100);
+        bool moved = false;
+        bool faded = false;
+        Animation::animateFrame(&view, QRect(50, 60, 70, 80), 0.4, [&] { moved = true; });
+        QCOMPARE(Animation::lastRequestedDuration(), 0.4);
+        Animation::animateAlpha(&view, 0.0, 0.3, [&] { faded = true; }); // another property: both run
+        QVERIFY(!moved && !faded);
+        QTRY_VERIFY(moved && faded);
+        QCOMPARE(view.geometry(), QRect(50, 60, 70, 80));
+        QCOMPARE(qobject_cast<QGraphicsOpacityEffect *>(view.graphicsEffect())->opacity(), 0.0);
+    }
+
+    void doneNotCalledForADeadView() {
+        auto *view = new QWidget;
+        bool done = false;
+        Animation::animateAlpha(view, 0.0, 0.05, [&] { done = true; });
+        delete view;
+        QTest::qWait(300);
+        QVERIFY(!done);
+    }
+
+    void replacedAnimationIsNotDone() {
+        QWidget view;
+        bool first = false;
+        bool second = false;
+        Animation::animateFrame(&view, QRect(0, 0, 10, 10), 0.05, [&] { first = true; });
+        Animation::animateFrame(&view, QRect(5, 5, 20, 20), 0.1, [&] { second = true; });
+        QTRY_VERIFY(second);
+        QTest::qWait(100);
+        QVERIFY(!first);
+        QCOMPARE(view.geometry(), QRect(5, 5, 20, 20));
+    }
+};
+
+QTEST_MAIN(AlertTest)
+#include "tst_alert.moc"

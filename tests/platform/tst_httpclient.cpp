@@ -1,0 +1,239 @@
+// Downloads against the local peer server: a whole 2xx answer becomes the file, nothing else
+// ever does (and leaves no temporary file behind), each transfer is answered exactly once, and
+// a transfer whose owner went away answers no one.
+#include "platform/HttpClient.h"
+#include "platform/Paths.h"
+#include "tools/peers/peerserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using platform::HttpClient;
+using Behaviour = peers::PeerServer::Behaviour;
+
+namespace {
+
+struct Outcome {
+    int calls = 0;
+    HttpClient::Response response;
+    QString fileAddress;
+    QString error;
+};
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList folderEntries(const QString &path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+} // namespace
+
+class HttpClientTest : public QObject {
+    Q_OBJECT
+
+    peers::PeerServer m_server;
+    QTemporaryDir m_fonts;
+    std::unique_ptr<QTemporaryDir> m_out;
+    QByteArray m_page1;
+    QByteArray m_page2;
+
+    QUrl fontUrl(int page) const { return m_server.baseUrl().resolved(QUrl(pagePath(page))); }
+    static QString pagePath(int page) { return QStringLiteral("/Quran_fonts/page_%1.ttf").arg(page); }
+    QString out(const QString &name) const { return m_out->filePath(name); }
+
+    // Starts a download whose outcome is recorded in *outcome (kept alive by the caller).
+    void start(HttpClient &client, const QUrl &url, const QString &destination, Outcome *outcome,
+               QList<double> *fractions = nullptr, QObject *context = nullptr) {
+        client.download(
+            url, destination,
+            [fractions](double fraction) {
+                if (fractions)
+                    fractions->append(fraction);
+            },
+            [outcome](const HttpClient::Response &response, const QString &fileAddress,
+                      const QString &error) {
+                ++outcome->calls;
+                outcome->response = response;
+                outcome->fileAddress = fileAddress;
+                outcome->error = error;
+            },
+            context);
+    }
+
+    Outcome download(HttpClient &client, const QUrl &url, const QString &destination,
+                     QList<double> *fractions = nullptr) {
+        Outcome outcome;
+        start(client, url, destination, &outcome, fractions);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.calls > 0, 30000); }();
+        // A second answer would come on the next loop turns.
+        QTest::qWait(50);
+        return outcome;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_fonts.isValid());
+        m_page1 = fileBytes(platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf")));
+        m_page2 = fileBytes(platform::Paths::bundleResource(QStringLiteral("noorehira.ttf")));
+        QVERIFY(!m_page1.isEmpty() && !m_page2.isEmpty() && m_page1 != m_page2);
+        QVERIFY(writeBytes(m_fonts.filePath(QStringLiteral("page_1.ttf")), m_page1));
+        QVERIFY(writeBytes(m_fonts.filePath(QStringLiteral("page_2.ttf")), m_page2));
+        m_server.setFontsDirectory(m_fonts.path());
+        QVERIFY2(m_server.listen(), qPrintable(m_server.errorString()));
+    }
+
+    void init() {
+        m_out = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_out->isValid());
+        m_server.clearBehaviours();
+        m_server.setSlowDuration(1000);
+    }
+
+    void cleanup() { HttpClient::setTransferTimeout(60000); }
+
+    void wholeFontIsCommitted() {
+        HttpClient client;
+        const QString destination = out(QStringLiteral("page_1.ttf"));
+        Outcome outcome;
+        start(client, fontUrl(1), destination, &outcome);
+        QCOMPARE(client.transfersInFlight(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 30000);
+        QCOMPARE(client.transfersInFlight(), 0);
+
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(outcome.fileAddress, destination);
+        QCOMPARE(outcome.response.statusCode, 200);
+        QVERIFY(
+            outcome.response.headers.contains(std::pair<QByteArray, QByteArray>("Content-Type", "font/ttf")));
+        QCOMPARE(fileBytes(destination), m_page1);
+        QVERIFY(QRawFont(destination, 20).isValid());
+        QCOMPARE(folderEntries(m_out->path()), QStringList{QStringLiteral("page_1.ttf")});
+    }
+
+    void faultyAnswers_data() {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error"); // a pattern; empty: success expected
+        QTest::newRow("404") << Behaviour::NotFound << false << 60000 << 404 << "^HTTP 404$";
+        QTest::newRow("500") << Behaviour::ServerError << false << 60000 << 500 << "^HTTP 500$";
+        QTest::newRow("cut body") << Behaviour::CutBody << false << 60000 << 200 << ".";
+        QTest::newRow("hang") << Behaviour::Hang << false << 1000 << 0 << "^timed out$";
+        QTest::newRow("refused port") << Behaviour::Normal << true << 60000 << 0 << ".";
+        // A 2xx answer is the server's word: the client keeps it, and whoever asked for a font
+        // checks that it is one.
+        QTest::newRow("html page as 200") << Behaviour::HtmlErrorPage << false << 60000 << 200 << "";
+    }
+
+    void faultyAnswers() {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(bool, refused);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        m_server.setBehaviour(pagePath(1), behaviour);
+        HttpClient::setTransferTimeout(timeoutMs);
+        QUrl url = fontUrl(1);
+        if (refused) {
+            const quint16 port = peers::PeerServer::refusedPort();
+            QVERIFY(port != 0);
+            url.setPort(port);
+        }
+        const QByteArray old = "the font that was there before";
+        QVERIFY(writeBytes(out(QStringLiteral("existing.ttf")), old));
+        HttpClient client;
+
+        for (const QString &name : {QStringLiteral("fresh.ttf"), QStringLiteral("existing.ttf")}) {
+            const QString destination = out(name);
+            const bool existed = QFile::exists(destination);
+            const Outcome outcome = download(client, url, destination);
+            QCOMPARE(outcome.calls, 1);
+            QCOMPARE(outcome.response.statusCode, status);
+            QCOMPARE(client.transfersInFlight(), 0);
+            if (error.isEmpty()) {
+                QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+                QCOMPARE(outcome.fileAddress, destination);
+                QVERIFY(fileBytes(destination).contains("<html>"));
+                continue;
+            }
+            QVERIFY2(QRegularExpression(error).match(outcome.error).hasMatch(), qPrintable(outcome.error));
+            QVERIFY(outcome.fileAddress.isEmpty());
+            QCOMPARE(QFile::exists(destination), existed);
+            if (existed)
+                QCOMPARE(fileBytes(destination), old);
+        }
+        const QStringList expected =
+            error.isEmpty() ? QStringList{QStringLiteral("existing.ttf"), QStringLiteral("fresh.ttf")}
+                            : QStringList{QStringLiteral("existing.ttf")};
+        QCOMPARE(folderEntries(m_out->path()), expected);
+    }
+
+    void progressRisesToOne() {
+        m_server.setBehaviour(pagePath(1), Behaviour::Slow);
+        HttpClient client;
+        QList<double> fractions;
+        const Outcome outcome = download(client, fontUrl(1), out(QStringLiteral("page_1.ttf")), &fractions);
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QVERIFY2(fractions.size() >= 2, "a trickled body reports more than its end");
+        for (qsizetype i = 1; i < fractions.size(); ++i)
+            QVERIFY(fractions[i] > fractions[i - 1]);
+        QVERIFY(fractions.first() >= 0);
+        QCOMPARE(fractions.last(), 1.0);
+    }
+
+    void goneContextIsNotCalled() {
+        m_server.setBehaviour(pagePath(1), Behaviour::Slow);
+        m_server.setSlowDuration(3000);
+        HttpClient client;
+        auto context = std::make_unique<QObject>();
+        Outcome outcome;
+        QList<double> fractions;
+        const QString destination = out(QStringLiteral("page_1.ttf"));
+        start(client, fontUrl(1), destination, &outcome, &fractions, context.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!fractions.isEmpty(), 30000);
+        context.reset();
+        const qsizetype reported = fractions.size();
+        QTRY_COMPARE(client.transfersInFlight(), 0);
+        QTest::qWait(200);
+        QCOMPARE(outcome.calls, 0);
+        QCOMPARE(fractions.size(), reported);
+        QVERIFY(folderEntries(m_out->path()).isEmpty());
+    }
+
+    void sameDestinationTwice() {
+        // The slow transfer starts first and ends last: its file wins, whole.
+        m_server.setBehaviour(pagePath(1), Behaviour::Slow);
+        HttpClient client;
+        const QString destination = out(QStringLiteral("page.ttf"));
+        Outcome slow, quick;
+        QList<double> slowFractions;
+        start(client, fontUrl(1), destination, &slow, &slowFractions);
+        QTRY_VERIFY_WITH_TIMEOUT(!slowFractions.isEmpty(), 30000);
+        start(client, fontUrl(2), destination, &quick);
+        QTRY_COMPARE_WITH_TIMEOUT(quick.calls, 1, 30000);
+        QVERIFY2(quick.error.isEmpty(), qPrintable(quick.error));
+        QCOMPARE(fileBytes(destination), m_page2);
+        QTRY_COMPARE_WITH_TIMEOUT(slow.calls, 1, 30000);
+        QVERIFY2(slow.error.isEmpty(), qPrintable(slow.error));
+        QCOMPARE(fileBytes(destination), m_page1);
+        QCOMPARE(folderEntries(m_out->path()), QStringList{QStringLiteral("page.ttf")});
+    }
+};
+
+QTEST_MAIN(HttpClientTest)
+#include "tst_httpclient.moc"

@@ -1,0 +1,231 @@
+// The page-font chain against a real HTTP server on 127.0.0.1: pages in order from 2, requests
+// at the head of the line, and every way a transfer can fail leaving no font behind.
+#include "platform/Config.h"
+#include "platform/HttpClient.h"
+#include "platform/Paths.h"
+#include "store/DataManagerHey.h"
+#include "tests/support/TempHome.h"
+#include "tools/peers/peerserver.h"
+
+#include <QtTest>
+
+using Behaviour = peers::PeerServer::Behaviour;
+
+class FontChainTest : public QObject {
+    Q_OBJECT
+
+    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+    std::unique_ptr<testsupport::TempHome> m_home;
+    std::unique_ptr<peers::PeerServer> m_server;
+    QTemporaryDir m_serverFonts;
+
+    static QString fontPath(const QString &folder, int page) {
+        return QStringLiteral("%1/page_%2.ttf").arg(folder).arg(page);
+    }
+    // The documents folder holds every page's font but those listed.
+    void fillDocumentsExcept(const QList<int> &missing) {
+        for (int page = 2; page <= 604; ++page)
+            if (!missing.contains(page)) {
+                QFile f(fontPath(m_home->documents(), page));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+    }
+    QStringList fontRequests() const {
+        QStringList paths;
+        for (const peers::Request &r : m_server->requests())
+            if (r.path.startsWith("/Quran_fonts/"))
+                paths << r.path.mid(13);
+        return paths;
+    }
+    void waitForTheChainToEnd() { QTRY_VERIFY_WITH_TIMEOUT(!dm->isDownloading, 20000); }
+    QStringList leftovers() const {
+        return QDir(m_home->documents()).entryList({"*.download", "*.part", "*.tmp"}, QDir::Files | QDir::Hidden);
+    }
+
+private slots:
+    void initTestCase() {
+        // The server hands out a real font for every page it is asked for.
+        const QString font = platform::Paths::bundleResource("AQF_P001_HA.ttf");
+        for (int page = 2; page <= 604; ++page)
+            QVERIFY(QFile::copy(font, fontPath(m_serverFonts.path(), page)));
+    }
+
+    void init() {
+        m_home = std::make_unique<testsupport::TempHome>();
+        m_server = std::make_unique<peers::PeerServer>();
+        m_server->setFontsDirectory(m_serverFonts.path());
+        QVERIFY(m_server->listen());
+        platform::Config::set("PageFontURL", m_server->baseUrl().toString());
+        platform::Reachability::force(true);
+        platform::HttpClient::setTransferTimeout(60000);
+        QCOMPARE(dm->NeedsToDownload, -1);
+        QVERIFY(!dm->isDownloading);
+        dm->lastDownloadPage = 0;
+    }
+    void cleanup() {
+        waitForTheChainToEnd();
+        platform::Reachability::unforce();
+        m_server.reset();
+        m_home.reset();
+    }
+
+    void everyFontPresent() {
+        fillDocumentsExcept({});
+        int calls = 0;
+        dm->downloadFontNumber_OnComplete(2, [&](bool ok) { calls += ok ? 1 : 100; });
+        QVERIFY(!dm->isDownloading); // passed in one go
+        QCOMPARE(calls, 1);          // at page 10
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void offline() {
+        platform::Reachability::force(false);
+        int calls = 0;
+        dm->downloadFontNumber_OnComplete(2, [&](bool ok) { calls += ok ? 1 : 100; });
+        QCOMPARE(calls, 1);
+        QVERIFY(!dm->isDownloading);
+        QTest::qWait(50);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void onlyPage3Missing() {
+        fillDocumentsExcept({3});
+        int calls = 0;
+        dm->downloadFontNumber_OnComplete(2, [&](bool) { ++calls; });
+        QVERIFY(dm->isDownloading);
+        waitForTheChainToEnd();
+        QCOMPARE(fontRequests(), QStringList{"page_3.ttf"});
+        QVERIFY(QFileInfo::exists(fontPath(m_home->documents(), 3)));
+        QVERIFY(platform::isExcludedFromBackup(fontPath(m_home->documents(), 3)));
+        QVERIFY(!QFileInfo::exists(fontPath(m_home->documents(), 1)));
+        QCOMPARE(calls, 1);
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    // A request made while page 40 is on its way: 40, then 300-303, then the chain resumes at 41.
+    void priorityRequest() {
+        fillDocumentsExcept({40, 41, 300, 301, 302, 303});
+        dm->downloadFontNumber_OnComplete(2, [](bool) {});
+        QCOMPARE(fontRequests(), QStringList{}); // the transfer of 40 has started, not yet arrived
+        QList<bool> answers;
+        dm->PriorityFontRequest(300, [&](bool ok) { answers << ok; });
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+        QCOMPARE(answers, QList<bool>{true});
+        QCOMPARE(dm->NeedsToDownload, -1);
+        waitForTheChainToEnd();
+        QCOMPARE(fontRequests(), (QStringList{"page_40.ttf", "page_300.ttf", "page_301.ttf", "page_302.ttf",
+                                              "page_303.ttf", "page_41.ttf"}));
+        QCOMPARE(answers.size(), 1);
+    }
+
+    // The first transfer is page 2; a request then must not send the chain back to page 1.
+    void neverResumesBelowPage2() {
+        fillDocumentsExcept({2, 3});
+        dm->downloadFontNumber_OnComplete(2, [](bool) {});
+        int answers = 0;
+        dm->PriorityFontRequest(300, [&](bool ok) { answers += ok; });
+        waitForTheChainToEnd();
+        QCOMPARE(answers, 1);
+        QCOMPARE(fontRequests(), (QStringList{"page_2.ttf", "page_3.ttf"}));
+    }
+
+    // A request that finds the chain idle and every font present is still answered.
+    void requestWithEveryFontPresent() {
+        fillDocumentsExcept({});
+        QList<bool> answers;
+        dm->PriorityFontRequest(500, [&](bool ok) { answers << ok; });
+        QTRY_COMPARE(answers, QList<bool>{true});
+        QCOMPARE(dm->NeedsToDownload, -1);
+    }
+
+    // Page 604 arriving while a request waits finishes the request and the chain goes on.
+    void lastPageWhileARequestWaits() {
+        fillDocumentsExcept({20, 604});
+        dm->lastDownloadPage = 0;
+        dm->downloadFontNumber_OnComplete(600, [](bool) {});
+        QList<bool> answers;
+        dm->PriorityFontRequest(20, [&](bool ok) { answers << ok; });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{true}, 20000);
+        waitForTheChainToEnd();
+        QCOMPARE(fontRequests(), (QStringList{"page_604.ttf", "page_20.ttf"}));
+    }
+
+    void faultsLeaveNoFont_data() {
+        QTest::addColumn<int>("behaviour"); // -1: a port nobody listens on
+        QTest::newRow("404") << int(Behaviour::NotFound);
+        QTest::newRow("500") << int(Behaviour::ServerError);
+        QTest::newRow("HTML error page served as success") << int(Behaviour::HtmlErrorPage);
+        QTest::newRow("cut body") << int(Behaviour::CutBody);
+        QTest::newRow("hang past the time-out") << int(Behaviour::Hang);
+        QTest::newRow("refused") << -1;
+    }
+    void faultsLeaveNoFont() {
+        QFETCH(int, behaviour);
+        fillDocumentsExcept({3, 4});
+        platform::HttpClient::setTransferTimeout(1000);
+        if (behaviour < 0) {
+            platform::Config::set("PageFontURL", QStringLiteral("http://127.0.0.1:%1").arg(peers::PeerServer::refusedPort()));
+        } else {
+            m_server->setBehaviour("/Quran_fonts/page_3.ttf", Behaviour(behaviour));
+        }
+        int calls = 0;
+        dm->downloadFontNumber_OnComplete(2, [&](bool) { ++calls; });
+        waitForTheChainToEnd();
+        QVERIFY(!QFileInfo::exists(fontPath(m_home->documents(), 3)));
+        // The chain went on past the failure.
+        QCOMPARE(QFileInfo::exists(fontPath(m_home->documents(), 4)), behaviour >= 0);
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+        QCOMPARE(calls, 1);
+    }
+
+    // A server that keeps failing: the reader's callback says the page has no font, so a reader
+    // that asks once more and then gives up ends instead of looping.
+    void readerLoopEnds() {
+        fillDocumentsExcept({300, 301, 302, 303});
+        for (int page = 300; page <= 303; ++page)
+            m_server->setBehaviour(QStringLiteral("/Quran_fonts/page_%1.ttf").arg(page), Behaviour::NotFound);
+        QList<bool> answers;
+        std::function<void(bool)> ask = [&](bool ok) {
+            answers << ok;
+            if (!ok && answers.size() < 2)
+                dm->PriorityFontRequest(300, ask);
+        };
+        dm->PriorityFontRequest(300, ask);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, (QList<bool>{false, false}), 20000);
+        waitForTheChainToEnd();
+        QTest::qWait(100);
+        QCOMPARE(answers.size(), 2);
+        // Each ask costs the failing pages a bounded number of tries, then the chain ends.
+        QVERIFY(fontRequests().count("page_300.ttf") <= 6);
+        QVERIFY(!QFileInfo::exists(fontPath(m_home->documents(), 300)));
+    }
+
+    // A callback whose screen has gone is dropped.
+    void callbackOfAClosedScreen() {
+        fillDocumentsExcept({300});
+        auto *screen = new QObject;
+        int calls = 0;
+        dm->PriorityFontRequest(300, [&](bool) { ++calls; }, screen);
+        delete screen;
+        waitForTheChainToEnd();
+        QTest::qWait(50);
+        QCOMPARE(calls, 0);
+        QCOMPARE(dm->NeedsToDownload, -1);
+    }
+
+    // The single-file fetch and the chain asking for the same page share one transfer.
+    void oneTransferPerFile() {
+        fillDocumentsExcept({40});
+        m_server->setSlowDuration(300);
+        m_server->setBehaviour("/Quran_fonts/page_40.ttf", Behaviour::Slow);
+        dm->downloadFontNumber_OnComplete(2, [](bool) {});
+        QList<bool> single;
+        dm->downloadShowingProgress_andonComplete("page_40", [&](bool ok) { single << ok; });
+        waitForTheChainToEnd();
+        QTRY_COMPARE(single, QList<bool>{true});
+        QCOMPARE(fontRequests(), QStringList{"page_40.ttf"});
+    }
+};
+
+QTEST_MAIN(FontChainTest)
+#include "tst_fontchain.moc"

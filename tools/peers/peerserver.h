@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QThread;
+
+namespace peers {
+
+// One request as the server received it, for tests that check what the application sent.
+struct Request {
+    QString method;
+    QString path; // the request target as sent, query included
+    QByteArray body;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+};
+
+namespace detail {
+struct Shared;
+class Engine;
+} // namespace detail
+
+// Stands in on 127.0.0.1 for the outside services the application talks to: the page font
+// server, the recitation server, the "about" web service and the SOAP application list.
+// Each path can be told to misbehave so that tests can check how the application copes.
+//
+// The sockets are served from a thread of the server's own, so that a caller whose thread
+// blocks on a request (a media player opening a stream does) still gets its answer. The
+// methods below are meant for the thread that made the server, and its signals arrive there.
+class PeerServer : public QObject {
+    Q_OBJECT
+public:
+    enum class Behaviour {
+        Normal,        // the real answer
+        NotFound,      // 404
+        ServerError,   // 500
+        HtmlErrorPage, // 200 with an HTML error page instead of the real content
+        CutBody,       // the real headers, then the connection closes halfway through the body
+        Hang,          // the request is read but never answered; the connection stays open
+        Slow,          // the real answer, its body trickled out over slowDuration()
+    };
+    Q_ENUM(Behaviour)
+
+    explicit PeerServer(QObject *parent = nullptr);
+    ~PeerServer() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QUrl baseUrl() const;
+    QString errorString() const;
+
+    // Where page fonts are kept; missing ones are made there on first request.
+    void setFontsDirectory(const QString &directory);
+    QString fontsDirectory() const;
+    void setMakePageFontsProgram(const QString &program);
+
+    // The verse store the recitation lengths come from. Returns false (and logs why) when it
+    // cannot be read; recitations then answer 404.
+    bool setStorePath(const QString &sqliteFile);
+    int verseCount() const;
+
+    // A recitation lasts minimum + letters * secondsPerLetter.
+    void setAudioSecondsPerLetter(double seconds);
+    void setAudioMinimumSeconds(double seconds);
+    // Length of the recitation of a verse, or a negative number when the verse is unknown.
+    double audioSeconds(int surah, int verse) const;
+
+    // Paths match the request target exactly, query included.
+    void setBehaviour(const QString &path, Behaviour behaviour);
+    void clearBehaviours();
+    void setSlowDuration(int milliseconds);
+    int slowDuration() const;
+
+    QList<Request> requests() const;
+    void clearRequests();
+
+    // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
+    static quint16 refusedPort();
+
+signals:
+    void requestReceived(const peers::Request &request);
+    // A run of the page font maker started for these pages.
+    void fontMakingStarted(const QList<int> &pages);
+
+private:
+    std::shared_ptr<detail::Shared> m_shared;
+    QThread *m_thread = nullptr;
+    detail::Engine *m_engine = nullptr;
+};
+
+} // namespace peers
+
+Q_DECLARE_METATYPE(peers::Request)

@@ -269,13 +269,9 @@ void LocalNotificationCenter::reload() {
 void LocalNotificationCenter::moveAside(const QString &path, const QString &why) {
     // Whatever is in the file may still matter to someone: it is kept under another name and
     // the list starts empty.
-    const QString base = path + QStringLiteral(".unreadable-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int n = 2; n < 1000 && QFileInfo::exists(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    QFile file(path);
-    if (!QFileInfo::exists(target) && file.rename(target)) {
+    QString target;
+    QString error;
+    if (keepAside(path, &target, &error)) {
         log(QStringLiteral("Local notifications: %1 could not be read (%2); moved it to %3 and started with "
                            "no pending notifications")
                 .arg(path, why, target));
@@ -285,7 +281,7 @@ void LocalNotificationCenter::moveAside(const QString &path, const QString &why)
     log(QStringLiteral(
             "Local notifications: %1 could not be read (%2) nor moved aside (%3); changes will not "
             "be saved over it")
-            .arg(path, why, file.errorString()));
+            .arg(path, why, error));
 }
 
 QDateTime LocalNotificationCenter::nextFireDate() const {

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -70,6 +71,23 @@ bool isExcludedFromBackup(const QString &filePath) {
     const QByteArray native = QFile::encodeName(filePath);
     const ssize_t n = ::getxattr(native.constData(), kBackupAttribute, value, sizeof value - 1);
     return n == 5 && std::strncmp(value, "false", 5) == 0;
+}
+
+bool keepAside(const QString &filePath, QString *target, QString *error) {
+    const QString base = filePath + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; n < 1000 && QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    QFile file(filePath);
+    if (!QFileInfo::exists(name) && file.rename(name)) {
+        if (target)
+            *target = name;
+        return true;
+    }
+    if (error)
+        *error = QFileInfo::exists(name) ? QStringLiteral("no free name beside it") : file.errorString();
+    return false;
 }
 
 } // namespace platform

@@ -23,4 +23,8 @@ public:
 bool excludeFromBackup(const QString &filePath, QString *error = nullptr);
 bool isExcludedFromBackup(const QString &filePath);
 
+// Renames a file that could not be read to "<name>.unreadable-<yyyyMMdd-HHmmss>[-n]" beside it,
+// so that whatever it holds is kept and never overwritten. Returns whether it was moved.
+bool keepAside(const QString &filePath, QString *target, QString *error);
+
 } // namespace platform

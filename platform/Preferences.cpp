@@ -359,13 +359,9 @@ void Preferences::load() {
 void Preferences::moveAside(const QString &why) {
     // The damaged file may still matter to someone: it is kept under a new name, never
     // overwritten, and the store starts over.
-    const QString base = m_path + QStringLiteral(".unreadable-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int n = 2; n < 1000 && QFileInfo::exists(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    QFile file(m_path);
-    if (!QFileInfo::exists(target) && file.rename(target)) {
+    QString target;
+    QString error;
+    if (keepAside(m_path, &target, &error)) {
         m_writeBlocked = false;
         log(QStringLiteral("Preferences: %1 could not be read (%2); moved it to %3 and started with "
                            "empty preferences")
@@ -375,7 +371,7 @@ void Preferences::moveAside(const QString &why) {
     m_writeBlocked = true;
     log(QStringLiteral("Preferences: %1 could not be read (%2) nor moved aside (%3); changes will not "
                        "be saved over it")
-            .arg(m_path, why, file.errorString()));
+            .arg(m_path, why, error));
 }
 
 bool Preferences::save() {

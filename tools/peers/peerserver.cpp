@@ -129,12 +129,12 @@ RangeKind parseRange(const QByteArray &header, qint64 size, qint64 &first, qint6
     const QByteArray value = header.trimmed();
     if (!value.startsWith("bytes=") || value.contains(','))
         return RangeKind::Whole;
-    const QByteArray spec = value.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray range = value.mid(6).trimmed();
+    const qsizetype dash = range.indexOf('-');
     if (dash < 0)
         return RangeKind::Whole;
-    const QByteArray a = spec.left(dash).trimmed();
-    const QByteArray b = spec.mid(dash + 1).trimmed();
+    const QByteArray a = range.left(dash).trimmed();
+    const QByteArray b = range.mid(dash + 1).trimmed();
     bool okA = true, okB = true;
     if (a.isEmpty()) {
         const qint64 suffix = b.toLongLong(&okB);

@@ -1,16 +1,101 @@
 #include "plan/ProgressController.h"
 
+#include "plan/HizbPageThresholds.h"
+#include "plan/PlanMath.h"
+#include "plan/SchedulerController.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "reader/ReadControllerTarvel.h"
 #include "ui_ProgressController.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kAccent = QStringLiteral("rgb(25, 153, 140)");
+
+QString statsButtonStyle(bool selected) {
+    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 3px; padding: 6px;"
+                          " background-color: %2; color: %3; }")
+        .arg(kAccent, selected ? kAccent : QStringLiteral("white"),
+             selected ? QStringLiteral("white") : kAccent);
+}
+
+} // namespace
 
 ProgressController::ProgressController(QWidget *parent) : platform::ViewController(parent) {}
 
-ProgressController::~ProgressController() { delete ui; }
+ProgressController::~ProgressController() {
+    delete ui;
+}
+
+int ProgressController::GetHizbFromPAge(int page) {
+    return plan::GetHizbFromPAge(page);
+}
 
 void ProgressController::loadView() {
     ui = new Ui::ProgressController;
     ui->setupUi(this);
-    connect(ui->back_outlet, &QPushButton::clicked, this, [this] {
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-    });
+    connect(ui->backBtn, &QPushButton::clicked, this, &ProgressController::backBtn_Action);
+    for (QPushButton *button : {ui->remainingBtn_outlet, ui->readBtn_outlet})
+        connect(button, &QPushButton::clicked, this, [this, button] { StatsTypeBtn_Action(button); });
+    connect(ui->continueReadingBtn, &QPushButton::clicked, this,
+            &ProgressController::continueReadingBtn_Action);
+    connect(ui->reScheduleReadingBtn, &QPushButton::clicked, this,
+            &ProgressController::reScheduleReading_Action);
+    connect(ui->startNewReadingBtn, &QPushButton::clicked, this, &ProgressController::startNewReading_Action);
+}
+
+void ProgressController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    SetStatsType(1);
+    ui->reminderTimeLbl_outlet->setText(
+        platform::Preferences::standard().string(QStringLiteral("reminderTime")));
+}
+
+void ProgressController::SetStatsType(int tag) {
+    const bool remaining = tag == 1;
+    ui->remainingBtn_outlet->setStyleSheet(statsButtonStyle(remaining));
+    ui->readBtn_outlet->setStyleSheet(statsButtonStyle(!remaining));
+
+    const plan::PlanState state = plan::PlanState::fromPreferences(platform::Preferences::standard());
+    const plan::ProgressFigures figures =
+        remaining ? plan::remainingFigures(state) : plan::readFigures(state);
+    ui->juzLbl_outlet->setText(QString::number(figures.juz));
+    ui->hizbLbl_outlet->setText(QString::number(figures.hizb));
+    ui->pagesLbl_outlet->setText(QString::number(figures.pages));
+    ui->daysLbl_outlet->setText(QString::number(figures.days));
+
+    platform::log(QStringLiteral("Prgress is :: %1").arg(double(figures.share), 0, 'f', 6));
+    QProgressBar *bar = ui->progressBar_outlet;
+    const int value = qRound(double(figures.share) * bar->maximum());
+    // A value outside the range would be ignored and leave the bar showing the last plan page.
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+}
+
+void ProgressController::StatsTypeBtn_Action(QObject *sender) {
+    SetStatsType(sender ? sender->property("tag").toInt() : 0);
+}
+
+void ProgressController::continueReadingBtn_Action() {
+    auto *reader = new ReadControllerTarvel;
+    reader->pageNumber = plan::storedPlanPage(platform::Preferences::standard());
+    reader->fromSchedule = plan::ScheduleMarker;
+    navigationController()->pushViewController(reader, true);
+}
+
+void ProgressController::reScheduleReading_Action() {
+    auto *scheduler = new SchedulerController;
+    scheduler->fromReschedule = plan::ScheduleMarker;
+    navigationController()->pushViewController(scheduler, true);
+}
+
+void ProgressController::startNewReading_Action() {
+    platform::Preferences::standard().setString(QStringLiteral("progress"), QStringLiteral("1"));
+    navigationController()->pushViewController(new SchedulerController, true);
+}
+
+void ProgressController::backBtn_Action() {
+    if (navigationController())
+        navigationController()->popViewControllerAnimated(true);
 }

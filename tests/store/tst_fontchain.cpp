@@ -106,7 +106,7 @@ private slots:
     void priorityRequest() {
         fillDocumentsExcept({40, 41, 300, 301, 302, 303});
         dm->downloadFontNumber_OnComplete(2, [](bool) {});
-        QCOMPARE(fontRequests(), QStringList{}); // the transfer of 40 has started, not yet arrived
+        QVERIFY(dm->isDownloading); // page 40 is on its way: its answer can only come from the loop
         QList<bool> answers;
         dm->PriorityFontRequest(300, [&](bool ok) { answers << ok; });
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);

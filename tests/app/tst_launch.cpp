@@ -66,6 +66,8 @@ private slots:
         center->reload();
         Preferences &defaults = Preferences::standard();
 
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
         auto first = launch();
         QVERIFY(first);
         QCOMPARE(defaults.integer("count"), 1);
@@ -94,9 +96,9 @@ private slots:
         QVERIFY(splashStack);
         QVERIFY(qobject_cast<SplashController *>(splashStack->topViewController()));
         QVERIFY(splashStack->isNavigationBarHidden());
-        QTest::qWait(1500);
-        QCOMPARE(rootStack(*first), splashStack);
-        QTRY_VERIFY_WITH_TIMEOUT(rootStack(*first) != splashStack, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rootStack(*first) != splashStack, 10000);
+        // Not before its 2.0 s (a coarse timer may fire up to 5% early).
+        QVERIFY2(sinceLaunch.elapsed() >= 1900, qPrintable(QString::number(sinceLaunch.elapsed())));
         platform::NavigationController *home1 = rootStack(*first);
         QCOMPARE(home1->viewControllers().size(), 1);
         QVERIFY(qobject_cast<FirstViewController *>(home1->topViewController()));

@@ -1,18 +1,1230 @@
 #include "reader/ReadControllerTarvel.h"
 
+#include "app/AppDelegate.h"
+#include "platform/Alert.h"
+#include "platform/Animation.h"
+#include "platform/Device.h"
+#include "platform/FontRegistry.h"
+#include "platform/Gestures.h"
+#include "platform/HttpClient.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/PickerView.h"
+#include "platform/Preferences.h"
+#include "platform/ReadOnlyTextView.h"
+#include "platform/Slider.h"
+#include "platform/ViewStyle.h"
+#include "reader/BookMarkCell1.h"
+#include "reader/ReadCell.h"
+#include "reader/ReciterTable.h"
+#include "store/DataManagerHey.h"
 #include "ui_ReadControllerTarvel.h"
 
-ReadControllerTarvel::ReadControllerTarvel(QWidget *parent) : platform::ViewController(parent) {}
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
-ReadControllerTarvel::~ReadControllerTarvel() { delete ui; }
+using platform::Preferences;
+
+int ReadControllerTarvel::SurahScrollTarget = 0;
+ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
+
+namespace {
+
+constexpr int kPageTableTag = 100;
+constexpr int kTitleHeight = 56;
+constexpr double kMenuSeconds = 0.4;
+// A font that will not come is asked for once more (a damaged file is fetched again), then the
+// reader says so instead of waiting.
+constexpr int kFontRequestsPerPage = 2;
+
+const QString kConnectionError =
+    QStringLiteral("Connection error - check your internet connection and try again");
+
+// The header over a surah's first verse: the frame image across the table, the surah's title
+// centred on it.
+class SurahBanner : public QWidget {
+public:
+    explicit SurahBanner(const QSize &titleSize)
+        : titleSize(titleSize), frame(new QLabel(this)), title(new QLabel(this)) {
+        frame->setObjectName(QStringLiteral("bannerImage"));
+        title->setObjectName(QStringLiteral("bannerTitle"));
+        title->setAlignment(Qt::AlignCenter);
+    }
+    const QSize titleSize;
+    QLabel *const frame;
+    QLabel *const title;
+
+protected:
+    void resizeEvent(QResizeEvent *) override {
+        frame->setGeometry(rect());
+        title->setGeometry(
+            QRect(QPoint((width() - titleSize.width()) / 2, (height() - titleSize.height()) / 2), titleSize));
+    }
+};
+
+QString pageFontName(int page) {
+    return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
+}
+
+int integerOf(const QString &text) {
+    return int(Preferences::leadingInteger(text));
+}
+
+// The end of a verse: the end-of-verse sign with the verse's number in Arabic-Indic digits, set
+// apart by the same narrow space that separates the words (the page fonts carry all of these).
+QString verseEnd(int verse) {
+    QString digits;
+    for (const QChar c : QString::number(verse))
+        digits += QChar(0x0660 + c.digitValue());
+    return QString(QChar(0x2004)) + QChar(0x06DD) + digits + QChar(0x2004);
+}
+
+} // namespace
+
+ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
+    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()) {}
+
+ReadControllerTarvel::~ReadControllerTarvel() {
+    m_closed = true;
+    qDeleteAll(m_measured);
+    delete ui;
+}
+
+const PageVerses &ReadControllerTarvel::pageVerses() const {
+    return m_pageVerseTable->verses(pageNumber);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
 
 void ReadControllerTarvel::loadView() {
     ui = new Ui::ReadControllerTarvel;
     ui->setupUi(this);
-    connect(ui->back_outlet, &QPushButton::clicked, this, [this] {
-        if (navigationController())
-            navigationController()->popViewControllerAnimated(true);
-    });
+
+    // The bookmark list's header moves into the list at set-up: coloured by palette, since a
+    // style sheet would have the whole header styled again on the move.
+    platform::setBackgroundColor(ui->bookmarksChooseView_outlet, QColor(0xe9, 0xe4, 0xd6));
+    platform::setBackgroundColor(ui->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
+    platform::setTextColor(ui->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
+
+    // The fonts the page and its titles are drawn in ship with the application.
+    for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)));
+
+    ui->myQuranTable_outlet->setDataSource(this);
+    ui->myQuranTable_outlet->setDelegate(this);
+    ui->myTableView_outlet->setDataSource(this);
+    ui->myTableView_outlet->setDelegate(this);
+    ui->pickerView_outlet->setDataSource(
+        [this] { return pickerView_numberOfRowsInComponent(0); },
+        [this](int row) { return pickerView_titleForRow_forComponent(row, 0); });
+    connect(ui->pickerView_outlet, &platform::PickerView::didSelectRow, this,
+            &ReadControllerTarvel::pickerView_didSelectRow_inComponent);
+
+    auto wire = [this](QAbstractButton *button, void (ReadControllerTarvel::*action)(QAbstractButton *)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
+    wire(ui->topLeftBtn_outlet, &ReadControllerTarvel::nextAndPreviousPage_Action);
+    wire(ui->topRightBtn_outlet, &ReadControllerTarvel::nextAndPreviousPage_Action);
+    wire(ui->backBtn_outlet, &ReadControllerTarvel::backButton_Action);
+    wire(ui->bookMarkBtn_outlet, &ReadControllerTarvel::bookMark_Action);
+    for (QAbstractButton *option : {ui->bottomOptionBtn1, ui->bottomOptionBtn2, ui->bottomOptionBtn3,
+                                    ui->bottomOptionBtn4, ui->bottomOptionBtn5})
+        wire(option, &ReadControllerTarvel::bottomMenu_Action);
+    wire(ui->dayBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
+    wire(ui->nightBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
+    for (QAbstractButton *button : {ui->backPlayBtn_outlet, ui->playStopBtn_outlet, ui->nextPlayBtn_outlet})
+        wire(button, &ReadControllerTarvel::audioBtnsAction_outlet);
+    for (QAbstractButton *button : {ui->repeatBtn_outlet, ui->continuousBtn_outlet, ui->reciterBtn_outlet})
+        wire(button, &ReadControllerTarvel::reciteOption_Action);
+    for (QAbstractButton *button : {ui->reciterBtn0, ui->reciterBtn1, ui->reciterBtn2, ui->reciterBtn3})
+        wire(button, &ReadControllerTarvel::QariOption_Action);
+    wire(ui->removeReciterBtn, &ReadControllerTarvel::removeReciterView_Action);
+    wire(ui->removeBookMarkBtn, &ReadControllerTarvel::removeBookMarkView_Action);
+    connect(ui->fontSlider_outlet, &platform::Slider::userChangedValue, this,
+            [this] { fontValueChanged_Action(ui->fontSlider_outlet); });
+    connect(ui->brightnessSlider_outlet, &platform::Slider::userChangedValue, this,
+            [this] { brightnessValueChanged_outlet(ui->brightnessSlider_outlet); });
+
+    connect(platform::NowPlaying::shared(), &platform::NowPlaying::remoteControlReceived, this,
+            &ReadControllerTarvel::remoteControlReceivedWithEvent);
 }
 
-void ReadControllerTarvel::viewDidLoad() { ui->title_outlet->setText(tr("Page %1").arg(pageNumber)); }
+void ReadControllerTarvel::viewDidLoad() {
+    LoadCurrentView();
+    LoadUserPrefernces();
+    applyLook();
+    LoadAndSetQuranText();
+}
+
+void ReadControllerTarvel::LoadCurrentView() {
+    pickerArray.clear();
+    bookMark_Array.clear();
+    size = platform::Device::pick(25, 35);
+    continuousRecitation = 0;
+    repeatTimes = 1;
+    bookMarkViewOnTop = 0;
+    ActivateBottomMenuOption(1);
+
+    swipeLeft = new platform::SwipeRecognizer(platform::SwipeRecognizer::Direction::Left, this);
+    connect(swipeLeft, &platform::SwipeRecognizer::swiped, this, &ReadControllerTarvel::swipeLeftAction);
+    swipeLeft->addToView(view());
+    swipeRight = new platform::SwipeRecognizer(platform::SwipeRecognizer::Direction::Right, this);
+    connect(swipeRight, &platform::SwipeRecognizer::swiped, this, &ReadControllerTarvel::swipeRightAction);
+    swipeRight->addToView(view());
+    tap = new platform::TapRecognizer(this);
+    connect(tap, &platform::TapRecognizer::tapped, this, &ReadControllerTarvel::ViewTapped);
+    tap->addToView(ui->myQuranTable_outlet);
+
+    ui->myTableView_outlet->setTableHeaderView(ui->myTableHeader_outlet);
+    LoadPickerDataOfNavigation();
+    LoadSliderValues();
+    ui->myTableView_outlet->setAllowsMultipleSelectionDuringEditing(false);
+    layoutScreen();
+}
+
+void ReadControllerTarvel::LoadPickerDataOfNavigation() {
+    pickerArray = readSurahInfoTable(platform::Paths::bundleResource(QStringLiteral("surahInfo.txt")));
+    ui->pickerView_outlet->reloadAllComponents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page load and the table
+
+void ReadControllerTarvel::LoadAndSetQuranText() {
+    pageNumber = clampPage(pageNumber);
+    SelectedIndex = 0;
+    LoadTopSurahNameAndJuzzName();
+    LoadDatOnQuranTextField();
+}
+
+void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
+    const PageVerses &verses = pageVerses();
+    if (verses.isEmpty()) {
+        ui->surahTopLabel_outlet->setText(QString());
+        ui->juzzTopLabel_outlet->setText(QString());
+        return;
+    }
+    const PageVerse &last = verses.last();
+    ui->surahTopLabel_outlet->setText(
+        QStringLiteral("     سورة    ") +
+        DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(last.sura));
+    ui->juzzTopLabel_outlet->setText(GetJuzNameFromPAge(last.pageNumber));
+}
+
+void ReadControllerTarvel::LoadDatOnQuranTextField() {
+    // On the next turn of the loop, so that the titles are drawn before the page is built.
+    platform::performAfter(this, 0, [this] { reloadDataOfTable(); });
+}
+
+void ReadControllerTarvel::showConnectionAlert() {
+    platform::Alert::show(QString(), kConnectionError, QStringLiteral("ok"));
+}
+
+bool ReadControllerTarvel::ensurePageFont(int page) {
+    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+    const QString base = DataManagerHey::pageFontBaseName(page);
+    if (!platform::Reachability::internetReachable() && !dm->Check_Font(base)) {
+        showConnectionAlert();
+        return false;
+    }
+    const QString path = DataManagerHey::pageFontPath(base);
+    if (QFileInfo::exists(path))
+        platform::FontRegistry::registerFile(path);
+    if (platform::FontRegistry::hasFamily(pageFontName(page)))
+        return true;
+
+    if (QFileInfo::exists(path)) {
+        // Present but no usable font (damaged, cut short, or another page's): the chain passes
+        // files that exist, so it goes, and the next request fetches it again.
+        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; fetching it again")
+                          .arg(base, pageFontName(page)));
+        platform::FontRegistry::forget(path);
+        QFile::remove(path);
+    }
+    int &asked = m_fontRequests[page];
+    if (asked >= kFontRequestsPerPage) {
+        platform::log(
+            QStringLiteral("The font of page %1 did not come after %2 requests").arg(page).arg(asked));
+        showConnectionAlert();
+        return false;
+    }
+    ++asked;
+    platform::ProgressOverlay::show(view(), true);
+    dm->PriorityFontRequest(
+        page,
+        [this](bool) {
+            if (m_closed)
+                return;
+            platform::ProgressOverlay::hide(view(), true);
+            // Built again whatever the answer: a font still missing is asked for once more, and
+            // after that the reader says so.
+            reloadDataOfTable();
+        },
+        this);
+    return false;
+}
+
+void ReadControllerTarvel::reloadDataOfTable() {
+    if (m_closed)
+        return;
+    pageNumber = clampPage(pageNumber);
+    applyLook();
+    if (pageNumber >= 2 && !ensurePageFont(pageNumber))
+        return;
+
+    platform::TableView *table = ui->myQuranTable_outlet;
+    const PageVerses &verses = pageVerses();
+    m_sections = surahSections(verses);
+    m_builtTextWidth = textWidth();
+    table->reloadData();
+    qDeleteAll(m_measured);
+    m_measured.clear();
+
+    if (SurahScrollTarget >= 1) {
+        int section = 0;
+        int found = -1;
+        for (int i = 0; i < verses.size(); ++i) {
+            if (i > 0 && verses[i].sura != verses[i - 1].sura)
+                ++section;
+            if (verses[i].suraNumber == SurahScrollTarget) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0) {
+            SelectedIndex = found;
+            table->scrollToRowAtIndexPath({section, 0}, platform::TableView::ScrollPosition::Top, false);
+        } else {
+            platform::log(QStringLiteral("Surah %1 is not on page %2; the page stays where it is")
+                              .arg(SurahScrollTarget)
+                              .arg(pageNumber));
+        }
+        SurahScrollTarget = -1;
+    } else if (Backward) {
+        if (table->contentSize().height() > table->bounds().height())
+            table->setContentOffset(QPoint(0, table->contentSize().height() - table->bounds().height()),
+                                    true);
+        Forward = false;
+        Backward = false;
+    } else if (Forward) {
+        Forward = false;
+        Backward = false;
+        const QRect first = table->rectForSection(0);
+        table->scrollRectToVisible(QRect(first.topLeft(), QSize(first.width(), table->height())), true);
+    }
+    emit pageTableReloaded(pageNumber);
+}
+
+QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
+    if (pageNumber == 1)
+        return QStringLiteral("AQF_P001_HA");
+    const QString base = DataManagerHey::pageFontBaseName(verse.pageNumber);
+    DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(base);
+    platform::FontRegistry::registerFile(DataManagerHey::pageFontPath(base));
+    return pageFontName(verse.pageNumber);
+}
+
+QTextDocument *ReadControllerTarvel::buildSection(int section, bool keepSpaces, QObject *parent) {
+    auto *document = new QTextDocument(parent);
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(font());
+    if (section < 0 || section >= m_sections.size())
+        return document;
+    const PageVerses &verses = pageVerses();
+    const QColor ink = isDayLook() ? Qt::black : Qt::white;
+
+    QTextCursor cursor(document);
+    QTextBlockFormat paragraph;
+    paragraph.setAlignment(Qt::AlignJustify);
+    paragraph.setLayoutDirection(Qt::RightToLeft);
+    cursor.setBlockFormat(paragraph);
+    for (const int index : m_sections[section].verses) {
+        const PageVerse &verse = verses[index];
+        QTextCharFormat format;
+        const QString family = verseFontFamily(verse);
+        // Qt would draw a missing family in some other font; the text view's own font is used then.
+        if (platform::FontRegistry::hasFamily(family)) {
+            format.setFontFamilies({family});
+            format.setFontPointSize(size);
+        }
+        const bool recited =
+            verse.suraNumber == RecitedVerseMark.surah && verse.idNumber == RecitedVerseMark.verse;
+        format.setForeground(recited ? QColor(Qt::cyan) : ink);
+        QString text = verse.text;
+        if (!keepSpaces)
+            text.remove(QLatin1Char(' '));
+        cursor.insertText(text + verseEnd(verse.idNumber), format);
+    }
+    FinalAttrString = document;
+    return document;
+}
+
+int ReadControllerTarvel::textWidth() const {
+    // The text column is as wide as on the device, or the table when that is narrower.
+    return qMax(1, qMin(platform::Device::pick(280, 572), ui->myQuranTable_outlet->viewport()->width()));
+}
+
+void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::ReadOnlyTextView *textView,
+                                                           int section) {
+    // The text measured for this row is the one shown when it is the same (the page table has no
+    // plain spaces); otherwise it is built again without them.
+    QTextDocument *document = m_measured.take(section);
+    if (document && document->toPlainText().contains(QLatin1Char(' '))) {
+        delete document;
+        document = nullptr;
+    }
+    if (!document)
+        document = buildSection(section, false, nullptr);
+    FinalAttrString = document;
+    applyLook();
+    // The text view's own first text goes with its control; the texts given to it are ours.
+    QTextDocument *previous = textView->document();
+    const bool ours = previous && previous != document && previous->parent() == textView;
+    document->setParent(textView);
+    textView->setDocument(document);
+    if (ours)
+        delete previous;
+    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
+    QTextDocument *document = buildSection(section, true, nullptr);
+    document->setTextWidth(width);
+    const QSize fitting = document->size().toSize();
+    applyLook();
+    delete m_measured.take(section);
+    m_measured.insert(section, document);
+    return fitting;
+}
+
+int ReadControllerTarvel::numberOfSectionsInTableView(platform::TableView *tableView) {
+    return platform::viewTag(tableView) == kPageTableTag ? int(m_sections.size()) : 1;
+}
+
+int ReadControllerTarvel::tableView_numberOfRowsInSection(platform::TableView *tableView, int) {
+    return platform::viewTag(tableView) == kPageTableTag ? 1 : int(bookMark_Array.size());
+}
+
+platform::TableViewCell *
+ReadControllerTarvel::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
+                                                      const platform::IndexPath &indexPath) {
+    if (platform::viewTag(tableView) == kPageTableTag) {
+        auto *cell =
+            static_cast<ReadCell *>(tableView->dequeueReusableCellWithIdentifier(QStringLiteral("ReadCell")));
+        if (!cell) {
+            cell = new ReadCell;
+            cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+            cell->setBackgroundColor(QColor());
+            platform::ReadOnlyTextView *text = cell->readTextView_outlet;
+            text->viewport()->setAutoFillBackground(false);
+            QPalette p = text->palette();
+            p.setColor(QPalette::Base, Qt::transparent);
+            text->setPalette(p);
+        }
+        // The text is laid out at the measured width at once, not again when the cell is placed
+        // (each change of these lays out the text shown, so only real changes are made).
+        platform::ReadOnlyTextView *text = cell->readTextView_outlet;
+        if (text->lineWrapMode() != QTextEdit::FixedPixelWidth ||
+            text->lineWrapColumnOrWidth() != textWidth()) {
+            text->setFixedWidth(textWidth());
+            text->setLineWrapMode(QTextEdit::FixedPixelWidth);
+            text->setLineWrapColumnOrWidth(textWidth());
+        }
+        LoadDatOnQuranTextField_ofIndex(cell->readTextView_outlet, indexPath.section);
+        cell->readTextView_outlet->setLayoutDirection(Qt::RightToLeft);
+        cell->readTextView_outlet->setAlignment(Qt::AlignJustify);
+        return cell;
+    }
+
+    auto *cell = static_cast<BookMarkCell1 *>(
+        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("BookMarkCell1")));
+    if (!cell) {
+        cell = new BookMarkCell1;
+        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+        cell->setBackgroundColor(QColor(195, 196, 199));
+        QPushButton *button = cell->deleteButton_Outlet;
+        connect(button, &QPushButton::clicked, this, [this, button] { deleteBookMarkedIcon(button); });
+    }
+    const PageBookmark &bookmark = bookMark_Array.at(indexPath.row);
+    platform::setViewTag(cell->deleteButton_Outlet, indexPath.row);
+    cell->surahName_outlet->setText(bookmark.surah);
+    cell->surahPage_outlet->setText(bookmark.page);
+    return cell;
+}
+
+int ReadControllerTarvel::tableView_heightForRowAtIndexPath(platform::TableView *tableView,
+                                                            const platform::IndexPath &indexPath) {
+    if (platform::viewTag(tableView) != kPageTableTag)
+        return platform::Device::pick(40, 70);
+    return getCellHeight_ofIndex(textWidth(), indexPath.section).height();
+}
+
+int ReadControllerTarvel::tableView_heightForHeaderInSection(platform::TableView *tableView, int section) {
+    if (platform::viewTag(tableView) != kPageTableTag)
+        return 1;
+    const bool banner = section >= 0 && section < m_sections.size() &&
+                        !m_sections[section].verses.isEmpty() &&
+                        pageVerses()[m_sections[section].verses.first()].idNumber == 1;
+    return banner ? platform::Device::pick(100, 235) : 1;
+}
+
+QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableView *tableView, int section) {
+    if (platform::viewTag(tableView) != kPageTableTag ||
+        tableView_heightForHeaderInSection(tableView, section) <= 1)
+        return nullptr;
+    const PageVerse &first = pageVerses()[m_sections[section].verses.first()];
+    const bool day = isDayLook();
+    const int height = platform::Device::pick(100, 235);
+    const int width = tableView->viewport()->width();
+
+    auto *header = new SurahBanner(platform::Device::pick(QSize(96, 60), QSize(190, 113)));
+    header->resize(width, height);
+    platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
+                                                     : QStringLiteral("soura_label_night.png"));
+    QLabel *title = header->title;
+    title->setText(QStringLiteral("سورة    ") +
+                   DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(first.sura));
+    // Shrinks to fit its width, as a phone's label does.
+    QFont font(QStringLiteral("noorehira"));
+    font.setPointSizeF(platform::Device::pick(15, 25));
+    while (font.pointSizeF() > 6 &&
+           QFontMetricsF(font).horizontalAdvance(title->text()) > header->titleSize.width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    title->setFont(font);
+    platform::setTextColor(title, day ? Qt::black : Qt::white);
+    return header;
+}
+
+void ReadControllerTarvel::tableView_didSelectRowAtIndexPath(platform::TableView *tableView,
+                                                             const platform::IndexPath &indexPath) {
+    if (platform::viewTag(tableView) == kPageTableTag || indexPath.row < 0 ||
+        indexPath.row >= bookMark_Array.size())
+        return;
+    const PageBookmark bookmark = bookMark_Array.at(indexPath.row);
+    RemoveAllSubviews();
+    pageNumber = clampPage(integerOf(bookmark.page));
+    if (isPlayerPlaying()) {
+        SelectedIndex = 0;
+        PlayAudioOfArrayIndex(0);
+    }
+    LoadAndSetQuranText();
+}
+
+QString ReadControllerTarvel::getSurahNameFromPage(int page) const {
+    return surahNameOfPage(pickerArray, page);
+}
+
+QString ReadControllerTarvel::GetJuzNameFromPAge(int page) const {
+    return juzNameOfPage(page);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The surah picker
+
+int ReadControllerTarvel::pickerView_numberOfRowsInComponent(int) const {
+    return int(pickerArray.size());
+}
+
+QString ReadControllerTarvel::pickerView_titleForRow_forComponent(int row, int) const {
+    return row >= 0 && row < pickerArray.size() ? pickerArray[row].name : QString();
+}
+
+void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
+    if (m_closed || row < 0 || row >= pickerArray.size())
+        return;
+    const SurahInfo &info = pickerArray[row];
+    SurahScrollTarget = integerOf(info.number);
+    pageNumber = clampPage(integerOf(info.sPage));
+    int started = -1;
+    if (isPlayerPlaying()) {
+        const PageVerses &verses = pageVerses();
+        for (int i = 0; i < verses.size(); ++i)
+            if (verses[i].suraNumber == SurahScrollTarget) {
+                started = i;
+                break;
+            }
+        if (started >= 0) {
+            SelectedIndex = started;
+            PlayAudioOfArrayIndex(started);
+        }
+    }
+    LoadAndSetQuranText();
+    if (started >= 0)
+        SelectedIndex = started;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look, layout and menus
+
+bool ReadControllerTarvel::isDayLook() const {
+    return Preferences::standard().string(QStringLiteral("Day")) == QLatin1String("1");
+}
+
+void ReadControllerTarvel::applyLook() {
+    const int look = isDayLook() ? 1 : 0;
+    if (look == m_look)
+        return;
+    m_look = look;
+    const bool day = look == 1;
+    const QColor background = day ? Qt::white : Qt::black;
+    const QColor ink = day ? Qt::black : Qt::white;
+    platform::setBackgroundColor(this, background);
+    ui->myQuranTable_outlet->setBackgroundColor(background);
+    platform::setTextColor(ui->surahTopLabel_outlet, ink);
+    platform::setTextColor(ui->juzzTopLabel_outlet, ink);
+    platform::Image::setButtonImage(ui->topLeftBtn_outlet, day ? QStringLiteral("page_left.png")
+                                                               : QStringLiteral("page_left_white.png"));
+    platform::Image::setButtonImage(ui->topRightBtn_outlet, day ? QStringLiteral("page_right.png")
+                                                                : QStringLiteral("page_right_white.png"));
+}
+
+void ReadControllerTarvel::resizeEvent(QResizeEvent *event) {
+    platform::ViewController::resizeEvent(event);
+    if (!ui)
+        return;
+    layoutScreen();
+    // Rows are measured for the width of the text column; a new width needs new measures.
+    if (m_builtTextWidth > 0 && textWidth() != m_builtTextWidth)
+        LoadDatOnQuranTextField();
+}
+
+void ReadControllerTarvel::layoutScreen() {
+    const int w = width();
+    const int h = height();
+    ui->topRightBtn_outlet->move(4, 6);
+    ui->topLeftBtn_outlet->move(w - 48, 6);
+    ui->surahTopLabel_outlet->setGeometry(52, 2, qMax(0, w - 104), 30);
+    ui->juzzTopLabel_outlet->setGeometry(52, 32, qMax(0, w - 104), 22);
+
+    QWidget *top = ui->topMenu_outlet;
+    QWidget *bottom = ui->bottomMenu_outlet;
+    top->setGeometry(0, m_menusShown ? 0 : -top->height(), w, top->height());
+    ui->bookMarkBtn_outlet->move(w - ui->bookMarkBtn_outlet->width() - 8, ui->bookMarkBtn_outlet->y());
+    bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w, bottom->height());
+    const QList<QWidget *> options = {ui->bottomOption1, ui->bottomOption2, ui->bottomOption3,
+                                      ui->bottomOption4, ui->bottomOption5};
+    for (int i = 0; i < options.size(); ++i) {
+        const int x = w * i / int(options.size());
+        const int next = w * (i + 1) / int(options.size());
+        options[i]->setGeometry(x, 0, next - x, bottom->height());
+        for (QWidget *child : options[i]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(0, child->y(), next - x, child->height());
+    }
+
+    const int tableHeight = m_menusShown ? h - kTitleHeight - bottom->height() : h - kTitleHeight;
+    ui->myQuranTable_outlet->setGeometry(0, kTitleHeight, w, qMax(0, tableHeight));
+    ui->QuranTextField_outlet->setGeometry(ui->myQuranTable_outlet->geometry());
+
+    for (QWidget *panel : {ui->audioChooseView_outlet, ui->fontChooseView_outlet, ui->modeChooseView_outlet,
+                           ui->navigateChooseView_outlet})
+        panel->setGeometry(0, bottom->y() - panel->height(), w, panel->height());
+    ui->playOptionsMainView_outlet->setGeometry(0, 0, w, ui->playOptionsMainView_outlet->height());
+    const int centre = w / 2;
+    ui->backPlayBtn_outlet->move(centre - 100, 8);
+    ui->playStopBtn_outlet->move(centre - 28, 8);
+    ui->nextPlayBtn_outlet->move(centre + 44, 8);
+    ui->pickerView_outlet->setGeometry(20, 8, qMax(0, w - 40), ui->pickerView_outlet->height());
+    for (QWidget *cover : {ui->bookmarksChooseView_outlet, ui->view_reciterOptionsView})
+        cover->setGeometry(rect());
+}
+
+void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
+    panel->setGeometry(panel->x(), ui->bottomMenu_outlet->y() - panel->height(), width(), panel->height());
+    panel->show();
+    panel->raise();
+}
+
+void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {
+    if (m_closed || bookMarkViewOnTop != 0)
+        return;
+    RemoveAllSubviews();
+    if (ui->topMenu_outlet->isHidden())
+        AddMenuView_Animation();
+    else
+        RemoveMenuView_Animation();
+}
+
+void ReadControllerTarvel::AddMenuView_Animation() {
+    setUserInteractionEnabled(false);
+    QWidget *top = ui->topMenu_outlet;
+    QWidget *bottom = ui->bottomMenu_outlet;
+    top->show();
+    bottom->show();
+    top->raise();
+    bottom->raise();
+    m_menusShown = true;
+    QPointer<ReadControllerTarvel> self(this);
+    platform::Animation::animateFrame(top, QRect(top->x(), 0, top->width(), top->height()), kMenuSeconds);
+    platform::Animation::animateFrame(
+        bottom, QRect(bottom->x(), height() - bottom->height(), bottom->width(), bottom->height()),
+        kMenuSeconds, [self] {
+            if (!self || self->m_closed)
+                return;
+            self->setUserInteractionEnabled(true);
+            platform::TableView *table = self->ui->myQuranTable_outlet;
+            table->resize(table->width(),
+                          self->height() - table->y() - self->ui->bottomMenu_outlet->height());
+            if (self->isAudioPlaying) {
+                self->AddAudioView();
+                self->bottomSelectedValue = 1;
+                self->ActivateBottomMenuOption(1);
+            }
+        });
+}
+
+void ReadControllerTarvel::RemoveMenuView_Animation() {
+    setUserInteractionEnabled(false);
+    QWidget *top = ui->topMenu_outlet;
+    QWidget *bottom = ui->bottomMenu_outlet;
+    platform::TableView *table = ui->myQuranTable_outlet;
+    table->resize(table->width(), height() - table->y());
+    m_menusShown = false;
+    QPointer<ReadControllerTarvel> self(this);
+    platform::Animation::animateFrame(top, QRect(top->x(), -top->height(), top->width(), top->height()),
+                                      kMenuSeconds);
+    platform::Animation::animateFrame(
+        bottom, QRect(bottom->x(), height() + bottom->height(), bottom->width(), bottom->height()),
+        kMenuSeconds, [self] {
+            if (!self || self->m_closed)
+                return;
+            self->setUserInteractionEnabled(true);
+            self->ui->topMenu_outlet->hide();
+            self->ui->bottomMenu_outlet->hide();
+            self->ActivateBottomMenuOption(-1);
+        });
+}
+
+void ReadControllerTarvel::bottomMenu_Action(QAbstractButton *sender) {
+    const int t = platform::viewTag(sender);
+    ActivateBottomMenuOption(t);
+    RemoveAllSubviews();
+    if (t < 1 || t > 5)
+        return;
+    if (bottomSelectedValue == t) {
+        bottomSelectedValue = -1;
+        if (t == 5)
+            bookMarkViewOnTop = 0;
+        return;
+    }
+    switch (t) {
+    case 1:
+        AddAudioView();
+        break;
+    case 2:
+        AddFontView();
+        break;
+    case 3:
+        AddModeView();
+        break;
+    case 4:
+        AddNavigateView();
+        break;
+    default:
+        AddBookMarksView();
+        bookMarkViewOnTop = 1;
+        break;
+    }
+    bottomSelectedValue = t;
+}
+
+void ReadControllerTarvel::ActivateBottomMenuOption(int tag) {
+    for (QWidget *option : ui->bottomMenu_outlet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        for (QLabel *label : option->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            platform::setTextColor(label, platform::viewTag(label) == tag ? Qt::black : Qt::white);
+}
+
+void ReadControllerTarvel::AddFontView() {
+    placeAboveBottomMenu(ui->fontChooseView_outlet);
+}
+
+void ReadControllerTarvel::AddModeView() {
+    placeAboveBottomMenu(ui->modeChooseView_outlet);
+}
+
+void ReadControllerTarvel::AddNavigateView() {
+    placeAboveBottomMenu(ui->navigateChooseView_outlet);
+}
+
+void ReadControllerTarvel::RemoveAllSubviews() {
+    for (QWidget *panel :
+         {ui->fontChooseView_outlet, ui->modeChooseView_outlet, ui->navigateChooseView_outlet,
+          ui->bookmarksChooseView_outlet, ui->audioChooseView_outlet})
+        panel->hide();
+    bookMarkViewOnTop = 0;
+}
+
+void ReadControllerTarvel::colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag) {
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        if (platform::viewTag(label) == blackTag)
+            platform::setTextColor(label, Qt::black);
+        else if (platform::viewTag(label) == whiteTag)
+            platform::setTextColor(label, Qt::white);
+    }
+}
+
+void ReadControllerTarvel::dayBtn_Action(QAbstractButton *sender) {
+    const bool day = platform::viewTag(sender) == 1;
+    Preferences::standard().setString(QStringLiteral("Day"), day ? QStringLiteral("1") : QStringLiteral("0"));
+    if (day)
+        colorTaggedLabels(ui->modeChooseView_outlet, 101, 102);
+    else
+        colorTaggedLabels(ui->modeChooseView_outlet, 102, 101);
+    LoadDatOnQuranTextField();
+}
+
+void ReadControllerTarvel::fontValueChanged_Action(platform::Slider *sender) {
+    size = int(sender->value());
+    LoadDatOnQuranTextField();
+    Preferences::standard().setInteger(QStringLiteral("FontSize"), size);
+}
+
+void ReadControllerTarvel::brightnessValueChanged_outlet(platform::Slider *sender) {
+    const double value = sender->value();
+    platform::setViewAlpha(ui->QuranTextField_outlet, value);
+    platform::setViewAlpha(ui->myQuranTable_outlet, value);
+    Preferences::standard().setReal(QStringLiteral("BrightnessValue"), value);
+}
+
+void ReadControllerTarvel::LoadSliderValues() {
+    platform::Slider *font = ui->fontSlider_outlet;
+    font->setMinimumValue(size);
+    font->setMaximumValue(platform::Device::pick(30, 2 * size));
+    font->setValue(size, false);
+    platform::Slider *brightness = ui->brightnessSlider_outlet;
+    brightness->setMinimumValue(0.3);
+    brightness->setMaximumValue(1.0);
+    brightness->setValue(1.0, false);
+}
+
+void ReadControllerTarvel::LoadUserPrefernces() {
+    Preferences &defaults = Preferences::standard();
+    // Stored values are kept to what the sliders can show; nothing or less than nothing means unset.
+    const qint64 storedSize = defaults.integer(QStringLiteral("FontSize"));
+    if (storedSize > 0) {
+        platform::Slider *slider = ui->fontSlider_outlet;
+        size =
+            int(qBound<qint64>(qint64(slider->minimumValue()), storedSize, qint64(slider->maximumValue())));
+        slider->setValue(size, false);
+    } else if (storedSize < 0) {
+        platform::log(QStringLiteral("Ignoring the stored text size %1").arg(storedSize));
+    }
+    const double storedBrightness = defaults.real(QStringLiteral("BrightnessValue"));
+    if (storedBrightness > 0) {
+        platform::Slider *slider = ui->brightnessSlider_outlet;
+        slider->setValue(storedBrightness, false);
+        platform::setViewAlpha(ui->QuranTextField_outlet, slider->value());
+        platform::setViewAlpha(ui->myQuranTable_outlet, slider->value());
+    } else if (storedBrightness < 0) {
+        platform::log(QStringLiteral("Ignoring the stored brightness %1").arg(storedBrightness));
+    }
+    if (defaults.string(QStringLiteral("ReciteOption")) == QLatin1String("1")) {
+        continuousRecitation = 1;
+        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
+        colorTaggedLabels(ui->audioChooseView_outlet, 102, 101);
+    } else {
+        continuousRecitation = 0;
+    }
+}
+
+void ReadControllerTarvel::backButton_Action(QAbstractButton *) {
+    if (AppDelegate *delegate = AppDelegate::shared()) {
+        if (Preferences::standard().integer(QStringLiteral("count")) < 6)
+            delegate->showPrimaryInterstitial();
+        else
+            delegate->showSecondaryInterstitial();
+    }
+    if (navigationController())
+        navigationController()->popToRootViewControllerAnimated(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Turning
+
+void ReadControllerTarvel::swipeLeftAction(platform::SwipeRecognizer *) {
+    backwardTurn();
+}
+
+void ReadControllerTarvel::swipeRightAction(platform::SwipeRecognizer *) {
+    forwardTurn();
+}
+
+void ReadControllerTarvel::nextAndPreviousPage_Action(QAbstractButton *sender) {
+    if (platform::viewTag(sender) == 1)
+        forwardTurn();
+    else
+        backwardTurn();
+}
+
+void ReadControllerTarvel::forwardTurn() {
+    if (m_closed)
+        return;
+    Forward = true;
+    Backward = false;
+    if (bookMarkViewOnTop != 0)
+        return;
+    Preferences &defaults = Preferences::standard();
+    pageNumber = clampPage(pageNumber);
+    if (pageNumber < PageVerseTable::kLastPage) {
+        SelectedIndex = 0;
+        pageNumber += 1;
+        LoadAndSetQuranText();
+        if (fromSchedule == ScheduleMarker) {
+            const qint64 progress = defaults.integer(QStringLiteral("progress"));
+            if (progress + 1 == pageNumber)
+                defaults.setString(QStringLiteral("progress"), QString::number(progress + 1));
+        }
+        if (isPlayerPlaying()) {
+            SelectedIndex = 0;
+            PlayAudioOfArrayIndex(0);
+        }
+    }
+    if (defaults.integer(QStringLiteral("progress")) >= PageVerseTable::kLastPage)
+        platform::Alert::show(QStringLiteral("Al Quran"),
+                              QStringLiteral("Jazāk Allāh! you have read full Quran"), QStringLiteral("OK"));
+}
+
+void ReadControllerTarvel::backwardTurn() {
+    if (m_closed)
+        return;
+    Forward = false;
+    Backward = true;
+    pageNumber = clampPage(pageNumber);
+    if (bookMarkViewOnTop != 0 || pageNumber < 2)
+        return;
+    SelectedIndex = 0;
+    pageNumber -= 1;
+    LoadAndSetQuranText();
+    if (fromSchedule == ScheduleMarker) {
+        Preferences &defaults = Preferences::standard();
+        const qint64 progress = defaults.integer(QStringLiteral("progress"));
+        if (progress - 1 == pageNumber)
+            defaults.setString(QStringLiteral("progress"), QString::number(progress - 1));
+    }
+    if (isPlayerPlaying()) {
+        SelectedIndex = 0;
+        PlayAudioOfArrayIndex(0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recitation
+
+bool ReadControllerTarvel::isPlayerPlaying() const {
+    return audioPlayer11 && audioPlayer11->rate() != 0;
+}
+
+void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
+    if (m_closed)
+        return;
+    const PageVerses &verses = pageVerses();
+    if (index < 0 || index >= verses.size()) {
+        platform::log(QStringLiteral("Page %1 has no verse %2 to recite").arg(pageNumber).arg(index));
+        return;
+    }
+    platform::ProgressOverlay::hide(view(), false);
+    if (!platform::Reachability::internetReachable()) {
+        showConnectionAlert();
+        return;
+    }
+    isAudioPlaying = true;
+    const PageVerse &verse = verses[index];
+    const int surah = verse.suraNumber;
+    const int number = verse.idNumber;
+    RecitedVerseMark = {surah, number};
+
+    const int reciter =
+        ReciterTable::reciterIndex(Preferences::standard().integer(QStringLiteral("reciteOption")));
+    const QUrl url = ReciterTable::VerseAudioURL(reciter, surah, number);
+
+    if (audioPlayer11) {
+        // The previous player stops; it may be the one whose signal brought us here.
+        disconnect(audioPlayer11, nullptr, this, nullptr);
+        audioPlayer11->pause();
+        audioPlayer11->deleteLater();
+    }
+    audioPlayer11 = new platform::AudioPlayer(url, this);
+    connect(audioPlayer11, &platform::AudioPlayer::statusChanged, this,
+            &ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context);
+    connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
+            &ReadControllerTarvel::itemDidFinishPlaying);
+
+    platform::ProgressOverlay::show(view(), true);
+    audioPlayer11->play();
+
+    platform::NowPlaying::shared()->setNowPlayingInfo(
+        {QStringLiteral("{%1}").arg(number),
+         QStringLiteral("سورة ") +
+             DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(QString::number(surah)),
+         QStringLiteral("القرآن الكريم")});
+    reloadDataOfTable();
+}
+
+void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
+    platform::AudioPlayer::Status status) {
+    if (m_closed || sender() != audioPlayer11)
+        return;
+    switch (status) {
+    case platform::AudioPlayer::Status::ReadyToPlay:
+        platform::ProgressOverlay::hide(view(), false);
+        break;
+    case platform::AudioPlayer::Status::Failed:
+        platform::Alert::show(QStringLiteral("Al Quran"), QStringLiteral("something went wrong"),
+                              QStringLiteral("OK"));
+        platform::ProgressOverlay::hide(view(), false);
+        break;
+    case platform::AudioPlayer::Status::Unknown:
+        break;
+    }
+}
+
+void ReadControllerTarvel::itemDidFinishPlaying() {
+    if (m_closed)
+        return;
+    if (continuousRecitation == 1) {
+        SelectedIndex += 1;
+        if (SelectedIndex < pageVerses().size()) {
+            PlayAudioOfArrayIndex(SelectedIndex);
+        } else {
+            forwardTurn();
+            SelectedIndex = 0;
+            PlayAudioOfArrayIndex(0);
+        }
+    } else {
+        currentRepeatedTime += 1;
+        if (currentRepeatedTime < repeatTimes)
+            PlayAudioOfArrayIndex(SelectedIndex);
+        else
+            currentRepeatedTime = 0;
+    }
+    refreshPlayPanel(ClearPlaying::InNightLook);
+}
+
+void ReadControllerTarvel::refreshPlayPanel(ClearPlaying clear) {
+    const bool day = isDayLook();
+    const double rate = audioPlayer11 ? audioPlayer11->rate() : 0;
+    const bool playing = rate == 1;
+    platform::Image::setButtonImage(
+        ui->playStopBtn_outlet, playing
+                                    ? (day ? QStringLiteral("pause_white.png") : QStringLiteral("pause.png"))
+                                    : (day ? QStringLiteral("play_white.png") : QStringLiteral("play.png")));
+    platform::Image::setButtonImage(ui->nextPlayBtn_outlet, day ? QStringLiteral("forward_white.png")
+                                                                : QStringLiteral("forward.png"));
+    platform::Image::setButtonImage(ui->backPlayBtn_outlet, day ? QStringLiteral("backward_white.png")
+                                                                : QStringLiteral("backward.png"));
+    platform::setBackgroundColor(ui->playOptionsMainView_outlet, day ? Qt::black : Qt::white);
+    if (!playing &&
+        ((clear == ClearPlaying::InDayLook && day) || (clear == ClearPlaying::InNightLook && !day)))
+        isAudioPlaying = false;
+}
+
+void ReadControllerTarvel::showPauseImage() {
+    platform::Image::setButtonImage(ui->playStopBtn_outlet, isDayLook() ? QStringLiteral("pause_white.png")
+                                                                        : QStringLiteral("pause.png"));
+}
+
+void ReadControllerTarvel::audioBtnsAction_outlet(QAbstractButton *sender) {
+    if (m_closed)
+        return;
+    const int count = int(pageVerses().size());
+    switch (platform::viewTag(sender)) {
+    case 2:
+        if (isPlayerPlaying()) {
+            audioPlayer11->pause();
+            isAudioPlaying = false;
+        } else if (SelectedIndex < count) {
+            PlayAudioOfArrayIndex(SelectedIndex);
+        } else {
+            forwardTurn();
+            SelectedIndex = 0;
+            PlayAudioOfArrayIndex(0);
+        }
+        refreshPlayPanel(ClearPlaying::Never);
+        break;
+    case 1:
+        if (SelectedIndex >= 1) {
+            SelectedIndex -= 1;
+            PlayAudioOfArrayIndex(SelectedIndex);
+            showPauseImage();
+        } else if (pageNumber >= 2) {
+            const int previous = int(m_pageVerseTable->verses(pageNumber - 1).size());
+            backwardTurn();
+            SelectedIndex = previous - 1;
+            // A page without verses leaves nothing to start.
+            if (SelectedIndex >= 0)
+                PlayAudioOfArrayIndex(SelectedIndex);
+            else
+                SelectedIndex = 0;
+        }
+        break;
+    case 3:
+        SelectedIndex += 1;
+        if (SelectedIndex < count) {
+            PlayAudioOfArrayIndex(SelectedIndex);
+        } else {
+            forwardTurn();
+            SelectedIndex = 0;
+            PlayAudioOfArrayIndex(0);
+        }
+        showPauseImage();
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadControllerTarvel::reciteOption_Action(QAbstractButton *sender) {
+    Preferences &defaults = Preferences::standard();
+    switch (platform::viewTag(sender)) {
+    case 1:
+        continuousRecitation = 0;
+        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("0"));
+        colorTaggedLabels(ui->audioChooseView_outlet, 101, 102);
+        if (repeatTimes >= 3) {
+            repeatTimes = 1;
+            currentRepeatedTime = 0;
+        } else {
+            repeatTimes += 1;
+        }
+        ui->repeatCountLil_outlet->setText(QString::number(repeatTimes));
+        break;
+    case 2:
+        continuousRecitation = 1;
+        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
+        colorTaggedLabels(ui->audioChooseView_outlet, 102, 101);
+        break;
+    default:
+        RemoveAllSubviews();
+        ui->view_reciterOptionsView->setGeometry(rect());
+        ui->view_reciterOptionsView->show();
+        ui->view_reciterOptionsView->raise();
+        break;
+    }
+}
+
+void ReadControllerTarvel::QariOption_Action(QAbstractButton *sender) {
+    Preferences::standard().setInteger(QStringLiteral("reciteOption"), platform::viewTag(sender));
+    ui->view_reciterOptionsView->hide();
+}
+
+void ReadControllerTarvel::removeReciterView_Action(QAbstractButton *) {
+    ui->view_reciterOptionsView->hide();
+}
+
+void ReadControllerTarvel::AddAudioView() {
+    placeAboveBottomMenu(ui->audioChooseView_outlet);
+    refreshPlayPanel(ClearPlaying::InDayLook);
+}
+
+void ReadControllerTarvel::remoteControlReceivedWithEvent(const platform::RemoteControlEvent &event) {
+    if (m_closed || event.type != platform::RemoteControlEvent::Type::RemoteControl)
+        return;
+    const int count = int(pageVerses().size());
+    switch (event.subtype) {
+    case platform::RemoteControlEvent::Play:
+        if (SelectedIndex < count) {
+            PlayAudioOfArrayIndex(SelectedIndex);
+        } else {
+            forwardTurn();
+            SelectedIndex = 0;
+            PlayAudioOfArrayIndex(0);
+        }
+        break;
+    case platform::RemoteControlEvent::Pause:
+        // Before the first verse there is nothing to pause.
+        if (audioPlayer11) {
+            audioPlayer11->pause();
+            isAudioPlaying = false;
+        }
+        break;
+    case platform::RemoteControlEvent::TogglePlayPause:
+        if (audioPlayer11) {
+            const bool wasPlaying = audioPlayer11->rate() != 0;
+            audioPlayer11->pause();
+            if (!wasPlaying)
+                isAudioPlaying = false;
+        }
+        break;
+    case platform::RemoteControlEvent::NextTrack:
+        audioBtnsAction_outlet(ui->nextPlayBtn_outlet);
+        break;
+    case platform::RemoteControlEvent::PreviousTrack:
+        if (SelectedIndex >= 1) {
+            SelectedIndex -= 1;
+            PlayAudioOfArrayIndex(SelectedIndex);
+            showPauseImage();
+        }
+        break;
+    default:
+        break;
+    }
+    refreshPlayPanel(ClearPlaying::InNightLook);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page bookmarks
+
+void ReadControllerTarvel::bookMark_Action(QAbstractButton *) {
+    const PageBookmark entry{QString::number(pageNumber), getSurahNameFromPage(pageNumber)};
+    const bool added = PageBookmarks::add(Preferences::standard(), entry);
+    platform::Alert::show(QStringLiteral("Kalevo"),
+                          added ? QStringLiteral("Page and Surah has been book marked sucesfully.")
+                                : QStringLiteral("You have already book marked this page."),
+                          QStringLiteral("ok"));
+}
+
+void ReadControllerTarvel::AddBookMarksView() {
+    QWidget *panel = ui->bookmarksChooseView_outlet;
+    panel->setGeometry(rect());
+    panel->show();
+    panel->raise();
+    bookMarkViewOnTop = 1;
+    bookMark_Array = PageBookmarks::read(Preferences::standard());
+    ui->myTableView_outlet->reloadData();
+}
+
+void ReadControllerTarvel::removeBookMarkView_Action(QAbstractButton *) {
+    bookMarkViewOnTop = 0;
+    ui->bookmarksChooseView_outlet->hide();
+    bottomSelectedValue = -1;
+}
+
+void ReadControllerTarvel::deleteBookMarkedIcon(QAbstractButton *sender) {
+    const int row = platform::viewTag(sender);
+    if (row < 0 || row >= bookMark_Array.size())
+        return;
+    // The entry shown in that row goes, found by its values, wherever it now is in the store.
+    if (!PageBookmarks::remove(Preferences::standard(), bookMark_Array.at(row)))
+        platform::log(
+            QStringLiteral("The bookmark of page %1 was no longer stored").arg(bookMark_Array.at(row).page));
+    bookMark_Array = PageBookmarks::read(Preferences::standard());
+    ui->myTableView_outlet->reloadData();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ReadControllerTarvel::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    // Leaving the stack closes the reader: nothing of it runs after this.
+    platform::NavigationController *stack = navigationController();
+    if (stack && stack->viewControllers().contains(this))
+        return;
+    m_closed = true;
+    if (audioPlayer11) {
+        disconnect(audioPlayer11, nullptr, this, nullptr);
+        audioPlayer11->pause();
+        audioPlayer11->deleteLater();
+        audioPlayer11 = nullptr;
+    }
+    platform::ProgressOverlay::hide(view(), false);
+}

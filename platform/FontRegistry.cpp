@@ -1,0 +1,95 @@
+#include "platform/FontRegistry.h"
+
+#include "platform/Log.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QSet>
+
+namespace platform {
+
+namespace {
+
+struct Registered {
+    int id = -1;
+    QStringList families;
+};
+
+struct State {
+    QHash<QString, Registered> files; // by absolute path
+    QSet<QString> ours;               // families of the files above
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+QString key(const QString &path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+QStringList FontRegistry::registerFile(const QString &path) {
+    State &s = state();
+    const QString k = key(path);
+    if (auto it = s.files.constFind(k); it != s.files.constEnd())
+        return it->families;
+    if (!QFileInfo::exists(k))
+        return {};
+    const int id = QFontDatabase::addApplicationFont(k);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        log(QStringLiteral("The font file %1 could not be registered").arg(QFileInfo(k).fileName()));
+        if (id >= 0)
+            QFontDatabase::removeApplicationFont(id);
+        return {};
+    }
+    s.files.insert(k, Registered{id, families});
+    for (const QString &family : families)
+        s.ours.insert(family);
+    return families;
+}
+
+bool FontRegistry::isRegistered(const QString &path) {
+    return state().files.contains(key(path));
+}
+
+void FontRegistry::forget(const QString &path) {
+    State &s = state();
+    const auto it = s.files.find(key(path));
+    if (it == s.files.end())
+        return;
+    QFontDatabase::removeApplicationFont(it->id);
+    s.files.erase(it);
+    s.ours.clear();
+    for (const Registered &r : std::as_const(s.files))
+        for (const QString &family : r.families)
+            s.ours.insert(family);
+}
+
+bool FontRegistry::hasFamily(const QString &family) {
+    State &s = state();
+    if (family.isEmpty())
+        return false;
+    if (s.ours.contains(family))
+        return true;
+    // Fonts registered elsewhere (the system's, the bundle's at start-up) are looked up by their
+    // exact name; hasFamily() would also accept a different case.
+    return QFontDatabase::families().contains(family, Qt::CaseSensitive);
+}
+
+QFont FontRegistry::font(const QString &family, qreal pointSize, bool *exists) {
+    const bool found = hasFamily(family);
+    if (exists)
+        *exists = found;
+    if (!found)
+        return QFont();
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+} // namespace platform

@@ -1,0 +1,252 @@
+#include "platform/Gestures.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QList>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTimer>
+#include <QTouchEvent>
+
+#include <cmath>
+#include <tuple>
+
+namespace platform {
+
+// Sees every input event of the application once and hands it to the recognisers whose view
+// holds the widget it is meant for.
+class GestureFilter : public QObject {
+public:
+    static GestureFilter *instance() {
+        static GestureFilter *filter = nullptr;
+        if (!filter && QCoreApplication::instance()) {
+            filter = new GestureFilter(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(filter);
+        }
+        return filter;
+    }
+
+    void add(GestureRecognizer *recognizer) {
+        if (!m_recognizers.contains(recognizer))
+            m_recognizers.append(recognizer);
+    }
+    void remove(GestureRecognizer *recognizer) { m_recognizers.removeAll(recognizer); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (watched->isWidgetType())
+                mouse(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+            break;
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            if (watched->isWidgetType())
+                touch(static_cast<QWidget *>(watched), static_cast<QTouchEvent *>(event));
+            else if (watched->isWindowType())
+                fingers(static_cast<QTouchEvent *>(event));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit GestureFilter(QObject *parent) : QObject(parent) {}
+
+    // An event that the widget ignored travels on to its parents; it counts once.
+    bool seen(QEvent *event, const QPointF &global, ulong timestamp) {
+        const auto key = std::make_tuple(int(event->type()), timestamp, global.x(), global.y());
+        if (m_hasLast && key == m_last)
+            return true;
+        m_last = key;
+        m_hasLast = true;
+        return false;
+    }
+
+    // Sliders keep their drags, and a cover that keeps input off the views behind it (a busy
+    // overlay) keeps it from their recognisers too.
+    static bool keptFrom(QWidget *target, QWidget *view) {
+        for (QWidget *w = target; w && w != view; w = w->parentWidget())
+            if (qobject_cast<QAbstractSlider *>(w) || w->testAttribute(Qt::WA_NoMousePropagation))
+                return true;
+        return qobject_cast<QAbstractSlider *>(view) != nullptr;
+    }
+
+    QList<GestureRecognizer *> watching(QWidget *target) const {
+        QList<GestureRecognizer *> found;
+        for (GestureRecognizer *r : m_recognizers) {
+            QWidget *view = r->view();
+            if (view && r->isEnabled() && view->isVisible() && (view == target || view->isAncestorOf(target)))
+                found.append(r);
+        }
+        return found;
+    }
+
+    // Every touch reaches its window first, whichever widget takes it: a second finger there
+    // ends every gesture until all fingers are up.
+    void fingers(QTouchEvent *event) {
+        if (event->type() == QEvent::TouchBegin)
+            m_multiTouch = false;
+        if (event->points().size() > 1 && !m_multiTouch) {
+            m_multiTouch = true;
+            for (GestureRecognizer *r : std::as_const(m_recognizers))
+                r->cancel();
+        }
+        if (event->type() == QEvent::TouchCancel)
+            for (GestureRecognizer *r : std::as_const(m_recognizers))
+                r->cancel();
+    }
+
+    // Touches that no widget takes come as mouse events made up by Qt, those a widget takes
+    // as touch events: either way one track per finger.
+    void mouse(QWidget *target, QMouseEvent *event) {
+        const QPointF global = event->globalPosition();
+        if (seen(event, global, event->timestamp()))
+            return;
+        const bool fromTouch = event->pointingDevice() &&
+                               event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+        if (fromTouch && m_multiTouch)
+            return;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            for (GestureRecognizer *r : watching(target)) {
+                if (fromTouch && r->m_tracking && r->m_touch)
+                    continue; // the touch that began it is being followed already
+                if (event->button() == Qt::LeftButton && !keptFrom(target, r->view()))
+                    r->begin(global, fromTouch);
+                else
+                    r->cancel();
+            }
+            break;
+        case QEvent::MouseMove:
+            if (event->buttons() & Qt::LeftButton)
+                for (GestureRecognizer *r : std::as_const(m_recognizers))
+                    r->move(global);
+            break;
+        default:
+            if (event->button() == Qt::LeftButton)
+                for (GestureRecognizer *r : QList<GestureRecognizer *>(m_recognizers))
+                    r->end(global);
+            break;
+        }
+    }
+
+    void touch(QWidget *target, QTouchEvent *event) {
+        const QList<QEventPoint> &points = event->points();
+        const QPointF global = points.isEmpty() ? QPointF() : points.first().globalPosition();
+        if (seen(event, global, event->timestamp()) || m_multiTouch || points.size() != 1)
+            return;
+        switch (event->type()) {
+        case QEvent::TouchBegin:
+            for (GestureRecognizer *r : watching(target))
+                if (!keptFrom(target, r->view()))
+                    r->begin(global, true);
+            break;
+        case QEvent::TouchUpdate:
+            for (GestureRecognizer *r : std::as_const(m_recognizers))
+                r->move(global);
+            break;
+        case QEvent::TouchEnd:
+            for (GestureRecognizer *r : QList<GestureRecognizer *>(m_recognizers))
+                r->end(global);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QList<GestureRecognizer *> m_recognizers;
+    std::tuple<int, ulong, qreal, qreal> m_last;
+    bool m_hasLast = false;
+    bool m_multiTouch = false;
+};
+
+GestureRecognizer::GestureRecognizer(QObject *parent) : QObject(parent) {}
+
+GestureRecognizer::~GestureRecognizer() {
+    if (GestureFilter *filter = GestureFilter::instance())
+        filter->remove(this);
+}
+
+void GestureRecognizer::addToView(QWidget *view) {
+    m_view = view;
+    if (!parent())
+        setParent(view);
+    if (GestureFilter *filter = GestureFilter::instance())
+        filter->add(this);
+}
+
+void GestureRecognizer::setEnabled(bool enabled) {
+    m_enabled = enabled;
+    if (!enabled)
+        m_tracking = false;
+}
+
+void GestureRecognizer::begin(const QPointF &global, bool touch) {
+    m_tracking = true;
+    m_touch = touch;
+    m_start = m_last = global;
+}
+
+void GestureRecognizer::move(const QPointF &global) {
+    if (m_tracking)
+        m_last = global;
+}
+
+void GestureRecognizer::end(const QPointF &global) {
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    m_touch = false;
+    trackEnded(m_start, global);
+}
+
+SwipeRecognizer::SwipeRecognizer(Direction direction, QObject *parent)
+    : GestureRecognizer(parent), m_direction(direction) {}
+
+void SwipeRecognizer::trackEnded(const QPointF &start, const QPointF &end) {
+    const QPointF d = end - start;
+    double along = 0, across = 0;
+    switch (m_direction) {
+    case Direction::Right:
+        along = d.x(), across = d.y();
+        break;
+    case Direction::Left:
+        along = -d.x(), across = d.y();
+        break;
+    case Direction::Down:
+        along = d.y(), across = d.x();
+        break;
+    case Direction::Up:
+        along = -d.y(), across = d.x();
+        break;
+    }
+    // Mostly straight: the sideways drift stays under half the distance travelled.
+    if (along < kMinimumDistance || std::abs(across) > along / 2)
+        return;
+    QPointer<SwipeRecognizer> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isEnabled())
+            emit self->swiped(self);
+    });
+}
+
+TapRecognizer::TapRecognizer(QObject *parent) : GestureRecognizer(parent) {}
+
+void TapRecognizer::trackEnded(const QPointF &start, const QPointF &end) {
+    if ((end - start).manhattanLength() > kMaximumMovement)
+        return;
+    QPointer<TapRecognizer> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isEnabled())
+            emit self->tapped(self);
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/Slider.h"
+
+namespace platform {
+
+Slider::Slider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
+    QSlider::setRange(0, kSteps);
+    connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (m_programmatic)
+            return;
+        m_value = fromPosition(position);
+        emit userChangedValue(m_value);
+    });
+}
+
+double Slider::fromPosition(int position) const {
+    return m_min + (m_max - m_min) * position / double(kSteps);
+}
+
+void Slider::setMinimumValue(double value) {
+    m_min = value;
+    if (m_max < m_min)
+        m_max = m_min;
+    setValue(m_value);
+}
+
+void Slider::setMaximumValue(double value) {
+    m_max = value;
+    if (m_min > m_max)
+        m_min = m_max;
+    setValue(m_value);
+}
+
+void Slider::setValue(double value, bool /*animated*/) {
+    m_value = qBound(m_min, value, m_max);
+    sync();
+}
+
+void Slider::sync() {
+    const double span = m_max - m_min;
+    const int position = span > 0 ? qRound((m_value - m_min) / span * kSteps) : 0;
+    m_programmatic = true;
+    QSlider::setValue(position);
+    m_programmatic = false;
+}
+
+} // namespace platform

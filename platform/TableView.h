@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+
+class QVariantAnimation;
+
+namespace platform {
+
+struct IndexPath {
+    int section = 0;
+    int row = 0;
+    bool operator==(const IndexPath &) const = default;
+};
+
+// A row of a table. Cells are made by the table's data source and handed back to the table,
+// which keeps them for reuse by their identifier once they leave the screen.
+class TableViewCell : public QWidget {
+    Q_OBJECT
+public:
+    enum class SelectionStyle { None, Default };
+
+    explicit TableViewCell(QWidget *parent = nullptr);
+
+    QString reuseIdentifier() const { return m_reuseIdentifier; }
+    void setReuseIdentifier(const QString &identifier) { m_reuseIdentifier = identifier; }
+    SelectionStyle selectionStyle() const { return m_selectionStyle; }
+    void setSelectionStyle(SelectionStyle style) { m_selectionStyle = style; }
+    // An invalid colour leaves the cell clear (the table shows through).
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_background; }
+
+private:
+    QString m_reuseIdentifier;
+    SelectionStyle m_selectionStyle = SelectionStyle::Default;
+    QColor m_background;
+};
+
+class TableView;
+
+// What a table shows: sections of rows.
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSectionsInTableView(TableView *) { return 1; }
+    virtual int tableView_numberOfRowsInSection(TableView *tableView, int section) = 0;
+    virtual TableViewCell *tableView_cellForRowAtIndexPath(TableView *tableView,
+                                                           const IndexPath &indexPath) = 0;
+};
+
+// How it shows them and what a tap on a row does.
+class TableViewDelegate {
+public:
+    virtual ~TableViewDelegate() = default;
+    virtual int tableView_heightForRowAtIndexPath(TableView *, const IndexPath &) { return 44; }
+    virtual int tableView_heightForHeaderInSection(TableView *, int) { return 0; }
+    // A view the table owns from then on (deleted at the next reload); none for no header.
+    virtual QWidget *tableView_viewForHeaderInSection(TableView *, int) { return nullptr; }
+    virtual void tableView_didSelectRowAtIndexPath(TableView *, const IndexPath &) {}
+};
+
+// A scrolling table of sections, each with an optional header view and rows of cells, laid out
+// one under the other at the heights the delegate gives. Its tag (the dynamic property "tag",
+// see ViewStyle.h) tells a screen's tables apart.
+class TableView : public QScrollArea {
+    Q_OBJECT
+public:
+    enum class ScrollPosition { Top, Middle, Bottom };
+    static constexpr double kScrollSeconds = 0.3; // animated scrolls, scaled by Animation's factor
+
+    explicit TableView(QWidget *parent = nullptr);
+    ~TableView() override;
+
+    void setDataSource(TableViewDataSource *dataSource) { m_dataSource = dataSource; }
+    void setDelegate(TableViewDelegate *delegate) { m_delegate = delegate; }
+
+    // Asks the data source and delegate for everything again and lays it out.
+    void reloadData();
+    // A cell of that identifier that is not on screen, or none.
+    TableViewCell *dequeueReusableCellWithIdentifier(const QString &identifier);
+
+    int numberOfSections() const { return int(m_sections.size()); }
+    int numberOfRowsInSection(int section) const;
+    TableViewCell *cellForRowAtIndexPath(const IndexPath &indexPath) const;
+    QWidget *headerViewForSection(int section) const;
+    QList<TableViewCell *> visibleCells() const;
+    // Where the cell of that row sits in the table, or an invalid index when it is not there.
+    IndexPath indexPathForCell(const TableViewCell *cell, bool *found = nullptr) const;
+
+    // Content coordinates (0 is the top of the table header view).
+    QRect rectForSection(int section) const;
+    QRect rectForHeaderInSection(int section) const;
+    QRect rectForRowAtIndexPath(const IndexPath &indexPath) const;
+    QSize contentSize() const;
+    QPoint contentOffset() const;
+    // The part of the content on screen: the content offset and the viewport's size.
+    QRect bounds() const;
+
+    void setContentOffset(const QPoint &offset, bool animated);
+    // Top: the row just under its section header at the top of the viewport.
+    void scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated);
+    void scrollRectToVisible(const QRect &rect, bool animated);
+    bool isScrollAnimating() const;
+
+    // A view above the first section, at its own height.
+    void setTableHeaderView(QWidget *view);
+    QWidget *tableHeaderView() const { return m_tableHeader; }
+
+    void setAllowsMultipleSelectionDuringEditing(bool allows) { m_multipleSelectionDuringEditing = allows; }
+    bool allowsMultipleSelectionDuringEditing() const { return m_multipleSelectionDuringEditing; }
+
+    void setBackgroundColor(const QColor &color);
+
+signals:
+    // The layout of a reload is in place.
+    void didReloadData();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Section {
+        int headerHeight = 0;
+        QPointer<QWidget> header;
+        QList<int> rowHeights;
+        QList<QPointer<TableViewCell>> cells;
+        int top = 0;
+    };
+
+    void layoutContent();
+    void updateRanges();
+    void watchCell(TableViewCell *cell);
+
+    TableViewDataSource *m_dataSource = nullptr;
+    TableViewDelegate *m_delegate = nullptr;
+    QWidget *m_content;
+    QPointer<QWidget> m_tableHeader;
+    QList<Section> m_sections;
+    QList<QPointer<TableViewCell>> m_reusable;
+    int m_contentHeight = 0;
+    QPointer<QVariantAnimation> m_scroll;
+    QPointer<TableViewCell> m_pressedCell;
+    QPoint m_pressedAt;
+    bool m_multipleSelectionDuringEditing = false;
+};
+
+} // namespace platform

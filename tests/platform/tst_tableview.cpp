@@ -1,0 +1,146 @@
+// The table: sections laid out at the delegate's heights under their header views, cells
+// handed back for reuse, a tap on a row reported with its place, and scrolling kept within
+// the content.
+#include "platform/Animation.h"
+#include "platform/TableView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using platform::IndexPath;
+using platform::TableView;
+using platform::TableViewCell;
+
+class Source : public platform::TableViewDataSource, public platform::TableViewDelegate {
+public:
+    QList<int> rows{2, 0, 3};
+    QList<IndexPath> selected;
+    QList<TableViewCell *> made;
+    int headersMade = 0;
+
+    int numberOfSectionsInTableView(TableView *) override { return int(rows.size()); }
+    int tableView_numberOfRowsInSection(TableView *, int section) override { return rows[section]; }
+    TableViewCell *tableView_cellForRowAtIndexPath(TableView *table, const IndexPath &at) override {
+        TableViewCell *cell = table->dequeueReusableCellWithIdentifier("Row");
+        if (!cell) {
+            cell = new TableViewCell;
+            cell->setReuseIdentifier("Row");
+            new QLabel(cell);
+            auto *button = new QPushButton("x", cell);
+            button->setObjectName("button");
+            button->setGeometry(300, 0, 40, 20);
+            made << cell;
+        }
+        cell->findChild<QLabel *>()->setText(QStringLiteral("%1.%2").arg(at.section).arg(at.row));
+        return cell;
+    }
+    int tableView_heightForRowAtIndexPath(TableView *, const IndexPath &at) override {
+        return 40 + 10 * at.row;
+    }
+    int tableView_heightForHeaderInSection(TableView *, int section) override {
+        return section == 2 ? 100 : 1;
+    }
+    QWidget *tableView_viewForHeaderInSection(TableView *, int section) override {
+        if (section != 2)
+            return nullptr;
+        ++headersMade;
+        return new QLabel("banner");
+    }
+    void tableView_didSelectRowAtIndexPath(TableView *, const IndexPath &at) override { selected << at; }
+};
+
+class TableViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TableView> m_table;
+    Source m_source;
+
+private slots:
+    void init() {
+        platform::Animation::setSpeedFactor(0);
+        m_source = Source();
+        m_table = std::make_unique<TableView>();
+        m_table->resize(360, 200);
+        m_table->setDataSource(&m_source);
+        m_table->setDelegate(&m_source);
+        m_table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_table.get()));
+        m_table->reloadData();
+    }
+
+    void layout() {
+        QCOMPARE(m_table->numberOfSections(), 3);
+        QCOMPARE(m_table->numberOfRowsInSection(1), 0);
+        // 1 + 40 + 50 | 1 | 100 + 40 + 50 + 60
+        QCOMPARE(m_table->rectForRowAtIndexPath({0, 1}), QRect(0, 41, 360, 50));
+        QCOMPARE(m_table->rectForSection(1), QRect(0, 91, 360, 1));
+        QCOMPARE(m_table->rectForHeaderInSection(2), QRect(0, 92, 360, 100));
+        QCOMPARE(m_table->rectForRowAtIndexPath({2, 2}), QRect(0, 282, 360, 60));
+        QCOMPARE(m_table->contentSize(), QSize(360, 342));
+        QCOMPARE(m_table->cellForRowAtIndexPath({2, 1})->geometry(), QRect(0, 232, 360, 50));
+        QCOMPARE(m_table->headerViewForSection(2)->geometry(), QRect(0, 92, 360, 100));
+        QVERIFY(!m_table->headerViewForSection(0));
+        QVERIFY(!m_table->cellForRowAtIndexPath({1, 0}));
+    }
+
+    void cellsAreReused() {
+        QCOMPARE(m_source.made.size(), 5);
+        const QList<TableViewCell *> before = m_table->visibleCells();
+        QPointer<QWidget> header = m_table->headerViewForSection(2);
+        m_source.rows = {1, 1};
+        m_table->reloadData();
+        QCOMPARE(m_source.made.size(), 5);
+        QCOMPARE(m_table->visibleCells().size(), 2);
+        for (TableViewCell *cell : m_table->visibleCells())
+            QVERIFY(before.contains(cell));
+        QCOMPARE(m_table->cellForRowAtIndexPath({1, 0})->findChild<QLabel *>()->text(),
+                 QStringLiteral("1.0"));
+        QTRY_VERIFY(header.isNull()); // header views are made anew
+        m_source.rows = {4, 4};
+        m_table->reloadData();
+        QCOMPARE(m_source.made.size(), 8);
+    }
+
+    void tapOnARow() {
+        TableViewCell *cell = m_table->cellForRowAtIndexPath({0, 1});
+        QTest::mouseClick(cell->findChild<QLabel *>(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(m_source.selected, QList<IndexPath>{(IndexPath{0, 1})});
+        // A button in the row keeps its click to itself.
+        QTest::mouseClick(cell->findChild<QPushButton *>("button"), Qt::LeftButton);
+        QCOMPARE(m_source.selected.size(), 1);
+    }
+
+    void scrolling() {
+        const int maximum = 342 - m_table->viewport()->height();
+        m_table->setContentOffset({0, 5000}, true);
+        QCOMPARE(m_table->contentOffset().y(), maximum);
+        m_table->setContentOffset({0, -20}, false);
+        QCOMPARE(m_table->contentOffset().y(), 0);
+        // Top: the row under its section's header.
+        m_table->scrollToRowAtIndexPath({2, 0}, TableView::ScrollPosition::Top, false);
+        QCOMPARE(m_table->contentOffset().y(), qMin(92, maximum));
+        m_table->scrollRectToVisible(QRect(0, 0, 360, m_table->height()), false);
+        QCOMPARE(m_table->contentOffset().y(), 0);
+        m_table->scrollRectToVisible(m_table->rectForRowAtIndexPath({2, 2}), false);
+        QCOMPARE(m_table->bounds().bottom(), m_table->rectForRowAtIndexPath({2, 2}).bottom());
+        // Animated scrolls take their time only when animations do.
+        platform::Animation::setSpeedFactor(1);
+        m_table->setContentOffset({0, 0}, true);
+        QVERIFY(m_table->isScrollAnimating());
+        QTRY_COMPARE(m_table->contentOffset().y(), 0);
+    }
+
+    void headerView() {
+        auto *header = new QLabel("list");
+        header->resize(10, 30);
+        m_table->setTableHeaderView(header);
+        m_table->reloadData();
+        QCOMPARE(header->geometry(), QRect(0, 0, 360, 30));
+        QCOMPARE(m_table->rectForRowAtIndexPath({0, 0}).top(), 31);
+    }
+};
+
+QTEST_MAIN(TableViewTest)
+#include "tst_tableview.moc"

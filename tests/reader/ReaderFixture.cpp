@@ -1,0 +1,159 @@
+#include "tests/reader/ReaderFixture.h"
+
+#include "ui_ReadControllerTarvel.h"
+
+#include "platform/Alert.h"
+#include "platform/Animation.h"
+#include "platform/Config.h"
+#include "platform/FontRegistry.h"
+#include "platform/HttpClient.h"
+#include "platform/Paths.h"
+#include "platform/Preferences.h"
+#include "platform/ReadOnlyTextView.h"
+#include "reader/ReadCell.h"
+#include "store/DataManagerHey.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace readertest {
+
+QString fontCache() {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/page-fonts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool makePageFonts(const QList<int> &pages) {
+    QStringList missing;
+    for (int page : pages)
+        if (page > 1 && !QFileInfo::exists(fontCache() + QStringLiteral("/page_%1.ttf").arg(page)))
+            missing << QString::number(page);
+    if (missing.isEmpty())
+        return true;
+    QProcess make;
+    make.start(qEnvironmentVariable("QURAN_SOURCE_DIR") + QStringLiteral("/tools/make-page-fonts"),
+               QStringList{QStringLiteral("--out"), fontCache()} + missing);
+    if (!make.waitForFinished(240000) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0) {
+        qWarning() << "make-page-fonts failed:" << make.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+bool installPageFonts(const QList<int> &pages) {
+    if (!makePageFonts(pages))
+        return false;
+    const QString documents = platform::Paths::documentsDirectory();
+    for (int page : pages) {
+        if (page == 1)
+            continue; // ships with the application
+        const QString name = QStringLiteral("/page_%1.ttf").arg(page);
+        QFile::remove(documents + name);
+        if (!QFile::copy(fontCache() + name, documents + name))
+            return false;
+    }
+    return true;
+}
+
+void fillOtherPages(const QList<int> &except) {
+    const QString documents = platform::Paths::documentsDirectory();
+    for (int page = 2; page <= 604; ++page) {
+        QFile file(documents + QStringLiteral("/page_%1.ttf").arg(page));
+        if (!except.contains(page) && !file.exists())
+            file.open(QIODevice::WriteOnly);
+    }
+}
+
+Home::Home() {
+    DataManagerHey::DataManagerSharedInstance()->putDBFiles();
+    platform::Animation::setSpeedFactor(0);
+}
+
+QString Home::fontPath(int page) const {
+    return documents() + QStringLiteral("/page_%1.ttf").arg(page);
+}
+
+void Home::reset() {
+    QDir dir(documents());
+    // The fonts of the last test leave the process's font list as well.
+    for (int page = 2; page <= 604; ++page)
+        platform::FontRegistry::forget(fontPath(page));
+    for (const QString &font : dir.entryList({QStringLiteral("page_*")}, QDir::Files))
+        dir.remove(font);
+    QFile::remove(dir.filePath(QStringLiteral("Preferences.plist")));
+    platform::Preferences::resetStandard();
+    platform::Alert::clearRecords();
+    platform::Reachability::force(true);
+    ReadControllerTarvel::SurahScrollTarget = 0;
+}
+
+std::unique_ptr<peers::PeerServer> startPeers() {
+    auto server = std::make_unique<peers::PeerServer>();
+    server->setFontsDirectory(fontCache());
+    server->setMakePageFontsProgram(qEnvironmentVariable("QURAN_SOURCE_DIR") +
+                                    QStringLiteral("/tools/make-page-fonts"));
+    server->setStorePath(platform::Paths::bundleResource(QStringLiteral("QuranAyah.sqlite")));
+    server->setAudioMinimumSeconds(0.2);
+    server->setAudioSecondsPerLetter(0);
+    if (!server->listen())
+        return nullptr;
+    const QString base = server->baseUrl().toString();
+    platform::Config::set(QStringLiteral("PageFontURL"), base);
+    platform::Config::set(QStringLiteral("RecitationHost"), base);
+    return server;
+}
+
+QStringList requestedPaths(const peers::PeerServer &server, const QString &prefix) {
+    QStringList paths;
+    for (const peers::Request &request : server.requests())
+        if (request.path.startsWith(prefix))
+            paths << request.path.mid(prefix.size());
+    return paths;
+}
+
+Screen openReader(int page, int fromSchedule) {
+    Screen screen;
+    screen.stack = std::make_unique<platform::NavigationController>(new platform::ViewController);
+    screen.stack->setNavigationBarHidden(true);
+    screen.stack->resize(390, 844);
+    screen.stack->show();
+    auto *reader = new ReadControllerTarvel;
+    reader->pageNumber = page;
+    reader->fromSchedule = fromSchedule;
+    screen.reader = reader;
+    screen.stack->pushViewController(reader, false);
+    return screen;
+}
+
+bool waitForPage(ReadControllerTarvel *reader, int page, int ms) {
+    QSignalSpy spy(reader, &ReadControllerTarvel::pageTableReloaded);
+    return spy.wait(ms) && spy.last().value(0).toInt() == page;
+}
+
+QList<Run> sectionRuns(ReadControllerTarvel *reader, int section) {
+    QList<Run> runs;
+    platform::TableViewCell *cell =
+        reader->outlets()->myQuranTable_outlet->cellForRowAtIndexPath({section, 0});
+    auto *readCell = qobject_cast<ReadCell *>(cell);
+    if (!readCell)
+        return runs;
+    QTextDocument *document = readCell->readTextView_outlet->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            runs.append(Run{format.fontFamilies().toStringList().value(0), fragment.text(),
+                            format.foreground().color()});
+        }
+    return runs;
+}
+
+} // namespace readertest

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ViewController.h"
+#include "reader/ReadControllerTarvel.h"
+#include "tests/support/TempHome.h"
+#include "tools/peers/peerserver.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace readertest {
+
+// Real page fonts made by tools/make-page-fonts, kept in the build folder between runs
+// (the maker leaves up-to-date files alone).
+QString fontCache();
+bool makePageFonts(const QList<int> &pages);
+// Copies those pages' fonts into the documents folder.
+bool installPageFonts(const QList<int> &pages);
+// Empty files for every other page from 2, so that the download chain finds them present and
+// fetches only the pages a test is about.
+void fillOtherPages(const QList<int> &except);
+
+// One documents folder for the whole test program, with the verse store in it (the data
+// manager keeps its store open for the life of the process).
+class Home {
+public:
+    Home();
+    QString documents() const { return m_home.documents(); }
+    QString fontPath(int page) const;
+    // Between tests: no page fonts, no preferences, no alerts, the network reachable.
+    void reset();
+
+private:
+    testsupport::TempHome m_home;
+};
+
+// The peer server as the reader reaches it: fonts from the cache (made on demand),
+// recitations of 0.2 s from the bundle's store.
+std::unique_ptr<peers::PeerServer> startPeers();
+QStringList requestedPaths(const peers::PeerServer &server, const QString &prefix);
+
+// A reader pushed on a navigation stack in a phone-sized window, as the home screen opens it.
+struct Screen {
+    std::unique_ptr<platform::NavigationController> stack;
+    QPointer<ReadControllerTarvel> reader;
+};
+Screen openReader(int page, int fromSchedule = 0);
+// Waits for the page's sections to be laid out (false if they were not within the time).
+bool waitForPage(ReadControllerTarvel *reader, int page, int ms = 20000);
+
+// Every verse run of a section's text: its family and text.
+struct Run {
+    QString family;
+    QString text;
+    QColor color;
+};
+QList<Run> sectionRuns(ReadControllerTarvel *reader, int section);
+
+} // namespace readertest

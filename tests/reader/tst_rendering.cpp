@@ -1,0 +1,73 @@
+// Pages drawn offscreen, as a user would see them, into PNG files under the build folder
+// (QURAN_RENDER_DIR); each verse's run is set in its own page's font, every character of it is
+// in that font, and no plain space is left in the text shown.
+#include "platform/Alert.h"
+#include "platform/HttpClient.h"
+#include "platform/Paths.h"
+#include "tests/reader/ReaderFixture.h"
+
+#include "ui_ReadControllerTarvel.h"
+
+#include <QRawFont>
+#include <QtTest>
+
+class RenderingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<readertest::Home> m_home;
+    const QList<int> m_pages{1, 2, 50, 187, 300, 604};
+
+private slots:
+    void initTestCase() {
+        m_home = std::make_unique<readertest::Home>();
+        QVERIFY(readertest::makePageFonts(m_pages));
+        QDir().mkpath(qEnvironmentVariable("QURAN_RENDER_DIR"));
+    }
+
+    void pageInItsFonts_data() {
+        QTest::addColumn<int>("page");
+        for (int page : m_pages)
+            QTest::addRow("page %d", page) << page;
+    }
+    void pageInItsFonts() {
+        QFETCH(int, page);
+        m_home->reset();
+        platform::Reachability::force(false); // everything needed is in the documents folder
+        QVERIFY(readertest::installPageFonts({page}));
+        readertest::Screen screen = readertest::openReader(page);
+        QVERIFY(readertest::waitForPage(screen.reader, page));
+
+        const QString family = QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
+        const QString file =
+            page == 1 ? platform::Paths::bundleResource("AQF_P001_HA.ttf") : m_home->fontPath(page);
+        const QRawFont raw(file, 20);
+        QVERIFY(raw.isValid());
+        QCOMPARE(raw.familyName(), family);
+
+        platform::TableView *table = screen.reader->outlets()->myQuranTable_outlet;
+        int verseCharacters = 0;
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            const QList<readertest::Run> runs = readertest::sectionRuns(screen.reader, section);
+            QVERIFY(!runs.isEmpty());
+            for (const readertest::Run &run : runs) {
+                QCOMPARE(run.family, family);
+                QVERIFY2(!run.text.contains(QLatin1Char(' ')), qPrintable(run.text));
+                QString missing;
+                for (const char32_t c : run.text.toUcs4())
+                    if (!raw.supportsCharacter(c))
+                        missing += QStringLiteral("U+%1 ").arg(uint(c), 4, 16, QLatin1Char('0'));
+                QVERIFY2(missing.isEmpty(), qPrintable(missing));
+                verseCharacters += int(run.text.size());
+            }
+        }
+        QVERIFY(verseCharacters > 100);
+
+        const QString png =
+            qEnvironmentVariable("QURAN_RENDER_DIR") + QStringLiteral("/page_%1.png").arg(page);
+        QVERIFY(screen.stack->grab().save(png));
+        QVERIFY(platform::Alert::shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(RenderingTest)
+#include "tst_rendering.moc"

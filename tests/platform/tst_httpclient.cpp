@@ -3,6 +3,7 @@
 // a transfer whose owner went away answers no one.
 #include "platform/HttpClient.h"
 #include "platform/Paths.h"
+#include "tests/support/Files.h"
 #include "tools/peers/peerserver.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <memory>
 
 using platform::HttpClient;
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 using Behaviour = peers::PeerServer::Behaviour;
 
 namespace {
@@ -24,16 +27,6 @@ struct Outcome {
     QString fileAddress;
     QString error;
 };
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList folderEntries(const QString &path) {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

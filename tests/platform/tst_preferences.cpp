@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PropertyList.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -19,20 +20,12 @@
 
 using platform::Preferences;
 using platform::PropertyList;
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 
 namespace {
 
 const char kFileName[] = "Preferences.plist";
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList asideFiles(const QString &dir) {
     return QDir(dir).entryList({QStringLiteral("Preferences.plist.unreadable-*")}, QDir::Files, QDir::Name);

@@ -1,6 +1,7 @@
 // Property-list files: every value kind survives a write and a read in both formats, damaged
 // files give an error instead of a value, and writing never leaves partial files behind.
 #include "platform/PropertyList.h"
+#include "tests/support/Files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <limits>
 
 using platform::PropertyList;
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 
 Q_DECLARE_METATYPE(PropertyList::Format)
 
@@ -74,16 +77,6 @@ QByteArray binaryList(const QByteArray &objects, const QList<int> &offsets) {
     trailer[15] = char(offsets.size());
     trailer[31] = char(table);
     return data + trailer;
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
 #include "store/DataManagerHey.h"
+#include "tests/support/Files.h"
 #include "tests/support/StoreFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -13,15 +14,8 @@
 class VerseStoreTest : public QObject {
     Q_OBJECT
 
-    static QByteArray contents(const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void write(const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    static QByteArray contents(const QString &path) { return testsupport::fileBytes(path); }
+    static void write(const QString &path, const QByteArray &bytes) { QVERIFY(testsupport::writeBytes(path, bytes)); }
     static QStringList storeFiles() {
         return {"QuranAyah.sqlite", "QuranAyah.sqlite-shm", "QuranAyah.sqlite-wal"};
     }

@@ -21,7 +21,9 @@ constexpr int kNotificationTypes = 7; // badge 1, sound 2, alert 4
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
-AppDelegate::~AppDelegate() { delete m_window; }
+AppDelegate::~AppDelegate() {
+    delete m_window;
+}
 
 AppDelegate *AppDelegate::shared() {
     return dynamic_cast<AppDelegate *>(platform::Application::sharedApplication()->delegate());
@@ -181,7 +183,8 @@ void AppDelegate::showSecondaryInterstitial() {
     if (m_secondInterstitial)
         m_secondInterstitial->deleteLater();
     m_secondInterstitial = new platform::AdInterstitial(
-        QStringLiteral("secondary"), platform::Config::string(QStringLiteral("AdSecondaryPlacementId")), this);
+        QStringLiteral("secondary"), platform::Config::string(QStringLiteral("AdSecondaryPlacementId")),
+        this);
     platform::AdInterstitial *ad = m_secondInterstitial;
     connect(ad, &platform::AdInterstitial::didLoad, this, [this, ad] {
         platform::log(QStringLiteral("Ad is loaded and ready to be displayed"));

@@ -15,7 +15,9 @@ constexpr int kIndicatorLimitMs = 15000;
 
 FirstViewController::FirstViewController(QWidget *parent) : platform::ViewController(parent) {}
 
-FirstViewController::~FirstViewController() { delete ui; }
+FirstViewController::~FirstViewController() {
+    delete ui;
+}
 
 void FirstViewController::loadView() {
     ui = new Ui::FirstViewController;
@@ -36,7 +38,9 @@ void FirstViewController::viewDidLoad() {
     platform::performAfter(this, kIndicatorLimitMs, [this] { hideProgress(); });
 }
 
-void FirstViewController::hideProgress() { platform::ProgressOverlay::hide(view(), true); }
+void FirstViewController::hideProgress() {
+    platform::ProgressOverlay::hide(view(), true);
+}
 
 void FirstViewController::readQuranBtn_Action() {
     auto *reader = new ReadControllerTarvel;
@@ -47,7 +51,8 @@ void FirstViewController::readQuranBtn_Action() {
 void FirstViewController::progressBtn_Action() {
     const bool planExists =
         platform::Preferences::standard().string(QStringLiteral("alreadyScheduled")) == QLatin1String("786");
-    platform::ViewController *next = planExists ? static_cast<platform::ViewController *>(new ProgressController)
-                                                : new SchedulerController;
+    platform::ViewController *next = planExists
+                                         ? static_cast<platform::ViewController *>(new ProgressController)
+                                         : new SchedulerController;
     navigationController()->pushViewController(next, true);
 }

@@ -49,8 +49,8 @@ int main(int argc, char **argv) {
             }
         }
     }
-    std::printf("fetchSpecificAyahs_withChunk: median %.1f us over %d calls (goal <= 100 us)\n", median(perFetch),
-                calls);
+    std::printf("fetchSpecificAyahs_withChunk: median %.1f us over %d calls (goal <= 100 us)\n",
+                median(perFetch), calls);
 
     std::vector<double> plist;
     const QString plistPath = platform::Paths::bundleResource(QStringLiteral("Quran.plist"));

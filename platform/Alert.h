@@ -15,8 +15,8 @@ public:
         QString message;
         QString button;
     };
-    static void show(const QString &title, const QString &message, const QString &button = QStringLiteral("OK"),
-                     QWidget *parent = nullptr);
+    static void show(const QString &title, const QString &message,
+                     const QString &button = QStringLiteral("OK"), QWidget *parent = nullptr);
     static QList<Record> shown();
     static void clearRecords();
 };

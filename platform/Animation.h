@@ -12,7 +12,8 @@ namespace platform {
 class Animation {
 public:
     // Moves/resizes the view to the frame over seconds, then calls done (if given).
-    static void animateFrame(QWidget *view, const QRect &frame, double seconds, std::function<void()> done = {});
+    static void animateFrame(QWidget *view, const QRect &frame, double seconds,
+                             std::function<void()> done = {});
     // Fades the view's opacity to alpha (0..1).
     static void animateAlpha(QWidget *view, double alpha, double seconds, std::function<void()> done = {});
 

@@ -25,7 +25,8 @@ public:
     };
     using Progress = std::function<void(double fraction)>;
     // fileAddress: the destination when the file was committed, else empty; error: empty on success.
-    using Completion = std::function<void(const Response &response, const QString &fileAddress, const QString &error)>;
+    using Completion =
+        std::function<void(const Response &response, const QString &fileAddress, const QString &error)>;
 
     explicit HttpClient(QObject *parent = nullptr);
 

@@ -23,7 +23,9 @@ void log(const QString &line) {
     qCInfo(lcApp).noquote() << line;
 }
 
-void trace(const QString &line) { qCDebug(lcTrace).noquote() << line; }
+void trace(const QString &line) {
+    qCDebug(lcTrace).noquote() << line;
+}
 
 void startLogCapture() {
     QMutexLocker lock(&g_captureMutex);

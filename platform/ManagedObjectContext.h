@@ -75,7 +75,8 @@ public:
     ManagedObjectContext *context() const;
 
     bool operator==(const ManagedObject &other) const {
-        return m_d == other.m_d || (m_d && other.m_d && m_d->entity == other.m_d->entity && m_d->pk == other.m_d->pk);
+        return m_d == other.m_d ||
+               (m_d && other.m_d && m_d->entity == other.m_d->entity && m_d->pk == other.m_d->pk);
     }
 
 private:
@@ -83,20 +84,23 @@ private:
     struct Data {
         const ManagedObjectModel::Entity *entity = nullptr;
         qint64 pk = 0;
-        QVariantList values;     // in the entity's attribute order
-        QVariantList toOneKeys;  // in the entity's relationship order (to-many entries stay null)
+        QVariantList values;    // in the entity's attribute order
+        QVariantList toOneKeys; // in the entity's relationship order (to-many entries stay null)
         QPointer<ManagedObjectContext> context;
     };
     std::shared_ptr<const Data> m_d;
 };
 
-inline size_t qHash(const ManagedObject &o, size_t seed = 0) { return ::qHash(o.objectID(), seed); }
+inline size_t qHash(const ManagedObject &o, size_t seed = 0) {
+    return ::qHash(o.objectID(), seed);
+}
 
 // The coordinator of one SQLite store, opened read-only through its own connection.
 class PersistentStoreCoordinator : public QObject {
     Q_OBJECT
 public:
-    explicit PersistentStoreCoordinator(std::shared_ptr<const ManagedObjectModel> model, QObject *parent = nullptr);
+    explicit PersistentStoreCoordinator(std::shared_ptr<const ManagedObjectModel> model,
+                                        QObject *parent = nullptr);
     ~PersistentStoreCoordinator() override;
 
     // Opens the store file read-only; a missing, unreadable or foreign file fails (nothing is
@@ -123,7 +127,9 @@ class ManagedObjectContext : public QObject {
 public:
     explicit ManagedObjectContext(QObject *parent = nullptr);
 
-    void setPersistentStoreCoordinator(PersistentStoreCoordinator *coordinator) { m_coordinator = coordinator; }
+    void setPersistentStoreCoordinator(PersistentStoreCoordinator *coordinator) {
+        m_coordinator = coordinator;
+    }
     PersistentStoreCoordinator *persistentStoreCoordinator() const { return m_coordinator; }
 
     // The matching records; an empty list with *error set when the request cannot run.

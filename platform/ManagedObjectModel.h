@@ -39,7 +39,8 @@ public:
 
     // Null, with *error set, when the file is missing or malformed.
     static std::shared_ptr<const ManagedObjectModel> fromFile(const QString &path, QString *error = nullptr);
-    static std::shared_ptr<const ManagedObjectModel> fromJson(const QByteArray &json, QString *error = nullptr);
+    static std::shared_ptr<const ManagedObjectModel> fromJson(const QByteArray &json,
+                                                              QString *error = nullptr);
 
     QString name() const { return m_name; }
     const Entity *entity(const QString &name) const;

@@ -25,7 +25,8 @@ QString Paths::documentsDirectory() {
     if (dir.isEmpty())
         dir = qEnvironmentVariable("QURAN_DOCUMENTS_DIR");
     if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Documents");
+        dir =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Documents");
     QDir().mkpath(dir);
     return QDir::cleanPath(dir);
 }
@@ -54,8 +55,12 @@ QString Paths::bundleResource(const QString &name) {
     return QFileInfo::exists(path) ? path : QString();
 }
 
-void Paths::setDocumentsDirectory(const QString &path) { g_documents = path; }
-void Paths::setBundleDirectory(const QString &path) { g_bundle = path; }
+void Paths::setDocumentsDirectory(const QString &path) {
+    g_documents = path;
+}
+void Paths::setBundleDirectory(const QString &path) {
+    g_bundle = path;
+}
 
 bool excludeFromBackup(const QString &filePath, QString *error) {
     const QByteArray native = QFile::encodeName(filePath);

@@ -34,7 +34,9 @@ void PickerView::reloadAllComponents() {
     m_programmatic = false;
 }
 
-int PickerView::selectedRowInComponent(int) const { return currentRow(); }
+int PickerView::selectedRowInComponent(int) const {
+    return currentRow();
+}
 
 void PickerView::selectRow(int row, int, bool animated) {
     if (row < 0 || row >= count())

@@ -28,11 +28,11 @@ public:
     QVariant object(const QString &key) const; // invalid when absent
     QStringList keys() const;
 
-    QString string(const QString &key) const;   // null QString when absent or not text/number
-    qint64 integer(const QString &key) const;   // 0 when absent or non-numeric
-    double real(const QString &key) const;      // 0 when absent or non-numeric
-    bool boolean(const QString &key) const;     // NO when absent; text "YES"/"true"/non-zero number read as YES
-    QDateTime date(const QString &key) const;   // invalid when absent or not a date
+    QString string(const QString &key) const; // null QString when absent or not text/number
+    qint64 integer(const QString &key) const; // 0 when absent or non-numeric
+    double real(const QString &key) const;    // 0 when absent or non-numeric
+    bool boolean(const QString &key) const;   // NO when absent; text "YES"/"true"/non-zero number read as YES
+    QDateTime date(const QString &key) const; // invalid when absent or not a date
     QVariantList array(const QString &key) const;
     QVariantMap dictionary(const QString &key) const;
 

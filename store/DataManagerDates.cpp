@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-QDateTime DataManagerHey::DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(int years, int months, int weeks,
-                                                                                   int days, const QDateTime &date) {
+QDateTime DataManagerHey::DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(int years, int months,
+                                                                                    int weeks, int days,
+                                                                                    const QDateTime &date) {
     if (!date.isValid())
         return {};
     const QCalendar calendar = platform::Locale::currentCalendar();
@@ -31,7 +32,8 @@ QDateTime DataManagerHey::DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_D
     return QDateTime(day, local.time(), Qt::LocalTime);
 }
 
-QList<QDateTime> DataManagerHey::getdatesbetweentwodates_todate(const QDateTime &start, const QDateTime &end) {
+QList<QDateTime> DataManagerHey::getdatesbetweentwodates_todate(const QDateTime &start,
+                                                                const QDateTime &end) {
     QList<QDateTime> dates;
     if (!end.isValid() || !start.isValid())
         return dates;
@@ -40,7 +42,8 @@ QList<QDateTime> DataManagerHey::getdatesbetweentwodates_todate(const QDateTime 
         // 86400 seconds except across a clock change, where those would lose or repeat a day.
         const QDateTime local = start.toLocalTime();
         for (qint64 step = 0;; ++step) {
-            const QDateTime next = step == 0 ? start : QDateTime(local.date().addDays(step), local.time(), Qt::LocalTime);
+            const QDateTime next =
+                step == 0 ? start : QDateTime(local.date().addDays(step), local.time(), Qt::LocalTime);
             if (next.toSecsSinceEpoch() > end.toSecsSinceEpoch())
                 break;
             dates << next;

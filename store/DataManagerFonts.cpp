@@ -18,8 +18,8 @@
 namespace {
 constexpr int kFirstFetchedPage = 2; // page 1's font ships with the application
 constexpr int kLastPage = 604;
-constexpr int kRequestPages = 4;     // a request covers its page and the three after it
-constexpr int kIndicatorPage = 10;   // the home screen's indicator goes once pages 2-9 are handled
+constexpr int kRequestPages = 4;   // a request covers its page and the three after it
+constexpr int kIndicatorPage = 10; // the home screen's indicator goes once pages 2-9 are handled
 } // namespace
 
 void DataManagerHey::Guarded::operator()(bool flag) const {
@@ -32,7 +32,9 @@ DataManagerHey::Guarded DataManagerHey::guard(FontDownloadCompletion fn, QObject
     return Guarded{std::move(fn), QPointer<QObject>(context), context != nullptr};
 }
 
-QString DataManagerHey::pageFontBaseName(int page) { return QStringLiteral("page_%1").arg(page); }
+QString DataManagerHey::pageFontBaseName(int page) {
+    return QStringLiteral("page_%1").arg(page);
+}
 
 QString DataManagerHey::pageFontPath(const QString &baseName) {
     return platform::Paths::documentsDirectory() + QLatin1Char('/') + baseName + QStringLiteral(".ttf");
@@ -67,7 +69,8 @@ void DataManagerHey::Check_If_Font_Exist_Else_First_Download_It_For_Name(const Q
     downloadShowingProgress_andonComplete(baseName);
 }
 
-void DataManagerHey::downloadShowingProgress_andonComplete(const QString &baseName, FontDownloadCompletion completion,
+void DataManagerHey::downloadShowingProgress_andonComplete(const QString &baseName,
+                                                           FontDownloadCompletion completion,
                                                            QObject *context) {
     const Guarded done = guard(std::move(completion), context);
     fetchPageFont(
@@ -98,7 +101,8 @@ void DataManagerHey::finishPendingRequest() {
         return;
     const int page = DownloadPage + 1;
     NeedsToDownload = -1;
-    const Guarded callback{std::move(downloadCompletion), m_downloadCompletionContext, m_downloadCompletionHasContext};
+    const Guarded callback{std::move(downloadCompletion), m_downloadCompletionContext,
+                           m_downloadCompletionHasContext};
     downloadCompletion = nullptr;
     if (!callback.fn)
         return;
@@ -123,7 +127,8 @@ int DataManagerHey::advanceAfter(int page) {
     return DownloadPage + k + 1;
 }
 
-void DataManagerHey::downloadFontNumber_OnComplete(int page, FontDownloadCompletion completion, QObject *context) {
+void DataManagerHey::downloadFontNumber_OnComplete(int page, FontDownloadCompletion completion,
+                                                   QObject *context) {
     runChain(page, guard(std::move(completion), context));
 }
 
@@ -186,12 +191,14 @@ void DataManagerHey::fetchPageFont(const QString &baseName, std::function<void(d
             } else if (!platform::isFontFile(file)) {
                 // A 2xx answer that is no font (an error page served as success) never
                 // becomes the page's font.
-                platform::log(QStringLiteral("Font %1 from the server is not a font; discarded").arg(baseName));
+                platform::log(
+                    QStringLiteral("Font %1 from the server is not a font; discarded").arg(baseName));
                 QFile::remove(file);
-            } else if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(destination).constData()) ==
-                       0) {
+            } else if (std::rename(QFile::encodeName(file).constData(),
+                                   QFile::encodeName(destination).constData()) == 0) {
                 ok = true;
-                platform::log(QStringLiteral("File downloaded to: %1").arg(QFileInfo(destination).fileName()));
+                platform::log(
+                    QStringLiteral("File downloaded to: %1").arg(QFileInfo(destination).fileName()));
                 addSkipBackupAttributeToItemAtURL(destination);
             } else {
                 platform::log(QStringLiteral("Font %1 could not be put in place").arg(baseName));

@@ -31,7 +31,9 @@ DataManagerHey::DataManagerHey() = default;
 
 // ---- verse store
 
-QString DataManagerHey::applicationDocumentsDirectory() { return VerseStoreStack::applicationDocumentsDirectory(); }
+QString DataManagerHey::applicationDocumentsDirectory() {
+    return VerseStoreStack::applicationDocumentsDirectory();
+}
 
 std::shared_ptr<const platform::ManagedObjectModel> DataManagerHey::managedObjectModel() {
     return m_stack.managedObjectModel();
@@ -41,7 +43,9 @@ platform::PersistentStoreCoordinator *DataManagerHey::persistentStoreCoordinator
     return m_stack.persistentStoreCoordinator();
 }
 
-platform::ManagedObjectContext *DataManagerHey::managedObjectContext() { return m_stack.managedObjectContext(); }
+platform::ManagedObjectContext *DataManagerHey::managedObjectContext() {
+    return m_stack.managedObjectContext();
+}
 
 bool DataManagerHey::IsAppRunningFirstTime() {
     managedObjectModel();
@@ -79,7 +83,8 @@ bool DataManagerHey::addSkipBackupAttributeToItemAtURL(const QString &filePath) 
         error = QStringLiteral("no such file");
     else if (platform::excludeFromBackup(filePath, &error))
         return true;
-    platform::log(QStringLiteral("Error excluding %1 from backup %2").arg(QFileInfo(filePath).fileName(), error));
+    platform::log(
+        QStringLiteral("Error excluding %1 from backup %2").arg(QFileInfo(filePath).fileName(), error));
     return false;
 }
 
@@ -129,7 +134,8 @@ QMap<QString, QStringList> DataManagerHey::getPageDeatils(int surah) {
 QList<Ayah> DataManagerHey::fetchSpecificAyahs_withChunk(int surah, int chunk) {
     platform::trace(QStringLiteral("%1 %2").arg(surah).arg(chunk));
     FetchRequest surahRequest(QStringLiteral("Surah"));
-    surahRequest.setPredicate(Predicate::compare(QStringLiteral("iD"), Predicate::Op::Equal, surah)).setFetchLimit(1);
+    surahRequest.setPredicate(Predicate::compare(QStringLiteral("iD"), Predicate::Op::Equal, surah))
+        .setFetchLimit(1);
     const QList<Surah> found = fetchSurahs(surahRequest);
     if (found.isEmpty()) {
         chunkAvailable = false;
@@ -138,13 +144,15 @@ QList<Ayah> DataManagerHey::fetchSpecificAyahs_withChunk(int surah, int chunk) {
     platform::ManagedObjectContext *context = managedObjectContext();
     FetchRequest verses = found.first().object().requestForToMany(QStringLiteral("ayahList"));
     const Predicate inSurah = verses.predicate();
-    verses.setPredicate(inSurah && Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal, QString::number(chunk)))
+    verses
+        .setPredicate(inSurah && Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal,
+                                                    QString::number(chunk)))
         .setSortDescriptors({{QStringLiteral("iD"), true, false}});
     QList<Ayah> result = toAyahs(context->executeFetchRequest(verses));
 
     FetchRequest next = found.first().object().requestForToMany(QStringLiteral("ayahList"));
-    next.setPredicate(inSurah &&
-                      Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal, QString::number(chunk + 1)));
+    next.setPredicate(inSurah && Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal,
+                                                    QString::number(chunk + 1)));
     chunkAvailable = context->hasMatch(next);
 
     if (result.isEmpty()) {
@@ -152,7 +160,8 @@ QList<Ayah> DataManagerHey::fetchSpecificAyahs_withChunk(int surah, int chunk) {
         return {};
     }
     // The store orders verse numbers as text (10 before 9); readers need them as numbers.
-    std::stable_sort(result.begin(), result.end(), [](const Ayah &a, const Ayah &b) { return a.number() < b.number(); });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Ayah &a, const Ayah &b) { return a.number() < b.number(); });
     if (platform::tracing())
         for (const Ayah &ayah : result)
             platform::trace(QStringLiteral("AyatID:%1").arg(ayah.iD()));
@@ -172,7 +181,8 @@ QList<Ayah> DataManagerHey::fetchAyahofSurah_from_to(int surah, int from, int to
                 result << ayah;
         }
     }
-    std::stable_sort(result.begin(), result.end(), [](const Ayah &a, const Ayah &b) { return a.number() < b.number(); });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Ayah &a, const Ayah &b) { return a.number() < b.number(); });
     if (platform::tracing())
         for (const Ayah &ayah : result)
             platform::trace(QStringLiteral("id: %1").arg(ayah.iD()));

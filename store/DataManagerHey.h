@@ -4,14 +4,14 @@
 #include "store/VerseStoreStack.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -53,22 +53,24 @@ public:
     int getTotalAyatOfSurah(int surah);
 
     // ---- dates
-    QDateTime DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(int years, int months, int weeks, int days,
-                                                                       const QDateTime &date);
+    QDateTime DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(int years, int months, int weeks,
+                                                                        int days, const QDateTime &date);
     QList<QDateTime> getdatesbetweentwodates_todate(const QDateTime &start, const QDateTime &end);
     QString convertdatetostring(const QDateTime &date);
 
     // ---- page fonts ("page_N.ttf" in the documents folder; page 1's ships with the application)
-    static QString pageFontBaseName(int page);               // "page_%li"
-    static QString pageFontPath(const QString &baseName);    // <documents>/<base name>.ttf
-    static QUrl pageFontURL(const QString &baseName);        // <PageFontURL>/Quran_fonts/<base name>.ttf
+    static QString pageFontBaseName(int page);            // "page_%li"
+    static QString pageFontPath(const QString &baseName); // <documents>/<base name>.ttf
+    static QUrl pageFontURL(const QString &baseName);     // <PageFontURL>/Quran_fonts/<base name>.ttf
 
     // One step of the chain that fetches the missing fonts one at a time, in page order.
-    void downloadFontNumber_OnComplete(int page, FontDownloadCompletion completion, QObject *context = nullptr);
+    void downloadFontNumber_OnComplete(int page, FontDownloadCompletion completion,
+                                       QObject *context = nullptr);
     bool Check_Font(const QString &baseName);
     void Check_If_Font_Exist_Else_First_Download_It_For_Name(const QString &baseName);
     // One file without the chain; the completion says whether the font is now in place.
-    void downloadShowingProgress_andonComplete(const QString &baseName, FontDownloadCompletion completion = {},
+    void downloadShowingProgress_andonComplete(const QString &baseName,
+                                               FontDownloadCompletion completion = {},
                                                QObject *context = nullptr);
     // Puts the page and the three after it at the head of the chain (starting the chain if it is
     // idle); the completion says whether that page now has its font, and is called exactly once
@@ -106,7 +108,8 @@ private:
     void runChain(int page, const Guarded &completion);
     int advanceAfter(int page);
     void finishPendingRequest();
-    void fetchPageFont(const QString &baseName, std::function<void(double)> progress, std::function<void(bool)> done);
+    void fetchPageFont(const QString &baseName, std::function<void(double)> progress,
+                       std::function<void(bool)> done);
     platform::HttpClient *httpClient();
 
     QPointer<QObject> m_downloadCompletionContext;

@@ -1,6 +1,8 @@
 #include "store/VerseRecords.h"
 
-QList<Ayah> Surah::ayahList() const { return toAyahs(m_object.toMany(QStringLiteral("ayahList"))); }
+QList<Ayah> Surah::ayahList() const {
+    return toAyahs(m_object.toMany(QStringLiteral("ayahList")));
+}
 
 QList<Ayah> toAyahs(const QList<platform::ManagedObject> &objects) {
     QList<Ayah> list;

@@ -11,7 +11,9 @@
 
 VerseStoreStack::VerseStoreStack(QObject *parent) : QObject(parent) {}
 
-QString VerseStoreStack::applicationDocumentsDirectory() { return platform::Paths::documentsDirectory(); }
+QString VerseStoreStack::applicationDocumentsDirectory() {
+    return platform::Paths::documentsDirectory();
+}
 
 QString VerseStoreStack::storePath() {
     return applicationDocumentsDirectory() + QStringLiteral("/QuranAyah.sqlite");
@@ -20,8 +22,8 @@ QString VerseStoreStack::storePath() {
 std::shared_ptr<const platform::ManagedObjectModel> VerseStoreStack::managedObjectModel() {
     if (!m_model) {
         QString error;
-        m_model = platform::ManagedObjectModel::fromFile(platform::Paths::bundleResource(QStringLiteral("Kalevo.momd")),
-                                                         &error);
+        m_model = platform::ManagedObjectModel::fromFile(
+            platform::Paths::bundleResource(QStringLiteral("Kalevo.momd")), &error);
         if (!m_model)
             platform::log(QStringLiteral("Cannot load the data model Kalevo: %1").arg(error));
     }
@@ -29,7 +31,7 @@ std::shared_ptr<const platform::ManagedObjectModel> VerseStoreStack::managedObje
 }
 
 platform::PersistentStoreCoordinator *VerseStoreStack::tryPersistentStoreCoordinator(QString *error,
-                                                                                      QVariantMap *userInfo) {
+                                                                                     QVariantMap *userInfo) {
     if (m_coordinator)
         return m_coordinator;
     auto *coordinator = new platform::PersistentStoreCoordinator(managedObjectModel(), this);
@@ -46,8 +48,8 @@ platform::PersistentStoreCoordinator *VerseStoreStack::persistentStoreCoordinato
     QVariantMap userInfo;
     if (auto *coordinator = tryPersistentStoreCoordinator(&error, &userInfo))
         return coordinator;
-    const QString info =
-        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
+    const QString info = QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
     platform::log(QStringLiteral("Unresolved error %1, %2").arg(error, info));
     std::fflush(stdout);
     std::fflush(stderr);

@@ -25,7 +25,8 @@ public:
     platform::ManagedObjectContext *managedObjectContext();
 
     // The same, without the ending: null and *error, for tools that must report rather than exit.
-    platform::PersistentStoreCoordinator *tryPersistentStoreCoordinator(QString *error, QVariantMap *userInfo);
+    platform::PersistentStoreCoordinator *tryPersistentStoreCoordinator(QString *error,
+                                                                        QVariantMap *userInfo);
 
 private:
     std::shared_ptr<const platform::ManagedObjectModel> m_model;

@@ -34,8 +34,9 @@ class LaunchTest : public QObject {
         platform::UrlOpener::setHandler([this, raw](const QUrl &url) {
             m_opened << url;
             auto *stack = rootStack(*raw);
-            m_rootWhenOpened = stack && stack->topViewController() ? stack->topViewController()->metaObject()->className()
-                                                                    : QString();
+            m_rootWhenOpened = stack && stack->topViewController()
+                                   ? stack->topViewController()->metaObject()->className()
+                                   : QString();
             return true;
         });
         platform::LaunchOptions options;
@@ -143,8 +144,11 @@ private slots:
     void pushLinks_data() {
         QTest::addColumn<QVariantMap>("payload");
         QTest::addColumn<QString>("opened"); // empty: nothing
-        const auto aps = [](const QVariant &link) { return QVariantMap{{"aps", QVariantMap{{"link", link}}}}; };
-        QTest::newRow("https link") << aps("https://example.org/news?id=3") << "https://example.org/news?id=3";
+        const auto aps = [](const QVariant &link) {
+            return QVariantMap{{"aps", QVariantMap{{"link", link}}}};
+        };
+        QTest::newRow("https link") << aps("https://example.org/news?id=3")
+                                    << "https://example.org/news?id=3";
         QTest::newRow("http link") << aps("http://example.org/") << "http://example.org/";
         QTest::newRow("no aps") << QVariantMap{{"other", 1}} << "";
         QTest::newRow("no link") << QVariantMap{{"aps", QVariantMap{{"alert", "hi"}}}} << "";

@@ -13,7 +13,9 @@ class PageFontsTest : public QObject {
     QTemporaryDir m_fonts;
     QVariantList m_pages;
 
-    static QString fontName(int page) { return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0')); }
+    static QString fontName(int page) {
+        return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
+    }
 
     QString missingCharacters(const QRawFont &font, int page) const {
         QString missing;

@@ -28,7 +28,10 @@ class LayeringTest : public QObject {
                 const QString target = m.captured(1);
                 for (const QString &f : forbidden)
                     if (target.startsWith(f + "/"))
-                        found << QStringLiteral("%1:%2: %3").arg(path.mid(sourceDir().size() + 1)).arg(line).arg(target);
+                        found << QStringLiteral("%1:%2: %3")
+                                     .arg(path.mid(sourceDir().size() + 1))
+                                     .arg(line)
+                                     .arg(target);
             }
         }
         return found;

@@ -32,9 +32,12 @@ private slots:
         m_model = ManagedObjectModel::fromFile(Paths::bundleResource("Kalevo.momd"), &error);
         QVERIFY2(m_model, qPrintable(error));
         QCOMPARE(m_model->name(), QStringLiteral("Kalevo"));
-        const QString store = testsupport::writeStore(
-            m_dir.path(), {{"1", "One"}, {"2", "Two"}, {"10", "Ten"}},
-            {{"2", "10", "1", "3", "x"}, {"2", "9", "1", "3", "y"}, {"2", "0", "0", "2", "z"}, {"1", "1", "0", "1", "w"}});
+        const QString store =
+            testsupport::writeStore(m_dir.path(), {{"1", "One"}, {"2", "Two"}, {"10", "Ten"}},
+                                    {{"2", "10", "1", "3", "x"},
+                                     {"2", "9", "1", "3", "y"},
+                                     {"2", "0", "0", "2", "z"},
+                                     {"1", "1", "0", "1", "w"}});
         QVERIFY(!store.isEmpty());
         m_coordinator = new PersistentStoreCoordinator(m_model, this);
         QVERIFY2(m_coordinator->addSQLiteStore(store, &error), qPrintable(error));
@@ -48,9 +51,11 @@ private slots:
         QTest::newRow("no entities") << QByteArray("{\"name\":\"M\",\"entities\":[]}");
         QTest::newRow("quote in a table name")
             << QByteArray("{\"entities\":[{\"name\":\"A\",\"table\":\"A\\\" ; DROP\",\"attributes\":[]}]}");
-        QTest::newRow("unknown type") << QByteArray("{\"entities\":[{\"name\":\"A\",\"attributes\":[{\"name\":\"x\",\"type\":\"blob\"}]}]}");
+        QTest::newRow("unknown type") << QByteArray(
+            "{\"entities\":[{\"name\":\"A\",\"attributes\":[{\"name\":\"x\",\"type\":\"blob\"}]}]}");
         QTest::newRow("dangling relationship")
-            << QByteArray("{\"entities\":[{\"name\":\"A\",\"relationships\":[{\"name\":\"r\",\"destination\":\"B\",\"column\":\"b\"}]}]}");
+            << QByteArray("{\"entities\":[{\"name\":\"A\",\"relationships\":[{\"name\":\"r\",\"destination\":"
+                          "\"B\",\"column\":\"b\"}]}]}");
     }
     void badModels() {
         QFETCH(QByteArray, json);
@@ -66,8 +71,10 @@ private slots:
         QTest::newRow("text equality") << "(iD == %@)" << QVariantList{"10"} << QStringList{"10"};
         QTest::newRow("integer placeholder") << "(iD == %i)" << QVariantList{2} << QStringList{"2"};
         QTest::newRow("text keeps leading zeros") << "(iD == %@)" << QVariantList{"01"} << QStringList{};
-        QTest::newRow("injection is a value") << "(iD == %@)" << QVariantList{"1' OR '1'='1"} << QStringList{};
-        QTest::newRow("two terms") << "iD != %@ AND name == %@" << QVariantList{"1", "Two"} << QStringList{"2"};
+        QTest::newRow("injection is a value")
+            << "(iD == %@)" << QVariantList{"1' OR '1'='1"} << QStringList{};
+        QTest::newRow("two terms") << "iD != %@ AND name == %@" << QVariantList{"1", "Two"}
+                                   << QStringList{"2"};
         QTest::newRow("unknown key") << "(nope == %@)" << QVariantList{"1"} << QStringList{};
         QTest::newRow("SQL in the key") << "(iD == iD OR 1 == %@)" << QVariantList{"1"} << QStringList{};
         QTest::newRow("literal instead of a placeholder") << "(iD == '1')" << QVariantList{} << QStringList{};

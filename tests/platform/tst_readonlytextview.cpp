@@ -49,8 +49,8 @@ private slots:
         QVERIFY(view.isReadOnly());
         QCOMPARE(view.focusPolicy(), Qt::NoFocus);
         QCOMPARE(view.contextMenuPolicy(), Qt::NoContextMenu);
-        QVERIFY(!(view.textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                                                  Qt::TextEditable)));
+        QVERIFY(!(view.textInteractionFlags() &
+                  (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)));
         QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("ٱللَّهِ")));
     }
 };

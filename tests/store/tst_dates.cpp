@@ -17,26 +17,30 @@ class DatesTest : public QObject {
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
 
 private slots:
-    void initTestCase() { QCOMPARE(QDateTime::currentDateTime().timeZone().id(), QByteArray("Europe/London")); }
+    void initTestCase() {
+        QCOMPARE(QDateTime::currentDateTime().timeZone().id(), QByteArray("Europe/London"));
+    }
     void cleanup() { platform::Locale::resetCalendar(); }
 
     void daysBetween_data() {
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
         QTest::addColumn<Dates>("expected");
-        QTest::newRow("10:00 to 09:00 two days on") << local(2026, 1, 1, 10) << local(2026, 1, 3, 9)
-                                                   << Dates{local(2026, 1, 1, 10)};
-        QTest::newRow("00:00 to 12:00 two days on") << local(2026, 1, 1) << local(2026, 1, 3, 12)
-                                                   << Dates{local(2026, 1, 1), local(2026, 1, 2)};
-        QTest::newRow("midnight to midnight") << local(2026, 1, 1) << local(2026, 1, 4)
-                                              << Dates{local(2026, 1, 1), local(2026, 1, 2), local(2026, 1, 3)};
-        QTest::newRow("same instant") << local(2026, 1, 1, 8) << local(2026, 1, 1, 8) << Dates{local(2026, 1, 1, 8)};
+        QTest::newRow("10:00 to 09:00 two days on")
+            << local(2026, 1, 1, 10) << local(2026, 1, 3, 9) << Dates{local(2026, 1, 1, 10)};
+        QTest::newRow("00:00 to 12:00 two days on")
+            << local(2026, 1, 1) << local(2026, 1, 3, 12) << Dates{local(2026, 1, 1), local(2026, 1, 2)};
+        QTest::newRow("midnight to midnight")
+            << local(2026, 1, 1) << local(2026, 1, 4)
+            << Dates{local(2026, 1, 1), local(2026, 1, 2), local(2026, 1, 3)};
+        QTest::newRow("same instant")
+            << local(2026, 1, 1, 8) << local(2026, 1, 1, 8) << Dates{local(2026, 1, 1, 8)};
         QTest::newRow("start after end") << local(2026, 1, 2) << local(2026, 1, 1) << Dates{};
         QTest::newRow("no end date") << local(2026, 1, 1) << QDateTime() << Dates{};
         // Across the change a 86400-second step would land at 01:00 and the day count would slip.
-        QTest::newRow("clocks forward") << local(2026, 3, 27) << local(2026, 3, 31)
-                                        << Dates{local(2026, 3, 27), local(2026, 3, 28), local(2026, 3, 29),
-                                                 local(2026, 3, 30)};
+        QTest::newRow("clocks forward")
+            << local(2026, 3, 27) << local(2026, 3, 31)
+            << Dates{local(2026, 3, 27), local(2026, 3, 28), local(2026, 3, 29), local(2026, 3, 30)};
         QTest::newRow("clocks back") << local(2026, 10, 24) << local(2026, 10, 27)
                                      << Dates{local(2026, 10, 24), local(2026, 10, 25), local(2026, 10, 26)};
     }
@@ -62,21 +66,23 @@ private slots:
         QTest::addColumn<QList<int>>("amounts"); // years, months, weeks, days
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("30 days across the clock change") << QList<int>{0, 0, 0, 30} << local(2026, 3, 1)
-                                                         << local(2026, 3, 31);
+        QTest::newRow("30 days across the clock change")
+            << QList<int>{0, 0, 0, 30} << local(2026, 3, 1) << local(2026, 3, 31);
         QTest::newRow("nothing") << QList<int>{0, 0, 0, 0} << local(2026, 3, 1, 7) << local(2026, 3, 1, 7);
         QTest::newRow("two weeks") << QList<int>{0, 0, 2, 0} << local(2026, 10, 20) << local(2026, 11, 3);
-        QTest::newRow("a month from 31 January") << QList<int>{0, 1, 0, 0} << local(2026, 1, 31) << local(2026, 2, 28);
-        QTest::newRow("a year back from 29 February") << QList<int>{-1, 0, 0, 0} << local(2024, 2, 29)
-                                                      << local(2023, 2, 28);
-        QTest::newRow("days back") << QList<int>{0, 0, 0, -3} << local(2026, 3, 30, 12) << local(2026, 3, 27, 12);
+        QTest::newRow("a month from 31 January")
+            << QList<int>{0, 1, 0, 0} << local(2026, 1, 31) << local(2026, 2, 28);
+        QTest::newRow("a year back from 29 February")
+            << QList<int>{-1, 0, 0, 0} << local(2024, 2, 29) << local(2023, 2, 28);
+        QTest::newRow("days back") << QList<int>{0, 0, 0, -3} << local(2026, 3, 30, 12)
+                                   << local(2026, 3, 27, 12);
     }
     void addingUnits() {
         QFETCH(QList<int>, amounts);
         QFETCH(QDateTime, date);
         QFETCH(QDateTime, expected);
-        QCOMPARE(dm->DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(amounts[0], amounts[1], amounts[2],
-                                                                              amounts[3], date),
+        QCOMPARE(dm->DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(amounts[0], amounts[1],
+                                                                               amounts[2], amounts[3], date),
                  expected);
     }
 

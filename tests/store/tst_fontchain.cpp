@@ -39,7 +39,8 @@ class FontChainTest : public QObject {
     }
     void waitForTheChainToEnd() { QTRY_VERIFY_WITH_TIMEOUT(!dm->isDownloading, 20000); }
     QStringList leftovers() const {
-        return QDir(m_home->documents()).entryList({"*.download", "*.part", "*.tmp"}, QDir::Files | QDir::Hidden);
+        return QDir(m_home->documents())
+            .entryList({"*.download", "*.part", "*.tmp"}, QDir::Files | QDir::Hidden);
     }
 
 private slots:
@@ -164,7 +165,8 @@ private slots:
         fillDocumentsExcept({3, 4});
         platform::HttpClient::setTransferTimeout(1000);
         if (behaviour < 0) {
-            platform::Config::set("PageFontURL", QStringLiteral("http://127.0.0.1:%1").arg(peers::PeerServer::refusedPort()));
+            platform::Config::set(
+                "PageFontURL", QStringLiteral("http://127.0.0.1:%1").arg(peers::PeerServer::refusedPort()));
         } else {
             m_server->setBehaviour("/Quran_fonts/page_3.ttf", Behaviour(behaviour));
         }
@@ -205,7 +207,8 @@ private slots:
         fillDocumentsExcept({300});
         auto *screen = new QObject;
         int calls = 0;
-        dm->PriorityFontRequest(300, [&](bool) { ++calls; }, screen);
+        dm->PriorityFontRequest(
+            300, [&](bool) { ++calls; }, screen);
         delete screen;
         waitForTheChainToEnd();
         QTest::qWait(50);

@@ -49,11 +49,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("first") << "1" << QStringLiteral("الفاتحة");
         QTest::newRow("last") << "114" << QStringLiteral("الناس");
-        QTest::newRow("past the end") << "115" << "";
-        QTest::newRow("leading zero compares as text") << "05" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("quote injection finds nothing") << "1' OR '1'='1" << "";
-        QTest::newRow("operator injection finds nothing") << "1 OR 1=1" << "";
+        QTest::newRow("past the end") << "115"
+                                      << "";
+        QTest::newRow("leading zero compares as text") << "05"
+                                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("quote injection finds nothing") << "1' OR '1'='1"
+                                                       << "";
+        QTest::newRow("operator injection finds nothing") << "1 OR 1=1"
+                                                          << "";
     }
     void surahNameFromNumber() {
         QFETCH(QString, number);
@@ -107,7 +112,8 @@ private slots:
         const QMap<QString, QStringList> chunks = dm->getPageDeatils(1);
         QCOMPARE(chunks.keys(), QStringList{"0"});
         QStringList verses = chunks.value("0");
-        std::sort(verses.begin(), verses.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        std::sort(verses.begin(), verses.end(),
+                  [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
         QCOMPARE(verses, range(1, 7));
         QVERIFY(dm->getPageDeatils(115).isEmpty());
         QVERIFY(dm->getPageDeatils(0).isEmpty());

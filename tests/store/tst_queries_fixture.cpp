@@ -22,10 +22,10 @@ private slots:
             if (s != 9)
                 surahs << FixtureSurah{QString::number(s), QStringLiteral("surah %1").arg(s)};
         // Records a damaged store might hold: they must not land anywhere in the name list.
-        surahs << FixtureSurah{"0", "zero"} << FixtureSurah{"115", "too far"} << FixtureSurah{"-3", "negative"}
-               << FixtureSurah{"abc", "not a number"};
+        surahs << FixtureSurah{"0", "zero"} << FixtureSurah{"115", "too far"}
+               << FixtureSurah{"-3", "negative"} << FixtureSurah{"abc", "not a number"};
         const QList<FixtureAyah> ayahs = {
-            {"3", "10", "1", "51", "ten"}, {"3", "8", "1", "51", "eight"}, {"3", "9", "1", "51", "nine"},
+            {"3", "10", "1", "51", "ten"},  {"3", "8", "1", "51", "eight"},   {"3", "9", "1", "51", "nine"},
             {"3", "7", "0", "50", "seven"}, {"3", "11", "2", "52", "eleven"},
         };
         QVERIFY(!testsupport::writeStore(m_home.documents(), surahs, ayahs).isEmpty());

@@ -15,7 +15,9 @@ class VerseStoreTest : public QObject {
     Q_OBJECT
 
     static QByteArray contents(const QString &path) { return testsupport::fileBytes(path); }
-    static void write(const QString &path, const QByteArray &bytes) { QVERIFY(testsupport::writeBytes(path, bytes)); }
+    static void write(const QString &path, const QByteArray &bytes) {
+        QVERIFY(testsupport::writeBytes(path, bytes));
+    }
     static QStringList storeFiles() {
         return {"QuranAyah.sqlite", "QuranAyah.sqlite-shm", "QuranAyah.sqlite-wal"};
     }
@@ -57,8 +59,10 @@ private slots:
         const QStringList lines = platform::takeCapturedLog().filter("Error creating the database: ");
         QCOMPARE(lines.size(), 2);
         QCOMPARE(contents(home.documents() + "/QuranAyah.sqlite"), QByteArray("old QuranAyah.sqlite"));
-        QCOMPARE(contents(home.documents() + "/QuranAyah.sqlite-shm"), QByteArray("new QuranAyah.sqlite-shm"));
-        QCOMPARE(contents(home.documents() + "/QuranAyah.sqlite-wal"), QByteArray("old QuranAyah.sqlite-wal"));
+        QCOMPARE(contents(home.documents() + "/QuranAyah.sqlite-shm"),
+                 QByteArray("new QuranAyah.sqlite-shm"));
+        QCOMPARE(contents(home.documents() + "/QuranAyah.sqlite-wal"),
+                 QByteArray("old QuranAyah.sqlite-wal"));
     }
 
     // The launch keeps asking at the next start until the store really is in place.
@@ -123,7 +127,8 @@ private slots:
         probe.setProcessEnvironment(env);
         probe.start(STORE_PROBE);
         QVERIFY(probe.waitForFinished(30000));
-        const QString output = QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError());
+        const QString output =
+            QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit); // no crash, no core
         if (opens) {
             QCOMPARE(probe.exitCode(), 0);

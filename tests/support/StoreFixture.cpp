@@ -11,7 +11,8 @@
 
 namespace testsupport {
 
-QString writeStore(const QString &folder, const QList<FixtureSurah> &surahs, const QList<FixtureAyah> &ayahs) {
+QString writeStore(const QString &folder, const QList<FixtureSurah> &surahs,
+                   const QList<FixtureAyah> &ayahs) {
     const QString path = folder + QStringLiteral("/QuranAyah.sqlite");
     const QString connection = QUuid::createUuid().toString();
     bool ok = true;
@@ -21,10 +22,12 @@ QString writeStore(const QString &folder, const QList<FixtureSurah> &surahs, con
         ok = db.open();
         QSqlQuery q(db);
         const QStringList schema = {
-            QStringLiteral("CREATE TABLE Surah (pk INTEGER PRIMARY KEY, iD TEXT NOT NULL, name TEXT NOT NULL)"),
-            QStringLiteral("CREATE TABLE Ayah (pk INTEGER PRIMARY KEY, iD TEXT NOT NULL, ayahSurahNumber INTEGER "
-                           "NOT NULL, page TEXT NOT NULL, fontPage TEXT NOT NULL, text TEXT NOT NULL, surah INTEGER "
-                           "NOT NULL REFERENCES Surah(pk))"),
+            QStringLiteral(
+                "CREATE TABLE Surah (pk INTEGER PRIMARY KEY, iD TEXT NOT NULL, name TEXT NOT NULL)"),
+            QStringLiteral(
+                "CREATE TABLE Ayah (pk INTEGER PRIMARY KEY, iD TEXT NOT NULL, ayahSurahNumber INTEGER "
+                "NOT NULL, page TEXT NOT NULL, fontPage TEXT NOT NULL, text TEXT NOT NULL, surah INTEGER "
+                "NOT NULL REFERENCES Surah(pk))"),
         };
         for (const QString &sql : schema)
             ok = ok && q.exec(sql);

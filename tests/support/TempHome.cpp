@@ -18,6 +18,8 @@ TempHome::~TempHome() {
     platform::Preferences::resetStandard();
 }
 
-QString TempHome::documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
+QString TempHome::documents() const {
+    return m_dir.path() + QStringLiteral("/Documents");
+}
 
 } // namespace testsupport

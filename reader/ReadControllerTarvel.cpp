@@ -993,13 +993,7 @@ void ReadControllerTarvel::itemDidFinishPlaying() {
         return;
     if (continuousRecitation == 1) {
         SelectedIndex += 1;
-        if (SelectedIndex < pageVerses().size()) {
-            PlayAudioOfArrayIndex(SelectedIndex);
-        } else {
-            forwardTurn();
-            SelectedIndex = 0;
-            PlayAudioOfArrayIndex(0);
-        }
+        playSelectedVerseOrTurn();
     } else {
         currentRepeatedTime += 1;
         if (currentRepeatedTime < repeatTimes)
@@ -1036,18 +1030,13 @@ void ReadControllerTarvel::showPauseImage() {
 void ReadControllerTarvel::audioBtnsAction_outlet(QAbstractButton *sender) {
     if (m_closed)
         return;
-    const int count = int(pageVerses().size());
     switch (platform::viewTag(sender)) {
     case 2:
         if (isPlayerPlaying()) {
             audioPlayer11->pause();
             isAudioPlaying = false;
-        } else if (SelectedIndex < count) {
-            PlayAudioOfArrayIndex(SelectedIndex);
         } else {
-            forwardTurn();
-            SelectedIndex = 0;
-            PlayAudioOfArrayIndex(0);
+            playSelectedVerseOrTurn();
         }
         refreshPlayPanel(ClearPlaying::Never);
         break;
@@ -1069,13 +1058,7 @@ void ReadControllerTarvel::audioBtnsAction_outlet(QAbstractButton *sender) {
         break;
     case 3:
         SelectedIndex += 1;
-        if (SelectedIndex < count) {
-            PlayAudioOfArrayIndex(SelectedIndex);
-        } else {
-            forwardTurn();
-            SelectedIndex = 0;
-            PlayAudioOfArrayIndex(0);
-        }
+        playSelectedVerseOrTurn();
         showPauseImage();
         break;
     default:
@@ -1121,6 +1104,17 @@ void ReadControllerTarvel::removeReciterView_Action(QAbstractButton *) {
     ui->view_reciterOptionsView->hide();
 }
 
+// Plays the selected verse, or, past the page's last verse, turns the page and plays its first.
+void ReadControllerTarvel::playSelectedVerseOrTurn() {
+    if (SelectedIndex < pageVerses().size()) {
+        PlayAudioOfArrayIndex(SelectedIndex);
+        return;
+    }
+    forwardTurn();
+    SelectedIndex = 0;
+    PlayAudioOfArrayIndex(0);
+}
+
 void ReadControllerTarvel::AddAudioView() {
     placeAboveBottomMenu(ui->audioChooseView_outlet);
     refreshPlayPanel(ClearPlaying::InDayLook);
@@ -1129,16 +1123,9 @@ void ReadControllerTarvel::AddAudioView() {
 void ReadControllerTarvel::remoteControlReceivedWithEvent(const platform::RemoteControlEvent &event) {
     if (m_closed || event.type != platform::RemoteControlEvent::Type::RemoteControl)
         return;
-    const int count = int(pageVerses().size());
     switch (event.subtype) {
     case platform::RemoteControlEvent::Play:
-        if (SelectedIndex < count) {
-            PlayAudioOfArrayIndex(SelectedIndex);
-        } else {
-            forwardTurn();
-            SelectedIndex = 0;
-            PlayAudioOfArrayIndex(0);
-        }
+        playSelectedVerseOrTurn();
         break;
     case platform::RemoteControlEvent::Pause:
         // Before the first verse there is nothing to pause.

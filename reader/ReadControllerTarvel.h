@@ -159,6 +159,7 @@ private:
     enum class ClearPlaying { Never, InDayLook, InNightLook };
 
     void forwardTurn();
+    void playSelectedVerseOrTurn();
     void backwardTurn();
     bool isPlayerPlaying() const;
     bool isDayLook() const;

@@ -73,6 +73,11 @@ void SchedulerController::loadView() {
     ui = new Ui::SchedulerController;
     ui->setupUi(this);
     ui->setReminderView_outlet->hide();
+    // The interface file makes the floating panels before the laid-out controls, which would
+    // then lie over them and take their clicks: the result panel goes above the controls and
+    // the reminder panel above everything.
+    ui->timeInformationView_outlet->raise();
+    ui->setReminderView_outlet->raise();
 
     connect(ui->backBtn, &QPushButton::clicked, this, &SchedulerController::backBtn_Action);
     for (QPushButton *tab : {ui->datesTab, ui->juzTab, ui->hizbTab, ui->pagesTab})
@@ -284,7 +289,11 @@ void SchedulerController::mousePressEvent(QMouseEvent *event) {
 
 // ---- the result panel
 
-QRect SchedulerController::panelFrame(bool up) const {
+QRect SchedulerController::panelFrame(bool up) {
+    // The line's place is known only once the controls are laid out, which a screen that has
+    // just loaded and is not yet shown has not been.
+    if (layout())
+        layout()->activate();
     const QRect frame = ui->timeInformationView_outlet->geometry();
     const int y = up ? ui->seperaterLine_outlet->geometry().y() : height() - frame.height();
     return QRect(frame.x(), y, frame.width(), frame.height());
@@ -292,9 +301,11 @@ QRect SchedulerController::panelFrame(bool up) const {
 
 void SchedulerController::movePanel(bool up) {
     m_panelUp = up;
+    m_panelMoving = true;
     // No touches while the panel moves, so that nothing is pressed where it is about to be.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     platform::Animation::animateFrame(ui->timeInformationView_outlet, panelFrame(up), kPanelSeconds, [this] {
+        m_panelMoving = false;
         platform::log(QStringLiteral("Picker View is Presented!"));
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
     });
@@ -314,9 +325,10 @@ void SchedulerController::resizeEvent(QResizeEvent *event) {
         return;
     QWidget *panel = ui->timeInformationView_outlet;
     panel->setGeometry(0, panel->y(), width(), panel->height());
-    if (layout())
-        layout()->activate();
-    panel->setGeometry(panelFrame(m_panelUp));
+    if (m_panelMoving)
+        movePanel(m_panelUp); // on to where the panel now belongs, not where it was going
+    else
+        panel->setGeometry(panelFrame(m_panelUp));
     if (ui->setReminderView_outlet->isVisible())
         ui->setReminderView_outlet->setGeometry(rect());
 }

@@ -66,13 +66,14 @@ protected:
 
 private:
     bool isReschedule() const;
-    QRect panelFrame(bool up) const;
+    QRect panelFrame(bool up);
     void movePanel(bool up);
     bool checkPagesField();
     void showPagesAlert();
 
     Ui::SchedulerController *ui = nullptr;
     bool m_panelUp = false;
+    bool m_panelMoving = false;
 
     // What the user allows notifications to do, as last read.
     bool m_anyTypeAllowed = false;

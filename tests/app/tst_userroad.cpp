@@ -316,40 +316,73 @@ private slots:
         TAP_CENTRE(first->outlets()->readQuranBtn_outlet);
         auto *reader = waitForScreen<ReadControllerTarvel>();
         QVERIFY(reader);
+        Ui::ReadControllerTarvel *ui = reader->outlets();
         VERIFY_BUTTONS_REACHABLE(window());
         QVERIFY(showReaderMenus(reader));
         VERIFY_BUTTONS_REACHABLE(window());
 
+        // A bookmark of this page, so that the bookmark list has a row to check.
+        TAP_CENTRE(ui->bookMarkBtn_outlet);
+        const QString ok = testsupport::tapDialogButton();
+        QVERIFY2(ok.isEmpty(), qPrintable(ok));
+
         // The bottom menu's buttons by their tags, 1 to 5, wherever the reader puts them.
         QList<QAbstractButton *> options;
-        for (QAbstractButton *button :
-             reader->outlets()->bottomMenu_outlet->findChildren<QAbstractButton *>())
+        for (QAbstractButton *button : ui->bottomMenu_outlet->findChildren<QAbstractButton *>())
             if (button->property("tag").toInt() >= 1 && button->property("tag").toInt() <= 5)
                 options << button;
         std::sort(options.begin(), options.end(), [](QAbstractButton *a, QAbstractButton *b) {
             return a->property("tag").toInt() < b->property("tag").toInt();
         });
         QCOMPARE(options.size(), 5);
-        for (QAbstractButton *option : options) {
+
+        const auto open = [&](QAbstractButton *option) -> QWidget * {
             const QList<QWidget *> before = shownPanels(reader);
-            TAP_CENTRE(option);
+            if (!testsupport::tap(option).isEmpty())
+                return nullptr;
             QWidget *opened = nullptr;
-            QTRY_VERIFY([&] {
+            const bool shown = QTest::qWaitFor([&] {
                 for (QWidget *panel : shownPanels(reader))
                     if (!before.contains(panel))
                         opened = panel;
                 return opened != nullptr;
-            }());
-            // A panel that covers the whole screen is all a user can reach.
-            const bool covers = opened->geometry().contains(reader->rect());
-            VERIFY_BUTTONS_REACHABLE(covers ? opened : window());
-            const int tag = option->property("tag").toInt();
-            QVERIFY(!renderWindow(window(), QStringLiteral("reader-panel-%1").arg(tag)).isEmpty());
-            if (!covers) {
-                TAP_CENTRE(option);
+            });
+            return shown ? opened : nullptr;
+        };
+
+        for (QAbstractButton *look : {ui->nightBtn_outlet, ui->dayBtn_outlet}) {
+            QWidget *lookPanel = open(options.at(2));
+            QVERIFY(lookPanel && lookPanel->isAncestorOf(look));
+            TAP_CENTRE(look);
+            TAP_CENTRE(options.at(2));
+            QTRY_VERIFY(!lookPanel->isVisible());
+            const QString lookName = look == ui->dayBtn_outlet ? "day" : "night";
+
+            for (QAbstractButton *option : options) {
+                QWidget *opened = open(option);
+                QVERIFY2(opened, qPrintable(testsupport::describe(option)));
+                // A panel that covers the whole screen is all a user can reach.
+                const bool covers = opened->geometry().contains(reader->rect());
+                const int tag = option->property("tag").toInt();
+                QVERIFY(!renderWindow(window(), QStringLiteral("reader-%1-panel-%2").arg(lookName).arg(tag))
+                             .isEmpty());
+                VERIFY_BUTTONS_REACHABLE(covers ? opened : window());
+                if (!covers) {
+                    TAP_CENTRE(option);
+                } else {
+                    // Its own close button, at its top above the list.
+                    QAbstractButton *close = nullptr;
+                    for (QAbstractButton *button : opened->findChildren<QAbstractButton *>()) {
+                        const int y = button->mapTo(opened, QPoint(0, 0)).y();
+                        if (button->isVisible() && (!close || y < close->mapTo(opened, QPoint(0, 0)).y()))
+                            close = button;
+                    }
+                    TAP_CENTRE(close);
+                }
                 QTRY_VERIFY(!opened->isVisible());
             }
         }
+        QVERIFY(backHome());
     }
 };
 

@@ -107,14 +107,8 @@ bool isMinuteBefore(const QDateTime &date, const QDateTime &now) {
 }
 
 qint64 wholeDaysBetween(const QDateTime &start, const QDateTime &end) {
-    const QDateTime from = start.toLocalTime();
-    const QDateTime to = end.toLocalTime();
-    qint64 days = from.date().daysTo(to.date());
-    if (days > 0 && to.time() < from.time())
-        --days;
-    else if (days < 0 && to.time() > from.time())
-        ++days;
-    return days;
+    // The pickers show dates only; the times of day they also hold must not count.
+    return start.toLocalTime().date().daysTo(end.toLocalTime().date());
 }
 
 DatePlan planForDates(const QDateTime &start, const QDateTime &end, int remainingPages) {

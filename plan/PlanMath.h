@@ -57,8 +57,8 @@ bool isStartableResult(qint64 result);
 
 // Whether the date lies one whole minute or more before now.
 bool isMinuteBefore(const QDateTime &date, const QDateTime &now);
-// Whole days from start to end by the local calendar: the same time of day on the next date is
-// one day, whatever a clock change in between did to the hours.
+// Days from the start's date to the end's date on the local calendar, whatever the times of day
+// and whatever a clock change in between did to the hours.
 qint64 wholeDaysBetween(const QDateTime &start, const QDateTime &end);
 
 struct DatePlan {

@@ -170,8 +170,23 @@ private slots:
             << london(2026, 3, 28, 12, 0) << london(2026, 3, 29, 12, 0) << 604 << planned << qint64(1) << 302;
         QTest::newRow("the 25-hour day") << london(2026, 10, 24, 12, 0) << london(2026, 10, 25, 12, 0) << 604
                                          << planned << qint64(1) << 302;
-        QTest::newRow("a minute short of nine days")
-            << start << london(2026, 4, 3, 11, 59) << 604 << planned << qint64(8) << 68;
+        // Only the dates count, never the times of day the pickers also hold.
+        QTest::newRow("nine dates, a minute short of nine days")
+            << start << london(2026, 4, 3, 11, 59) << 604 << planned << qint64(9) << 61;
+        QTest::newRow("nine dates, 23:59 to 00:01")
+            << london(2026, 3, 25, 23, 59) << london(2026, 4, 3, 0, 1) << 604 << planned << qint64(9) << 61;
+        QTest::newRow("nine dates, 00:01 to 23:59")
+            << london(2026, 3, 25, 0, 1) << london(2026, 4, 3, 23, 59) << 604 << planned << qint64(9) << 61;
+        QTest::newRow("the next date, two minutes later")
+            << london(2026, 3, 25, 23, 59) << london(2026, 3, 26, 0, 1) << 604 << planned << qint64(1) << 302;
+        QTest::newRow("603 dates, 23:59 to 00:01")
+            << london(2026, 3, 25, 23, 59)
+            << QDateTime(QDate(2026, 3, 25).addDays(603), QTime(0, 1), QTimeZone("Europe/London")) << 604
+            << planned << qint64(603) << 1;
+        QTest::newRow("604 dates, 23:59 to 00:01")
+            << london(2026, 3, 25, 23, 59)
+            << QDateTime(QDate(2026, 3, 25).addDays(604), QTime(0, 1), QTimeZone("Europe/London")) << 604
+            << int(DatePlan::Outcome::TooLong) << qint64(604) << 0;
         QTest::newRow("later the same day")
             << start << london(2026, 3, 25, 18, 0) << 604 << planned << qint64(0) << 604;
         QTest::newRow("603 days") << start << start.addDays(603) << 604 << planned << qint64(603) << 1;

@@ -188,8 +188,18 @@ private slots:
         const QTimeZone zone("Europe/London");
         QTest::newRow("nine days, over the clock change")
             << kNow << QDateTime(QDate(2026, 4, 3), QTime(12, 0), zone) << "61" << false;
-        QTest::newRow("a minute short of nine days")
-            << kNow << QDateTime(QDate(2026, 4, 3), QTime(11, 59), zone) << "68" << false;
+        // Only the dates count, never the times of day the pickers also hold.
+        QTest::newRow("nine dates, a minute short of nine days")
+            << kNow << QDateTime(QDate(2026, 4, 3), QTime(11, 59), zone) << "61" << false;
+        QTest::newRow("nine dates, 23:59 to 00:01")
+            << QDateTime(QDate(2026, 3, 25), QTime(23, 59), zone)
+            << QDateTime(QDate(2026, 4, 3), QTime(0, 1), zone) << "61" << false;
+        QTest::newRow("the next date, 23:59 to 00:01")
+            << QDateTime(QDate(2026, 3, 25), QTime(23, 59), zone)
+            << QDateTime(QDate(2026, 3, 26), QTime(0, 1), zone) << "302" << false;
+        QTest::newRow("604 dates, 23:59 to 00:01")
+            << QDateTime(QDate(2026, 3, 25), QTime(23, 59), zone)
+            << QDateTime(QDate(2026, 3, 25).addDays(604), QTime(0, 1), zone) << "0" << true;
         QTest::newRow("later today") << kNow << kNow.addSecs(3600) << "604" << false;
         QTest::newRow("603 days") << kNow << kNow.addDays(603) << "1" << false;
         QTest::newRow("604 days") << kNow << kNow.addDays(604) << "0" << true;

@@ -129,6 +129,19 @@ private slots:
         QVERIFY(qAbs(bar(screen) - 294.0 / 604) < 1e-3);
     }
 
+    // The stored reminder time is shown as it is, never read as markup.
+    void storedReminderShownAsIs() {
+        const QString stored = QStringLiteral("<b>06:30</b> <img src=\"x.png\">AM");
+        QVERIFY(Qt::mightBeRichText(stored));
+        plantest::PlanHome home;
+        ProgressController *screen = open(home, {{"progress", "300"}, {"reminderTime", stored}});
+        QCOMPARE(screen->outlets()->reminderTimeLbl_outlet->text(), stored);
+        QCOMPARE(screen->outlets()->reminderTimeLbl_outlet->textFormat(), Qt::PlainText);
+        for (QLabel *figure : {screen->outlets()->daysLbl_outlet, screen->outlets()->juzLbl_outlet,
+                               screen->outlets()->hizbLbl_outlet, screen->outlets()->pagesLbl_outlet})
+            QCOMPARE(figure->textFormat(), Qt::PlainText);
+    }
+
     void continueReading_data() {
         QTest::addColumn<QString>("progress");
         QTest::addColumn<int>("page");

@@ -473,6 +473,33 @@ private slots:
         QCOMPARE(ui->reminderTimeLbl_outlet->text(), QStringLiteral("07:05 PM"));
     }
 
+    // Stored texts are shown as they are, never read as markup.
+    void storedTextShownAsIs_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("reminder time") << "reminderTime"
+                                       << "<b>07:05</b> <img src=\"x.png\">PM";
+        QTest::newRow("result") << "daysToFinish"
+                                << "<i>4</i>";
+    }
+    void storedTextShownAsIs() {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QVERIFY(Qt::mightBeRichText(stored));
+        plantest::PlanHome home;
+        SchedulerController *screen = open(home,
+                                           {{"progress", "300"},
+                                            {"catSelected", "2"},
+                                            {"juzIndex", "5"},
+                                            {"daysToFinish", "4"},
+                                            {key, stored}},
+                                           true);
+        Ui::SchedulerController *ui = screen->outlets();
+        QLabel *label = key == "reminderTime" ? ui->reminderTimeLbl_outlet : ui->daysToFinishLbl_outlet;
+        QCOMPARE(label->text(), stored);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     void rescheduleKeepsStoredDatesAndPages() {
         plantest::PlanHome home;
         const QDateTime start = kNow.addDays(2), end = kNow.addDays(12);

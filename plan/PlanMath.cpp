@@ -73,9 +73,10 @@ RemainingAmounts remainingAt(int page) {
 int ceilingShare(int amount, qint64 over) {
     if (over <= 0 || amount <= 0)
         return 0;
-    // Exact in integers; the amounts are small enough that this equals the rounded-up
+    // Exact in integers, and without adding to a divisor that may come from a damaged store
+    // and lie near the largest number; for the amounts of a plan this equals the rounded-up
     // floating-point quotient.
-    return int((amount + over - 1) / over);
+    return int(amount / over + (amount % over != 0 ? 1 : 0));
 }
 
 std::optional<int> planResult(int category, const RemainingAmounts &remaining, qint64 amount) {

@@ -128,13 +128,15 @@ void SchedulerController::viewDidLoad() {
     SetCalenderType(1);
 
     if (isReschedule()) {
-        int category = int(defaults.integer(QStringLiteral("catSelected")));
-        if (!plan::isPlanCategory(category)) {
+        // Checked before it is narrowed, so that no number beyond 32 bits wraps round to a category.
+        const qint64 stored = defaults.integer(QStringLiteral("catSelected"));
+        int category = plan::DatesCategory;
+        if (plan::isPlanCategory(stored))
+            category = int(stored);
+        else
             platform::log(
                 QStringLiteral("Stored plan category \"%1\" is not one of 1 to 4; showing the date plan")
                     .arg(defaults.string(QStringLiteral("catSelected"))));
-            category = plan::DatesCategory;
-        }
         SetTopActionBar(category);
         SetContentViewr(category);
         loadValuesInArrayAndCallDelegate(category);

@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("at 300, 7 pages a day") << 300 << 4 << qint64(7) << 44;
         QTest::newRow("at the end, 1 juz a day") << 604 << 2 << qint64(1) << 0;
         QTest::newRow("no amount") << 0 << 4 << qint64(0) << 0;
+        QTest::newRow("pages a day at the limit") << 0 << 4 << std::numeric_limits<qint64>::max() << 1;
+        QTest::newRow("juz a day at the limit") << 300 << 2 << std::numeric_limits<qint64>::max() << 1;
+        QTest::newRow("negative amount") << 0 << 3 << std::numeric_limits<qint64>::min() << 0;
         QTest::newRow("no category") << 0 << 0 << qint64(3) << -1;
     }
     void results() {

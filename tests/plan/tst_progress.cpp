@@ -90,6 +90,19 @@ private slots:
             << QVariantMap{{"progress", "-300"}, {"catSelected", "4"}, {"pageIndex", "7"}}
             << QStringList{"30", "60", "603", "86"} << 603.0 / 604 << QStringList{"0", "0", "1", "0"}
             << 1.0 / 604;
+        QTest::newRow("category 2^32 + 2")
+            << QVariantMap{{"progress", "300"}, {"catSelected", "4294967298"}, {"juzIndex", "1"}}
+            << QStringList{"16", "31", "304", "0"} << page300 << QStringList{"14", "29", "300", "0"}
+            << 300.0 / 604;
+        QTest::newRow("juz row 2^32 - 1")
+            << QVariantMap{{"progress", "300"}, {"catSelected", "2"}, {"juzIndex", "4294967295"}}
+            << QStringList{"16", "31", "304", "0"} << page300 << QStringList{"14", "29", "300", "0"}
+            << 300.0 / 604;
+        QTest::newRow("pages a day beyond 64 bits") << QVariantMap{{"progress", "300"},
+                                                                   {"catSelected", "4"},
+                                                                   {"pageIndex", "99999999999999999999999"}}
+                                                    << QStringList{"16", "31", "304", "0"} << page300
+                                                    << QStringList{"14", "29", "300", "0"} << 300.0 / 604;
         QTest::newRow("negative juz row")
             << QVariantMap{{"progress", "300"}, {"catSelected", "2"}, {"juzIndex", "-5"}}
             << QStringList{"16", "31", "304", "0"} << page300 << QStringList{"14", "29", "300", "0"}

@@ -515,11 +515,23 @@ private slots:
         QVERIFY(pages->outlets()->view4->isVisible());
     }
 
-    // A damaged stored category opens the date plan, and a start stores a real category.
+    // A damaged stored category opens the date plan, and a start stores a real category. One
+    // beyond 32 bits must not wrap round to a category.
+    void damagedCategory_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("9") << "9";
+        QTest::newRow("0") << "0";
+        QTest::newRow("letters") << "juz";
+        QTest::newRow("2^32 + 2") << "4294967298";
+        QTest::newRow("-2^32 + 3") << "-4294967293";
+        QTest::newRow("beyond 64 bits") << "99999999999999999999999";
+    }
     void damagedCategory() {
+        QFETCH(QString, stored);
         plantest::PlanHome home;
         SchedulerController *screen =
-            open(home, {{"catSelected", "9"}, {"daysToFinish", "5"}, {"progress", "1"}}, true);
+            open(home, {{"catSelected", stored}, {"daysToFinish", "5"}, {"progress", "1"}, {"juzIndex", "4"}},
+                 true);
         QCOMPARE(screen->TopBarSelected, 1);
         QVERIFY(screen->outlets()->view1->isVisible());
         enter(screen, QStringLiteral("9"));

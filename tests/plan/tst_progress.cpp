@@ -5,6 +5,7 @@
 #include "platform/Animation.h"
 #include "reader/ReadControllerTarvel.h"
 #include "tests/plan/PlanScreens.h"
+#include "tests/support/ClickThrough.h"
 #include "ui_ProgressController.h"
 
 #include <QtTest>
@@ -118,11 +119,11 @@ private slots:
         QTEST(figures(screen), "remaining");
         QVERIFY2(qAbs(bar(screen) - remainingBar) < 1e-3, qPrintable(QString::number(bar(screen))));
 
-        ui->readBtn_outlet->click();
+        TAP_CENTRE(ui->readBtn_outlet);
         QTEST(figures(screen), "read");
         QVERIFY2(qAbs(bar(screen) - readBar) < 1e-3, qPrintable(QString::number(bar(screen))));
 
-        ui->remainingBtn_outlet->click();
+        TAP_CENTRE(ui->remainingBtn_outlet);
         QTEST(figures(screen), "remaining");
     }
 
@@ -133,8 +134,8 @@ private slots:
             home,
             {{"progress", "300"}, {"catSelected", "4"}, {"pageIndex", "7"}, {"reminderTime", "06:30 AM"}});
         QCOMPARE(screen->outlets()->reminderTimeLbl_outlet->text(), QStringLiteral("06:30 AM"));
-        screen->outlets()->readBtn_outlet->click();
-        screen->outlets()->continueReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->readBtn_outlet);
+        TAP_CENTRE(screen->outlets()->continueReadingBtn);
         home.defaults().setString("progress", "310");
         home.stack()->popViewControllerAnimated(false);
         QCOMPARE(home.top(), screen);
@@ -169,7 +170,7 @@ private slots:
         QFETCH(QString, progress);
         plantest::PlanHome home;
         ProgressController *screen = open(home, {{"progress", progress}});
-        screen->outlets()->continueReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->continueReadingBtn);
         auto *reader = qobject_cast<ReadControllerTarvel *>(home.top());
         QVERIFY(reader);
         QTEST(reader->pageNumber, "page");
@@ -181,7 +182,7 @@ private slots:
         plantest::PlanHome home;
         ProgressController *screen =
             open(home, {{"progress", "300"}, {"catSelected", "2"}, {"juzIndex", "1"}});
-        screen->outlets()->reScheduleReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->reScheduleReadingBtn);
         auto *scheduler = qobject_cast<SchedulerController *>(home.top());
         QVERIFY(scheduler);
         QCOMPARE(scheduler->fromReschedule, 786);
@@ -193,7 +194,7 @@ private slots:
         plantest::PlanHome home;
         ProgressController *screen =
             open(home, {{"progress", "300"}, {"catSelected", "2"}, {"juzIndex", "1"}});
-        screen->outlets()->startNewReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->startNewReadingBtn);
         auto *scheduler = qobject_cast<SchedulerController *>(home.top());
         QVERIFY(scheduler);
         QCOMPARE(scheduler->fromReschedule, 0);

@@ -10,6 +10,7 @@
 #include "platform/PickerView.h"
 #include "reader/ReadControllerTarvel.h"
 #include "tests/plan/PlanScreens.h"
+#include "tests/support/ClickThrough.h"
 #include "ui_SchedulerController.h"
 
 #include <QSpinBox>
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(screen->TopBarSelected, 1);
         QCOMPARE(screen->outlets()->lastheadingLabel_outlet->text(), QStringLiteral("Pages Per Day."));
 
-        ::tab(screen, tab)->click();
+        TAP_CENTRE(::tab(screen, tab));
         QCOMPARE(screen->outlets()->lastheadingLabel_outlet->text(), QStringLiteral("Days to Finish"));
         if (input.isNull())
             QCOMPARE(screen->selectedalue, 2);
@@ -258,7 +259,7 @@ private slots:
         enter(screen, QStringLiteral("9"));
         const QCalendar islamic(QCalendar::System::IslamicCivil);
 
-        ui->hijriBtn_outlet->click();
+        TAP_CENTRE(ui->hijriBtn_outlet);
         for (platform::DatePicker *picker : {ui->startDatePicker_outlet, ui->endDatePicker_outlet})
             QCOMPARE(picker->calendar().name(), islamic.name());
         QCOMPARE(ui->startDatePicker_outlet->text(),
@@ -268,7 +269,7 @@ private slots:
         QCOMPARE(ui->endDatePicker_outlet->date(), kNow.addDays(9));
         QCOMPARE(result(screen), QStringLiteral("61"));
 
-        ui->georgianBtn_outlet->click();
+        TAP_CENTRE(ui->georgianBtn_outlet);
         QCOMPARE(ui->endDatePicker_outlet->calendar().name(), QCalendar(QCalendar::System::Gregorian).name());
         QCOMPARE(ui->endDatePicker_outlet->text(), QStringLiteral("3 April 2026"));
     }
@@ -361,13 +362,13 @@ private slots:
         plantest::PlanHome home;
         SchedulerController *screen = open(home, stored, reschedule);
         if (!tab.isEmpty())
-            ::tab(screen, tab)->click();
+            TAP_CENTRE(::tab(screen, tab));
         enter(screen, input);
         if (!later.isNull())
             typePages(screen, later, false);
         const QVariantMap before = home.snapshot();
 
-        screen->outlets()->startReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->startReadingBtn);
 
         for (const Alert::Record &alert : Alert::shown())
             QVERIFY2(alert.title != "Quran" && alert.title != "Kalevo", qPrintable(alert.message));
@@ -433,7 +434,7 @@ private slots:
         plantest::PlanHome home;
         SchedulerController *screen = open(home, stored, reschedule);
         if (!tab.isEmpty())
-            ::tab(screen, tab)->click();
+            TAP_CENTRE(::tab(screen, tab));
         if (screen->TopBarSelected == 4 && tab == "pagesTab" && !later.isNull())
             enter(screen, QStringLiteral("7"));
         if (!later.isNull())
@@ -441,7 +442,7 @@ private slots:
         Alert::clearRecords();
         const QVariantMap before = home.snapshot();
 
-        screen->outlets()->startReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->startReadingBtn);
 
         QCOMPARE(Alert::shown().size(), 1);
         QCOMPARE(lastAlert(), alert);
@@ -535,7 +536,7 @@ private slots:
         QCOMPARE(screen->TopBarSelected, 1);
         QVERIFY(screen->outlets()->view1->isVisible());
         enter(screen, QStringLiteral("9"));
-        screen->outlets()->startReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->startReadingBtn);
         QCOMPARE(home.defaults().string("catSelected"), QStringLiteral("1"));
     }
 
@@ -575,7 +576,7 @@ private slots:
         QCOMPARE(picker->selectedRowInComponent(), row);
         QCOMPARE(screen->selectedalue, row);
         QCOMPARE(lines.filter("is outside the picker").size(), row == 2 ? 1 : 0);
-        screen->outlets()->startReadingBtn->click();
+        TAP_CENTRE(screen->outlets()->startReadingBtn);
         QCOMPARE(home.defaults().string(key), QString::number(row));
     }
 
@@ -599,7 +600,7 @@ private slots:
         QCOMPARE(panel->geometry().bottom(), screen->rect().bottom());
 
         Animation::setSpeedFactor(1);
-        tab(screen, "pagesTab")->click();
+        TAP_CENTRE(tab(screen, "pagesTab"));
         QCOMPARE(Animation::lastRequestedDuration(), 0.4);
         QVERIFY(screen->testAttribute(Qt::WA_TransparentForMouseEvents));
 
@@ -610,15 +611,82 @@ private slots:
         QVERIFY(!screen->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(panel->y(), ui->seperaterLine_outlet->y());
 
-        tab(screen, "juzTab")->click();
+        TAP_CENTRE(tab(screen, "juzTab"));
         QCOMPARE(panel->y() + panel->height(), screen->height());
+    }
+
+    // Once the screen is still, the result panel lies at the foot of the screen for the dates
+    // and the pickers, right under the pages field for pages a day, never over the title or
+    // the tabs; and every button seen can be clicked, the panel's start button first of all.
+    void panelPlaces_data() {
+        QTest::addColumn<bool>("reschedule");
+        QTest::addColumn<QString>("stored"); // the stored category of a reschedule
+        QTest::addColumn<QString>("tab");    // clicked after opening; empty: none
+        QTest::addColumn<bool>("up");
+        QTest::newRow("new, as opened") << false << ""
+                                        << "" << false;
+        QTest::newRow("new, juz") << false << ""
+                                  << "juzTab" << false;
+        QTest::newRow("new, hizb") << false << ""
+                                   << "hizbTab" << false;
+        QTest::newRow("new, pages") << false << ""
+                                    << "pagesTab" << true;
+        QTest::newRow("new, pages then dates") << false << ""
+                                               << "pagesTab,datesTab" << false;
+        QTest::newRow("reschedule, dates") << true << "1"
+                                           << "" << false;
+        QTest::newRow("reschedule, juz") << true << "2"
+                                         << "" << false;
+        QTest::newRow("reschedule, hizb") << true << "3"
+                                          << "" << false;
+        QTest::newRow("reschedule, pages") << true << "4"
+                                           << "" << true;
+        QTest::newRow("reschedule, pages then juz") << true << "4"
+                                                    << "juzTab" << false;
+    }
+    void panelPlaces() {
+        QFETCH(bool, reschedule);
+        QFETCH(QString, stored);
+        QFETCH(QString, tab);
+        QFETCH(bool, up);
+        // The moves run as a user sees them, over their 0.4 s.
+        Animation::setSpeedFactor(1);
+        const auto instant = qScopeGuard([] { Animation::setSpeedFactor(0); });
+        plantest::PlanHome home;
+        SchedulerController *screen = open(home,
+                                           {{"progress", "300"},
+                                            {"catSelected", stored},
+                                            {"juzIndex", "1"},
+                                            {"HizbIndex", "2"},
+                                            {"pageIndex", "7"},
+                                            {"daysToFinish", "8"}},
+                                           reschedule);
+        for (const QString &name : tab.split(',', Qt::SkipEmptyParts))
+            TAP_CENTRE(::tab(screen, name));
+        QVERIFY(testsupport::waitForStillness(screen));
+
+        Ui::SchedulerController *ui = screen->outlets();
+        const QWidget *panel = ui->timeInformationView_outlet;
+        const QWidget *tabs = ui->topActionBar_outlet;
+        QVERIFY2(panel->y() > tabs->mapTo(screen, QPoint(0, tabs->height())).y(),
+                 "the result panel lies over the title or the tabs");
+        if (up) {
+            const QWidget *field = ui->numberOfPagesField_outlet;
+            QCOMPARE(panel->y(), ui->seperaterLine_outlet->y());
+            QVERIFY(field->mapTo(screen, QPoint(0, field->height())).y() <= panel->y());
+        } else {
+            QCOMPARE(panel->geometry().bottom(), screen->rect().bottom());
+        }
+        VERIFY_BUTTONS_REACHABLE(screen);
+        QVERIFY(testsupport::reachableAtCentre(ui->startReadingBtn));
+        QVERIFY(testsupport::reachableAtCentre(ui->readingReminderBtn));
     }
 
     // Tapping beside the pages field puts the keyboard away and takes the value.
     void tapTakesPages() {
         plantest::PlanHome home;
         SchedulerController *screen = open(home, {}, false);
-        tab(screen, "pagesTab")->click();
+        TAP_CENTRE(tab(screen, "pagesTab"));
         QLineEdit *field = screen->outlets()->numberOfPagesField_outlet;
         screen->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen->window()));
@@ -652,12 +720,12 @@ private slots:
              "06:30 " + QLocale().amText()},
         };
         for (const auto &setting : settings) {
-            ui->readingReminderBtn->click();
+            TAP_CENTRE(ui->readingReminderBtn);
             QVERIFY(ui->setReminderView_outlet->isVisible());
             QCOMPARE(ui->setReminderView_outlet->geometry(), screen->rect());
             QCOMPARE(ui->reminderDate_outlet->dateTime(), kNow);
             ui->reminderDate_outlet->setTime(setting.time);
-            ui->reminderSetBtn->click();
+            TAP_CENTRE(ui->reminderSetBtn);
             QVERIFY(!ui->setReminderView_outlet->isVisible());
 
             const QList<LocalNotification> pending = center->scheduledLocalNotifications();
@@ -675,9 +743,9 @@ private slots:
 
         // Closing changes neither the reminder nor its stored time.
         const QList<LocalNotification> pending = center->scheduledLocalNotifications();
-        ui->readingReminderBtn->click();
+        TAP_CENTRE(ui->readingReminderBtn);
         ui->reminderDate_outlet->setTime(QTime(9, 0));
-        ui->reminderCloseBtn->click();
+        TAP_CENTRE(ui->reminderCloseBtn);
         QVERIFY(!ui->setReminderView_outlet->isVisible());
         QCOMPARE(center->scheduledLocalNotifications(), pending);
         QCOMPARE(home.defaults().string("reminderTime"), settings[1].text);
@@ -689,9 +757,9 @@ private slots:
         SchedulerController *screen = open(home, {}, false);
         Ui::SchedulerController *ui = screen->outlets();
         ui->startDatePicker_outlet->setDate(kNow.addDays(8));
-        ui->readingReminderBtn->click();
+        TAP_CENTRE(ui->readingReminderBtn);
         ui->reminderDate_outlet->setTime(QTime(7, 15));
-        ui->reminderSetBtn->click();
+        TAP_CENTRE(ui->reminderSetBtn);
         const QList<LocalNotification> pending =
             LocalNotificationCenter::shared()->scheduledLocalNotifications();
         QCOMPARE(pending.size(), 1);

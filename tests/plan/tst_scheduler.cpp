@@ -688,12 +688,10 @@ private slots:
         SchedulerController *screen = open(home, {}, false);
         TAP_CENTRE(tab(screen, "pagesTab"));
         QLineEdit *field = screen->outlets()->numberOfPagesField_outlet;
-        screen->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen->window()));
-        field->setFocus();
+        TAP_CENTRE(field);
         QVERIFY(field->hasFocus());
-        QTest::keyClicks(field, "7");
-        QTest::mouseClick(screen->outlets()->lastheadingLabel_outlet, Qt::LeftButton);
+        testsupport::typeText(screen, "7");
+        TAP_CENTRE(screen->outlets()->lastheadingLabel_outlet);
         QVERIFY(!field->hasFocus());
         QCOMPARE(result(screen), QStringLiteral("87"));
     }

@@ -241,6 +241,7 @@ QString renderWindow(QWidget *widget, const QString &name) {
         folder = QCoreApplication::applicationDirPath() + QStringLiteral("/render");
     if (!QDir().mkpath(folder))
         return {};
+    waitForStillness(widget);
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     return widget->window()->grab().save(file) ? file : QString();
 }

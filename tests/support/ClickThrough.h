@@ -55,7 +55,7 @@ QStringList unreachableButtons(QWidget *scope, int *checked = nullptr);
 // The visible, enabled buttons inside scope, for tests that want to count them.
 int visibleButtonCount(QWidget *scope);
 
-// Saves a picture of the widget's window into the folder named by QURAN_RENDER_DIR (or a folder
+// Once the window is still, saves a picture of it into the folder named by QURAN_RENDER_DIR (or a folder
 // "render" beside the test program) as name.png; returns the file written, or an empty text.
 QString renderWindow(QWidget *widget, const QString &name);
 

@@ -1,7 +1,7 @@
 // The application launched and driven as a user drives it: clicks at the widgets' visible
 // centres and keys sent to the shown window, never calls of the screens' actions. On the way,
 // every screen is checked for buttons that a click at their centre would not reach, and the
-// plan screens are drawn into PNG files under the build folder (QURAN_RENDER_DIR).
+// screens are drawn into PNG files under the build folder (QURAN_RENDER_DIR).
 #include "app/AppDelegate.h"
 #include "app/FirstViewController.h"
 #include "plan/ProgressController.h"
@@ -22,7 +22,6 @@
 #include "ui_SchedulerController.h"
 
 #include <QAbstractButton>
-#include <QTimeZone>
 #include <QtTest>
 
 #include <algorithm>
@@ -89,7 +88,7 @@ class UserRoadTest : public QObject {
         return waitForScreen<FirstViewController>() != nullptr;
     }
 
-    // Taps the page until the reader's menus are shown.
+    // Taps the page to bring up the reader's menus, unless they are up already.
     bool showReaderMenus(ReadControllerTarvel *reader) {
         QWidget *topMenu = reader->outlets()->topMenu_outlet;
         if (topMenu->isVisible() && topMenu->y() == 0)
@@ -115,6 +114,7 @@ class UserRoadTest : public QObject {
 private slots:
     void initTestCase() {
         m_home = std::make_unique<testsupport::TempHome>();
+        platform::Clock::set(QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::LocalTime));
         // No network: the home screen's font chain stops at once; page 1's font ships.
         platform::Reachability::force(false);
         platform::LocalNotificationCenter::shared()->reload();
@@ -129,6 +129,7 @@ private slots:
         platform::Application::sharedApplication()->setDelegate(nullptr);
         m_app.reset();
         platform::Reachability::unforce();
+        platform::Clock::reset();
         m_home.reset();
     }
     void cleanup() {

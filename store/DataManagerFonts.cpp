@@ -192,8 +192,9 @@ void DataManagerHey::fetchPageFont(const QString &baseName, std::function<void(d
             return QStringLiteral("the answer is the font \"%1\", not \"%2\"").arg(family.left(64), expected);
         return {};
     };
-    // Fonts can always be fetched again: not syncing each one keeps the chain quick, and the
-    // rename still means a page's file is whole or absent.
+    // No disk sync per font (it was most of the chain's time): the rename still means a crash
+    // never leaves a partial page_N.ttf, and the empty file a power cut may leave is what the
+    // reader already meets as a damaged font, which it removes and asks for again.
     options.sync = false;
     httpClient()->download(
         pageFontURL(baseName), destination, std::move(progress),

@@ -31,6 +31,14 @@ QStringList asideFiles(const QString &dir) {
     return QDir(dir).entryList({QStringLiteral("Preferences.plist.unreadable-*")}, QDir::Files, QDir::Name);
 }
 
+// A value of lists nested the given number of levels (the innermost holds a bool).
+QVariant nestedLists(int levels) {
+    QVariant value = true;
+    for (int i = 0; i < levels; ++i)
+        value = QVariantList{value};
+    return value;
+}
+
 } // namespace
 
 class PreferencesTest : public QObject {
@@ -166,6 +174,9 @@ private slots:
         QTest::newRow("date out of range")
             << QVariant(QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc()));
         QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
+        // Stored, it would make the next launch set the whole file aside.
+        QTest::newRow("nested deeper than the file is read") << nestedLists(PropertyList::kMaxDepth);
+        QTest::newRow("nested 100000 deep") << nestedLists(100000);
     }
     void refusedValueChangesNothing() {
         QFETCH(QVariant, value);
@@ -185,6 +196,15 @@ private slots:
         QCOMPARE(Preferences(file()).keys(), QStringList({"other", "setting"}));
     }
 
+    // The deepest value the store takes is read back whole by the next instance.
+    void deepestValueReadsBack() {
+        const QVariant deepest = nestedLists(PropertyList::kMaxDepth - 1);
+        Preferences(file()).setObject(QStringLiteral("deep"), deepest);
+        Preferences again(file());
+        QCOMPARE(again.object(QStringLiteral("deep")), deepest);
+        QVERIFY(asideFiles(m_dir->path()).isEmpty());
+    }
+
     void missingFileIsAnEmptyStore() {
         platform::startLogCapture();
         Preferences p(file());
@@ -201,6 +221,14 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("binary cut short") << good.left(good.size() - 10);
         QTest::newRow("list root") << PropertyList::toData(QVariantList{qint64(1)});
+        const QByteArray head =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>a</key>";
+        QTest::newRow("xml arrays 5000 deep") << head + QByteArray("<array>").repeated(5000) +
+                                                     QByteArray("</array>").repeated(5000) +
+                                                     "</dict></plist>";
+        QTest::newRow("xml dictionaries 5000 deep")
+            << head + QByteArray("<dict><key>k</key>").repeated(5000) + "<true/>" +
+                   QByteArray("</dict>").repeated(5000) + "</dict></plist>";
     }
     void unreadableFileIsMovedAside() {
         QFETCH(QByteArray, bytes);

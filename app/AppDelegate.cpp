@@ -15,6 +15,8 @@
 
 #include <QColor>
 
+#include <limits>
+
 namespace {
 constexpr int kNotificationTypes = 7; // badge 1, sound 2, alert 4
 }
@@ -38,7 +40,11 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
 
     platform::CrashReporter::start();
 
-    defaults.setInteger(QStringLiteral("count"), defaults.integer(QStringLiteral("count")) + 1);
+    // Held at the largest number rather than wrapping to the lowest (a stored value can be
+    // anything, infinity and over-long text included: integer() reads those as the largest).
+    const qint64 launches = defaults.integer(QStringLiteral("count"));
+    defaults.setInteger(QStringLiteral("count"),
+                        launches < std::numeric_limits<qint64>::max() ? launches + 1 : launches);
 
     m_interstitial = createAndLoadInterstitial();
 

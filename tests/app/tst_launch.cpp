@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using platform::Preferences;
 
 class LaunchTest : public QObject {
@@ -120,6 +122,38 @@ private slots:
         QCOMPARE(defaults.string("progress"), QStringLiteral("37"));
         QCOMPARE(defaults.string("InterstitialPlayed"), QStringLiteral("0"));
         QCOMPARE(center->scheduledLocalNotifications().size(), 2);
+    }
+
+    // Whatever "count" holds, a launch raises it by one or holds it at the largest number; it
+    // never wraps to the lowest.
+    void launchCounter_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("after");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("absent") << QVariant() << qint64(1);
+        QTest::newRow("5") << QVariant(qint64(5)) << qint64(6);
+        QTest::newRow("text 41") << QVariant("41") << qint64(42);
+        QTest::newRow("largest integer") << QVariant(max) << max;
+        QTest::newRow("one below the largest") << QVariant(max - 1) << max;
+        QTest::newRow("text too large for a number") << QVariant(QString(40, QLatin1Char('9'))) << max;
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << max;
+        QTest::newRow("lowest integer")
+            << QVariant(std::numeric_limits<qint64>::min()) << std::numeric_limits<qint64>::min() + 1;
+    }
+    void launchCounter() {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, after);
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        Preferences::standard().setObject("count", stored);
+        auto delegate = launch();
+        QVERIFY(delegate);
+        QCOMPARE(Preferences::standard().integer("count"), after);
+        delegate.reset();
+        // And once more: the next launch reads what this one stored.
+        delegate = launch();
+        QCOMPARE(Preferences::standard().integer("count"),
+                 after == std::numeric_limits<qint64>::max() ? after : after + 1);
     }
 
     // The store is marked as copied only when it is in place, so a failed copy is retried.

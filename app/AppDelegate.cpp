@@ -63,6 +63,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
         }
     }
 
+    // A copy that was damaged since (cut short, emptied, corrupted inside) would otherwise end
+    // every launch or serve whatever it holds; the first launch's copy is checked the same way.
+    dataManager->replaceDamagedStore();
+
     if (!defaults.contains(QStringLiteral("progress")))
         defaults.setString(QStringLiteral("progress"), QStringLiteral("1"));
     defaults.setString(QStringLiteral("InterstitialPlayed"), QStringLiteral("0"));

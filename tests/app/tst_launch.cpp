@@ -156,6 +156,24 @@ private slots:
                  after == std::numeric_limits<qint64>::max() ? after : after + 1);
     }
 
+    // A later launch finds its documents copy emptied: the copy is replaced, not used or left to
+    // end every launch.
+    void emptiedStoreIsReplaced() {
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        QVERIFY(launch());
+        const QString store = home.documents() + "/QuranAyah.sqlite";
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        platform::startLogCapture();
+        QVERIFY(launch());
+        QCOMPARE(platform::takeCapturedLog().filter("replaced it with the application's copy").size(), 1);
+        QFile shipped(platform::Paths::bundleResource("QuranAyah.sqlite"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == shipped.readAll());
+    }
+
     // The store is marked as copied only when it is in place, so a failed copy is retried.
     void failedCopyIsRetried() {
         {

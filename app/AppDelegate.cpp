@@ -115,7 +115,7 @@ void AppDelegate::openLaunchLink(const QVariantMap &payload) {
     if (url.isEmpty()) {
         // Only web addresses are opened from a push; anything else could start another program.
         platform::log(QStringLiteral("Ignoring a push link that is not an http or https address: %1")
-                          .arg(aps.value(QStringLiteral("link")).toString().left(200)));
+                          .arg(platform::logValue(aps.value(QStringLiteral("link")).toString())));
         return;
     }
     platform::Application::sharedApplication()->openURL(url);
@@ -171,7 +171,7 @@ void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(c
 }
 
 void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(const QString &error) {
-    platform::log(QStringLiteral("Failed to get token, error: %1").arg(error));
+    platform::log(QStringLiteral("Failed to get token, error: %1").arg(platform::logValue(error)));
 }
 
 void AppDelegate::application_didReceiveRemoteNotification(const QVariantMap &payload) {

@@ -42,7 +42,7 @@ void Alert::show(const QString &title, const QString &message, const QString &bu
         QMutexLocker lock(&g_recordsMutex);
         g_records.append({title, message, button});
     }
-    log(QStringLiteral("Alert: %1 - %2").arg(title, message));
+    log(QStringLiteral("Alert: %1 - %2").arg(logValue(title), logValue(message, 500)));
 
     // Without a widget application (command-line tools) the record and the log line are all.
     auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());

@@ -142,7 +142,7 @@ struct Transfer {
 };
 
 QString shownAddress(const QUrl &url) {
-    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return logValue(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 } // namespace
@@ -361,10 +361,10 @@ bool UrlOpener::open(const QUrl &url) {
         QMutexLocker lock(&g_openerMutex);
         handler = g_opener;
     }
-    log(QStringLiteral("Opening %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+    log(QStringLiteral("Opening %1").arg(logValue(url.toDisplayString(QUrl::RemoveUserInfo))));
     const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        log(QStringLiteral("Could not open %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+        log(QStringLiteral("Could not open %1").arg(logValue(url.toDisplayString(QUrl::RemoveUserInfo))));
     return opened;
 }
 

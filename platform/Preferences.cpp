@@ -259,7 +259,7 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
             kept = QVariant();
     }
     if (!kept.isValid()) {
-        log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(key, why));
+        log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
         return;
     }
     QMutexLocker lock(&m_mutex);

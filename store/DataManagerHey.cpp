@@ -135,7 +135,8 @@ QStringList DataManagerHey::getAyahNames() {
     for (const Surah &surah : fetchSurahs(FetchRequest(QStringLiteral("Surah")))) {
         const int number = surah.iD().toInt();
         if (number < 1 || number > 114) {
-            platform::log(QStringLiteral("Skipping a surah record numbered '%1'").arg(surah.iD()));
+            platform::log(
+                QStringLiteral("Skipping a surah record numbered '%1'").arg(platform::logValue(surah.iD())));
             continue;
         }
         names[number - 1] = surah.name();

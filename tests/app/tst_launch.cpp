@@ -209,14 +209,18 @@ private slots:
         QTest::newRow("script address") << aps("javascript:alert(1)") << "";
         QTest::newRow("relative address") << aps("/news") << "";
         QTest::newRow("empty payload") << QVariantMap{} << "";
+        QTest::newRow("link forging a log line") << aps("javascript:x\nOpening https://evil.example/") << "";
     }
     void pushLinks() {
         QFETCH(QVariantMap, payload);
         QFETCH(QString, opened);
         testsupport::TempHome home;
         platform::LocalNotificationCenter::shared()->reload();
+        platform::startLogCapture();
         auto delegate = launch(payload);
         QVERIFY(delegate);
+        // Whatever the payload holds, no log line of its making starts as one of ours.
+        QVERIFY(platform::takeCapturedLog().filter(QRegularExpression("^Opening https://evil")).isEmpty());
         if (opened.isEmpty()) {
             QVERIFY(m_opened.isEmpty());
         } else {

@@ -59,6 +59,7 @@ struct HttpClient::Transfer {
     std::unique_ptr<QSaveFile> file; // streamed to disk
     int partFd = -1;                 // held in memory, checked, then written here
     QString partPath;
+    QString partError;
     QByteArray body;
     Progress progress;
     Completion completion;
@@ -154,13 +155,13 @@ struct HttpClient::Transfer {
                        .arg(g_partCounter.fetch_add(1));
         partFd =
             ::open(QFile::encodeName(partPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (partFd < 0)
+        if (partFd < 0) {
+            partError = QString::fromLocal8Bit(std::strerror(errno));
             partPath.clear();
+        }
         return partFd >= 0;
     }
-    QString openError() const {
-        return file ? file->errorString() : QString::fromLocal8Bit(std::strerror(errno));
-    }
+    QString openError() const { return file ? file->errorString() : partError; }
 
     // Puts the body in place: the temporary file is complete (and synced, if asked) before it is
     // renamed over the destination, so the destination is always either the old file or the new.
@@ -352,6 +353,8 @@ private:
             return;
         }
         if (m_stage == Stage::UntilClose) { // the end of an answer without a declared length
+            if (m_socket->bytesAvailable() > 0 && !deliver(m_socket->readAll()))
+                return;
             complete(false);
             return;
         }
@@ -371,8 +374,10 @@ private:
     }
 
     void onReadyRead() {
-        if (!m_transfer || m_closing) {
-            m_socket->readAll(); // nothing was asked: whatever comes is dropped
+        if (m_closing)
+            return;
+        if (!m_transfer) { // nothing was asked: a server talking out of turn is not trusted further
+            closeForGood();
             return;
         }
         m_anyByte = true;

@@ -231,6 +231,13 @@ private slots:
         QVERIFY(PropertyList::fromData(xmlNested(PropertyList::kMaxDepth, true)).isValid());
         QVERIFY(PropertyList::fromData(binaryNested(PropertyList::kMaxDepth)).isValid());
         QVERIFY(binarySharedData().size() < 320 * 1024);
+        QString why;
+        QVERIFY(!PropertyList::fromData(binarySharedData(), &why).isValid());
+        QVERIFY2(why.contains("expands to more than"), qPrintable(why));
+        QVERIFY(!PropertyList::fromData(binaryNested(PropertyList::kMaxDepth + 1), &why).isValid());
+        QVERIFY2(why.contains("nested deeper than"), qPrintable(why));
+        QVERIFY(!PropertyList::fromData(xmlNested(PropertyList::kMaxDepth + 1, true), &why).isValid());
+        QVERIFY2(why.contains("nested deeper than"), qPrintable(why));
     }
 
     void missingFile() {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 
 class QNetworkAccessManager;
 
@@ -29,10 +27,7 @@ struct DownloadOptions {
 // Downloads of one GET response into a file. The body goes into a temporary file beside the
 // destination and is renamed into place only after a complete 2xx answer with no transport
 // error, so an error page or a cut transfer never becomes the file. Bodies are asked for
-// unencoded, so that their declared length can always be checked. Plain http addresses that no
-// proxy serves are fetched over kept-alive connections of the client's own, on the calling
-// thread (a transfer through Qt's network thread costs twice the time of a small file); every
-// other address goes through QNetworkAccessManager. Each transfer has a limit on
+// unencoded, so that their declared length can always be checked. Each transfer has a limit on
 // inactivity (60 s, as the phone platform's default session has) and one on its whole length
 // (2 min), so that a trickling answer cannot hold it for ever. Callbacks run on the main thread.
 class HttpClient : public QObject {
@@ -63,21 +58,10 @@ public:
     // The limit on a whole transfer, from its start to its last byte (tests shorten it).
     static void setTransferDeadline(int ms);
     static int transferDeadline();
-    // Whether plain http addresses go over the client's own connections (tests turn it off to
-    // try Qt's network access with the same answers).
-    static void setDirectConnectionsAllowed(bool allowed);
-
-    struct Transfer; // one transfer under way (defined where the transfers are made)
 
 private:
-    void send(const std::shared_ptr<Transfer> &transfer, const QUrl &url);
-    void sendThroughQt(const std::shared_ptr<Transfer> &transfer, const QUrl &url);
-    bool canSendDirectly(const QUrl &url);
-    void sendDirectly(const std::shared_ptr<Transfer> &transfer, const QUrl &url, bool freshConnection);
-
     QNetworkAccessManager *m_manager;
     int m_inFlight = 0;
-    QHash<QString, bool> m_direct; // per host and port: whether no proxy stands in the way
 };
 
 // Whether the network can be reached now: an internet connection, and the local Wi-Fi.

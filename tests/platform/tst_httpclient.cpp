@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRawFont>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,62 +32,6 @@ QStringList folderEntries(const QString &path) {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                 QDir::Name);
 }
-
-// A server on 127.0.0.1 that answers each path with the bytes it was given, for answers the
-// peer server does not make (chunked bodies, interim answers, redirects, a closed connection).
-class ScriptedServer : public QTcpServer {
-public:
-    struct Script {
-        QByteArray answer;
-        bool close = false;    // close the connection after the answer
-        bool dropOnce = false; // the first time it comes on a used connection: closed unanswered
-    };
-    QHash<QByteArray, Script> scripts;
-    int connections = 0;
-    QList<QByteArray> paths;
-
-    ScriptedServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                ++connections;
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QUrl url(const QByteArray &path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path)));
-    }
-
-private:
-    void serve(QTcpSocket *socket) {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        qsizetype end;
-        while ((end = buffer.indexOf("\r\n\r\n")) >= 0) {
-            const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
-            buffer.remove(0, end + 4);
-            paths << path;
-            Script &entry = scripts[path];
-            if (entry.dropOnce && m_served.value(socket) > 0) {
-                entry.dropOnce = false;
-                socket->disconnectFromHost();
-                return;
-            }
-            ++m_served[socket];
-            const Script script =
-                scripts.value(path, {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"});
-            socket->write(script.answer);
-            if (script.close) {
-                socket->disconnectFromHost();
-                return;
-            }
-        }
-    }
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    QHash<QTcpSocket *, int> m_served;
-};
 
 } // namespace
 
@@ -147,16 +89,7 @@ private slots:
         QVERIFY2(m_server.listen(), qPrintable(m_server.errorString()));
     }
 
-    // Every case runs over the client's own connections and over Qt's network access.
-    void initTestCase_data() {
-        QTest::addColumn<bool>("direct");
-        QTest::newRow("own connections") << true;
-        QTest::newRow("Qt network access") << false;
-    }
-
     void init() {
-        QFETCH_GLOBAL(bool, direct);
-        HttpClient::setDirectConnectionsAllowed(direct);
         m_out = std::make_unique<QTemporaryDir>();
         QVERIFY(m_out->isValid());
         m_server.clearBehaviours();
@@ -164,7 +97,6 @@ private slots:
     }
 
     void cleanup() {
-        HttpClient::setDirectConnectionsAllowed(true);
         HttpClient::setTransferTimeout(60000);
         HttpClient::setTransferDeadline(120000);
     }
@@ -306,82 +238,6 @@ private slots:
         QVERIFY(outcome.fileAddress.isEmpty());
         QCOMPARE(fileBytes(destination), QByteArray("old"));
         QCOMPARE(seen.isEmpty(), !refuse); // only a whole body within the limit is checked
-    }
-
-    // Answers framed in every way HTTP/1.1 allows, and redirects.
-    void framedAnswers_data() {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("close");
-        QTest::addColumn<QByteArray>("file"); // what is kept
-        QTest::addColumn<QString>("error");   // a pattern; empty: success expected
-        QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                               "5\r\nhello\r\n6;x=1\r\n world\r\n0\r\n\r\n")
-                                 << false << QByteArray("hello world") << "";
-        QTest::newRow("chunked, cut") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                                    "5\r\nhello\r\n6\r\n wo")
-                                      << true << QByteArray() << ".";
-        QTest::newRow("no length, ends at close")
-            << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nwhole body") << true
-            << QByteArray("whole body") << "";
-        QTest::newRow("interim answer first")
-            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
-            << false << QByteArray("ok") << "";
-        QTest::newRow("redirect on the same server")
-            << QByteArray("HTTP/1.1 302 Found\r\nLocation: /target\r\nContent-Length: 5\r\n\r\nmoved")
-            << false << QByteArray("arrived") << "";
-        QTest::newRow("redirect to an encrypted address")
-            << QByteArray(
-                   "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/x\r\nContent-Length: 0\r\n\r\n")
-            << false << QByteArray() << "refused a redirect";
-        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << true << QByteArray() << ".";
-    }
-    void framedAnswers() {
-        QFETCH(QByteArray, answer);
-        QFETCH(bool, close);
-        QFETCH(QByteArray, file);
-        QFETCH(QString, error);
-        ScriptedServer server;
-        server.scripts.insert("/file", {answer, close});
-        server.scripts.insert("/target", {"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\narrived"});
-        HttpClient client;
-        const QString destination = out(QStringLiteral("file.bin"));
-        const Outcome outcome = download(client, server.url("/file"), destination);
-        QCOMPARE(outcome.calls, 1);
-        if (error.isEmpty()) {
-            QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
-            QCOMPARE(fileBytes(destination), file);
-        } else {
-            QVERIFY2(QRegularExpression(error).match(outcome.error).hasMatch(), qPrintable(outcome.error));
-            QVERIFY(!QFile::exists(destination));
-        }
-        QCOMPARE(folderEntries(m_out->path()), error.isEmpty() ? QStringList{"file.bin"} : QStringList{});
-    }
-
-    // Files one after another share one connection; a kept-alive connection that the server
-    // closed in between costs nothing but a new one.
-    void keptAliveConnections() {
-        ScriptedServer server;
-        const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-        server.scripts.insert("/a", {ok});
-        server.scripts.insert("/last", {ok, true});
-        HttpClient client;
-        for (int i = 0; i < 5; ++i) {
-            const Outcome outcome = download(client, server.url("/a"), out(QStringLiteral("a%1").arg(i)));
-            QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
-        }
-        QCOMPARE(server.connections, 1);
-        QVERIFY(download(client, server.url("/last"), out("last")).error.isEmpty());
-        const Outcome after = download(client, server.url("/a"), out("after"));
-        QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
-        QCOMPARE(fileBytes(out("after")), QByteArray("ok"));
-        QCOMPARE(server.connections, 2);
-
-        // Closed just as the next request went out: asked again on a new connection.
-        server.scripts.insert("/b", {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nb", false, true});
-        const Outcome again = download(client, server.url("/b"), out("b"));
-        QVERIFY2(again.error.isEmpty(), qPrintable(again.error));
-        QCOMPARE(fileBytes(out("b")), QByteArray("b"));
-        QCOMPARE(server.connections, 3);
     }
 
     void progressRisesToOne() {

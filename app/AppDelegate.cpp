@@ -15,6 +15,8 @@
 
 #include <QColor>
 
+#include <limits>
+
 namespace {
 constexpr int kNotificationTypes = 7; // badge 1, sound 2, alert 4
 }
@@ -38,7 +40,11 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
 
     platform::CrashReporter::start();
 
-    defaults.setInteger(QStringLiteral("count"), defaults.integer(QStringLiteral("count")) + 1);
+    // Held at the largest number rather than wrapping to the lowest (a stored value can be
+    // anything, infinity and over-long text included: integer() reads those as the largest).
+    const qint64 launches = defaults.integer(QStringLiteral("count"));
+    defaults.setInteger(QStringLiteral("count"),
+                        launches < std::numeric_limits<qint64>::max() ? launches + 1 : launches);
 
     m_interstitial = createAndLoadInterstitial();
 
@@ -56,6 +62,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
             defaults.synchronize();
         }
     }
+
+    // A copy that was damaged since (cut short, emptied, corrupted inside) would otherwise end
+    // every launch or serve whatever it holds; the first launch's copy is checked the same way.
+    dataManager->replaceDamagedStore();
 
     if (!defaults.contains(QStringLiteral("progress")))
         defaults.setString(QStringLiteral("progress"), QStringLiteral("1"));
@@ -105,7 +115,7 @@ void AppDelegate::openLaunchLink(const QVariantMap &payload) {
     if (url.isEmpty()) {
         // Only web addresses are opened from a push; anything else could start another program.
         platform::log(QStringLiteral("Ignoring a push link that is not an http or https address: %1")
-                          .arg(aps.value(QStringLiteral("link")).toString().left(200)));
+                          .arg(platform::logValue(aps.value(QStringLiteral("link")).toString())));
         return;
     }
     platform::Application::sharedApplication()->openURL(url);
@@ -161,7 +171,7 @@ void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(c
 }
 
 void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(const QString &error) {
-    platform::log(QStringLiteral("Failed to get token, error: %1").arg(error));
+    platform::log(QStringLiteral("Failed to get token, error: %1").arg(platform::logValue(error)));
 }
 
 void AppDelegate::application_didReceiveRemoteNotification(const QVariantMap &payload) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPainter>
@@ -20,8 +21,36 @@ namespace {
 QMutex g_recordsMutex;
 QList<Alert::Record> g_records;
 
+// A translucent dark layer over the window behind an alert, for as long as the alert shows.
+class Dimming : public QWidget {
+public:
+    explicit Dimming(QWidget *window) : QWidget(window) {
+        setObjectName(QStringLiteral("alertDimming"));
+        setAttribute(Qt::WA_TransparentForMouseEvents); // the alert is modal: input never gets here
+        // A window's style sheet must not give the layer an opaque background of its own.
+        setStyleSheet(QStringLiteral("background: transparent;"));
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        show();
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parentWidget()) {
+            if (event->type() == QEvent::Resize)
+                setGeometry(parentWidget()->rect());
+            else if (event->type() == QEvent::ChildAdded)
+                QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); }
+};
+
 void openMessageBox(const QString &title, const QString &message, const QString &button, QWidget *parent) {
-    auto *box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+    QWidget *behind = parent ? parent : QApplication::activeWindow();
+    auto *box = new QMessageBox(behind);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(title.isEmpty() ? QStringLiteral("Quran") : title);
     box->setTextFormat(Qt::PlainText);
@@ -31,7 +60,17 @@ void openMessageBox(const QString &title, const QString &message, const QString 
         box->setText(title);
         box->setInformativeText(message);
     }
+    // The informative text's label does not follow setTextFormat: alert texts can come from
+    // services, so every label of the box shows plain text.
+    const auto labels = box->findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
     box->setDefaultButton(box->addButton(button, QMessageBox::AcceptRole));
+    if (behind && behind->window()->isVisible()) {
+        auto *dimming = new Dimming(behind->window());
+        QObject::connect(box, &QDialog::finished, dimming, &QObject::deleteLater);
+        QObject::connect(box, &QObject::destroyed, dimming, &QObject::deleteLater);
+    }
     box->open();
 }
 
@@ -42,7 +81,7 @@ void Alert::show(const QString &title, const QString &message, const QString &bu
         QMutexLocker lock(&g_recordsMutex);
         g_records.append({title, message, button});
     }
-    log(QStringLiteral("Alert: %1 - %2").arg(title, message));
+    log(QStringLiteral("Alert: %1 - %2").arg(logValue(title), logValue(message, 500)));
 
     // Without a widget application (command-line tools) the record and the log line are all.
     auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());

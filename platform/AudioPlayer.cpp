@@ -180,7 +180,7 @@ void AudioPlayer::fail(const QString &error) {
     m_status = Status::Failed;
     m_error = error;
     m_rate = 0;
-    log(QStringLiteral("Playing %1 failed: %2").arg(m_url.toString(), error));
+    log(QStringLiteral("Playing %1 failed: %2").arg(logValue(m_url.toString()), logValue(error)));
     releaseWorker();
     emit statusChanged(m_status);
 }

@@ -25,6 +25,51 @@ bool isFontData(const QByteArray &data) {
     return true;
 }
 
+QString fontFamilyName(const QByteArray &data) {
+    if (!isFontData(data))
+        return {};
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const qint64 size = data.size();
+    const quint16 tables = qFromBigEndian<quint16>(bytes + 4);
+    qint64 table = -1;
+    qint64 tableLength = 0;
+    for (int i = 0; i < tables; ++i) {
+        const uchar *record = bytes + 12 + i * 16;
+        if (qFromBigEndian<quint32>(record) == 0x6E616D65u /* name */) {
+            table = qFromBigEndian<quint32>(record + 8);
+            tableLength = qFromBigEndian<quint32>(record + 12);
+            break;
+        }
+    }
+    if (table < 0 || tableLength < 6)
+        return {};
+    const uchar *name = bytes + table;
+    const int count = qFromBigEndian<quint16>(name + 2);
+    const qint64 strings = qFromBigEndian<quint16>(name + 4);
+    if (6 + qint64(count) * 12 > tableLength)
+        return {};
+    QString mac;
+    for (int i = 0; i < count; ++i) {
+        const uchar *record = name + 6 + i * 12;
+        const quint16 platformId = qFromBigEndian<quint16>(record);
+        const quint16 nameId = qFromBigEndian<quint16>(record + 6);
+        const qint64 length = qFromBigEndian<quint16>(record + 8);
+        const qint64 offset = table + strings + qFromBigEndian<quint16>(record + 10);
+        if (nameId != 1 || offset + length > size || offset + length > table + tableLength)
+            continue;
+        const uchar *text = bytes + offset;
+        if (platformId == 0 || platformId == 3) {
+            QString family(qsizetype(length / 2), Qt::Uninitialized);
+            for (qint64 k = 0; k < length / 2; ++k)
+                family[qsizetype(k)] = QChar(qFromBigEndian<quint16>(text + 2 * k));
+            return family;
+        }
+        if (platformId == 1 && mac.isEmpty())
+            mac = QString::fromLatin1(reinterpret_cast<const char *>(text), qsizetype(length));
+    }
+    return mac;
+}
+
 bool isFontFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -11,4 +11,8 @@ namespace platform {
 bool isFontData(const QByteArray &data);
 bool isFontFile(const QString &path);
 
+// The family name a font's name table gives (the Windows or Unicode entry, else the Macintosh
+// one); empty when the data is no font or names no family.
+QString fontFamilyName(const QByteArray &data);
+
 } // namespace platform

@@ -12,23 +12,34 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
 std::atomic<int> g_transferTimeout{60000};
+std::atomic<int> g_transferDeadline{120000};
 
 // One download under way. It lives as long as the connections made for it: when the reply goes
 // (or the client with it), so does the unfinished temporary file.
 struct Transfer {
     QNetworkReply *reply = nullptr;
     QString destination;
-    std::unique_ptr<QSaveFile> file;
+    HttpClient::Options options;
+    std::unique_ptr<QSaveFile> file;     // streamed to disk
+    std::unique_ptr<QTemporaryFile> tmp; // held in memory, checked, then written here
+    QByteArray body;
     HttpClient::Progress progress;
     HttpClient::Completion completion;
     bool hasContext = false;
@@ -40,6 +51,7 @@ struct Transfer {
     double lastFraction = -1;
 
     bool callbacksWanted() const { return !abandoned && (!hasContext || context); }
+    bool inMemory() const { return bool(options.check); }
 
     bool answerIsSuccess() const {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -52,33 +64,85 @@ struct Transfer {
         reply->abort();
     }
 
-    // Only the body of a 2xx answer goes into the file; anything else is read and dropped.
+    QString tooLarge() const {
+        return QStringLiteral("the answer is larger than %1 bytes").arg(options.maxBytes);
+    }
+
+    // What the headers already tell: an answer too long for the limit, or one encoded although
+    // only the identity encoding was asked for (its length could not be checked).
+    void checkHeaders() {
+        if (!ownError.isEmpty() || !answerIsSuccess())
+            return;
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity") {
+            abortWith(QStringLiteral("the answer came encoded (%1), which was not asked for")
+                          .arg(QString::fromLatin1(encoding.left(40))));
+            return;
+        }
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (options.maxBytes >= 0 && declared.isValid() && declared.toLongLong() > options.maxBytes)
+            abortWith(tooLarge());
+    }
+
+    // Only the body of a 2xx answer is kept; anything else is read and dropped.
     void takeBody() {
         if (!reply->isOpen()) // aborted: nothing more to read
             return;
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty() || !ownError.isEmpty() || !answerIsSuccess())
             return;
-        if (file->write(bytes) != bytes.size()) {
+        if (options.maxBytes >= 0 && bytes.size() > options.maxBytes - written) {
+            abortWith(tooLarge());
+            return;
+        }
+        if (inMemory()) {
+            body += bytes;
+        } else if (file->write(bytes) != bytes.size()) {
             abortWith(QStringLiteral("cannot write %1: %2").arg(destination, file->errorString()));
             return;
         }
         written += bytes.size();
     }
 
-    // An answer that declared its length must have delivered all of it. A compressed body is
-    // counted by Qt after decoding, so its declared length says nothing about what arrived.
+    // An answer that declared its length must have delivered all of it (bodies come unencoded,
+    // so the declared length is the length of what is kept).
     bool bodyIsComplete() const {
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-        if (!declared.isValid() || !(encoding.isEmpty() || encoding == "identity"))
-            return true;
-        return written == declared.toLongLong();
+        return !declared.isValid() || written == declared.toLongLong();
+    }
+
+    // Puts the body in place: the temporary file is complete (and synced, if asked) before it is
+    // renamed over the destination, so the destination is always either the old file or the new.
+    QString commit() {
+        if (!inMemory()) {
+            if (!file->commit())
+                return QStringLiteral("cannot write %1: %2").arg(destination, file->errorString());
+            return {};
+        }
+        if (QString why = options.check(body); !why.isEmpty())
+            return why;
+        if (tmp->write(body) != body.size() || !tmp->flush() ||
+            (options.sync && ::fdatasync(tmp->handle()) != 0))
+            return QStringLiteral("cannot write %1: %2").arg(destination, tmp->errorString());
+        tmp->close();
+        if (std::rename(QFile::encodeName(tmp->fileName()).constData(),
+                        QFile::encodeName(destination).constData()) != 0)
+            return QStringLiteral("cannot put %1 in place: %2")
+                .arg(destination, QString::fromLocal8Bit(std::strerror(errno)));
+        tmp->setAutoRemove(false);
+        return {};
+    }
+
+    // Drops whatever was not committed: the temporary file goes, the destination stays.
+    void discard() {
+        file.reset();
+        tmp.reset();
+        body = QByteArray();
     }
 };
 
 QString shownAddress(const QUrl &url) {
-    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return logValue(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 } // namespace
@@ -91,11 +155,20 @@ void HttpClient::setTransferTimeout(int ms) {
 int HttpClient::transferTimeout() {
     return g_transferTimeout;
 }
+void HttpClient::setTransferDeadline(int ms) {
+    g_transferDeadline = std::max(1, ms);
+}
+int HttpClient::transferDeadline() {
+    return g_transferDeadline;
+}
 
 void HttpClient::download(const QUrl &url, const QString &destination, Progress progress,
-                          Completion completion, QObject *context) {
+                          Completion completion, QObject *context, Options options) {
     auto transfer = std::make_shared<Transfer>();
     transfer->destination = destination;
+    if (options.check && options.maxBytes < 0)
+        options.maxBytes = 16 * 1024 * 1024; // held in memory: never without a bound
+    transfer->options = std::move(options);
     transfer->progress = std::move(progress);
     transfer->completion = std::move(completion);
     transfer->hasContext = context != nullptr;
@@ -104,18 +177,32 @@ void HttpClient::download(const QUrl &url, const QString &destination, Progress 
 
     // A destination that cannot be written fails before anything is asked of the server; the
     // answer still comes later, as every other one does.
-    transfer->file = std::make_unique<QSaveFile>(destination);
-    if (destination.isEmpty() || !transfer->file->open(QIODevice::WriteOnly)) {
-        const QString error =
-            destination.isEmpty()
-                ? QStringLiteral("no destination file given")
-                : QStringLiteral("cannot write %1: %2").arg(destination, transfer->file->errorString());
+    bool opened = false;
+    QString openError;
+    if (transfer->inMemory()) {
+        transfer->tmp = std::make_unique<QTemporaryFile>(destination + QStringLiteral(".XXXXXX.part"));
+        opened = !destination.isEmpty() && transfer->tmp->open();
+        if (opened)
+            transfer->tmp->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        else
+            openError = transfer->tmp->errorString();
+    } else {
+        transfer->file = std::make_unique<QSaveFile>(destination);
+        opened = !destination.isEmpty() && transfer->file->open(QIODevice::WriteOnly);
+        if (!opened)
+            openError = transfer->file->errorString();
+    }
+    if (!opened) {
+        const QString error = destination.isEmpty()
+                                  ? QStringLiteral("no destination file given")
+                                  : QStringLiteral("cannot write %1: %2").arg(destination, openError);
         log(QStringLiteral("Download of %1 not started: %2").arg(shownAddress(url), error));
         QMetaObject::invokeMethod(
             this,
             [this, transfer, error] {
                 --m_inFlight;
-                transfer->file.reset();
+                transfer->discard();
                 if (transfer->callbacksWanted() && transfer->completion)
                     transfer->completion(Response(), QString(), error);
             },
@@ -128,8 +215,13 @@ void HttpClient::download(const QUrl &url, const QString &destination, Progress 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(transferTimeout());
+    // Unencoded, so that the declared length says how much must arrive.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = m_manager->get(request);
     transfer->reply = reply;
+    QTimer::singleShot(transferDeadline(), reply, [transfer] {
+        transfer->abortWith(QStringLiteral("timed out after %1 s in all").arg(transferDeadline() / 1000.0));
+    });
 
     // Connections carry `this` as their context where they call back, so that a client being
     // destroyed drops its transfers without calling anyone.
@@ -141,16 +233,19 @@ void HttpClient::download(const QUrl &url, const QString &destination, Progress 
         else
             transfer->abortWith(QStringLiteral("refused a redirect to %1").arg(shownAddress(to)));
     });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [transfer] { transfer->checkHeaders(); });
     connect(reply, &QIODevice::readyRead, this, [transfer] { transfer->takeBody(); });
-    connect(reply, &QNetworkReply::downloadProgress, this, [transfer](qint64 received, qint64 total) {
-        if (total <= 0 || !transfer->progress || !transfer->callbacksWanted() || !transfer->answerIsSuccess())
-            return;
-        const double fraction = std::clamp(double(received) / double(total), 0.0, 1.0);
-        if (fraction <= transfer->lastFraction)
-            return;
-        transfer->lastFraction = fraction;
-        transfer->progress(fraction);
-    });
+    // Only watched when someone listens: every signal costs a turn of the loop per transfer.
+    if (transfer->progress)
+        connect(reply, &QNetworkReply::downloadProgress, this, [transfer](qint64 received, qint64 total) {
+            if (total <= 0 || !transfer->callbacksWanted() || !transfer->answerIsSuccess())
+                return;
+            const double fraction = std::clamp(double(received) / double(total), 0.0, 1.0);
+            if (fraction <= transfer->lastFraction)
+                return;
+            transfer->lastFraction = fraction;
+            transfer->progress(fraction);
+        });
     if (context) {
         connect(context, &QObject::destroyed, reply, [transfer] {
             transfer->abandoned = true;
@@ -185,11 +280,9 @@ void HttpClient::download(const QUrl &url, const QString &destination, Progress 
             error = QStringLiteral("the answer ended after %1 of %2 bytes")
                         .arg(transfer->written)
                         .arg(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-        else if (!transfer->file->commit())
-            error = QStringLiteral("cannot write %1: %2")
-                        .arg(transfer->destination, transfer->file->errorString());
-        // Dropping an uncommitted save file removes its temporary file; the destination stays.
-        transfer->file.reset();
+        else
+            error = transfer->commit();
+        transfer->discard();
 
         if (transfer->abandoned)
             return;
@@ -268,10 +361,10 @@ bool UrlOpener::open(const QUrl &url) {
         QMutexLocker lock(&g_openerMutex);
         handler = g_opener;
     }
-    log(QStringLiteral("Opening %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+    log(QStringLiteral("Opening %1").arg(logValue(url.toDisplayString(QUrl::RemoveUserInfo))));
     const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        log(QStringLiteral("Could not open %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+        log(QStringLiteral("Could not open %1").arg(logValue(url.toDisplayString(QUrl::RemoveUserInfo))));
     return opened;
 }
 

@@ -12,10 +12,24 @@ class QNetworkAccessManager;
 
 namespace platform {
 
+// How one download treats its body.
+struct DownloadOptions {
+    // A longer answer is cut off as soon as it passes the limit, and nothing of it is kept.
+    qint64 maxBytes = -1;
+    // With maxBytes: the body is held in memory and handed here before it is committed; a
+    // non-empty answer (why the body is refused) keeps nothing.
+    std::function<QString(const QByteArray &body)> check;
+    // Whether the file is synced to disk before it is renamed into place. Without it a crash
+    // of the application still never leaves a partial file; a power cut may leave an empty one.
+    bool sync = true;
+};
+
 // Downloads of one GET response into a file. The body goes into a temporary file beside the
 // destination and is renamed into place only after a complete 2xx answer with no transport
-// error, so an error page or a cut transfer never becomes the file. Each transfer has a time
-// limit (60 s, as the phone platform's default session has). Callbacks run on the main thread.
+// error, so an error page or a cut transfer never becomes the file. Bodies are asked for
+// unencoded, so that their declared length can always be checked. Each transfer has a limit on
+// inactivity (60 s, as the phone platform's default session has) and one on its whole length
+// (2 min), so that a trickling answer cannot hold it for ever. Callbacks run on the main thread.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -28,17 +42,22 @@ public:
     using Completion =
         std::function<void(const Response &response, const QString &fileAddress, const QString &error)>;
 
+    using Options = DownloadOptions;
+
     explicit HttpClient(QObject *parent = nullptr);
 
     // Starts one transfer; context (if given) drops the callbacks when it is destroyed first.
     void download(const QUrl &url, const QString &destination, Progress progress, Completion completion,
-                  QObject *context = nullptr);
+                  QObject *context = nullptr, Options options = {});
 
     int transfersInFlight() const { return m_inFlight; }
 
     // The time limit of every new transfer (tests shorten it).
     static void setTransferTimeout(int ms);
     static int transferTimeout();
+    // The limit on a whole transfer, from its start to its last byte (tests shorten it).
+    static void setTransferDeadline(int ms);
+    static int transferDeadline();
 
 private:
     QNetworkAccessManager *m_manager;

@@ -15,12 +15,19 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
 namespace {
 
 const char kFileName[] = "LocalNotifications.plist";
+
+// Numbers from the file are 64-bit: held at the ends of int's range rather than cut to their
+// low 32 bits.
+int clampedInt(qint64 value) {
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 const char kWallClockFormat[] = "yyyy-MM-ddTHH:mm:ss.zzz";
 // The timer never waits longer than this, so that a clock moved by the user or a sleeping
 // machine delays a notification by at most this much.
@@ -135,7 +142,7 @@ bool fromEntry(const QVariant &value, LocalNotification &notification, QString *
         *why = QStringLiteral("an entry's badge number is not an integer");
         return false;
     }
-    notification.applicationIconBadgeNumber = int(badge.toLongLong());
+    notification.applicationIconBadgeNumber = clampedInt(badge.toLongLong());
     const QTimeZone zone = zoneOf(notification);
     if (zone.isValid() && !wallClock.isEmpty()) {
         const QDateTime wall = QDateTime::fromString(wallClock, QLatin1String(kWallClockFormat));
@@ -258,7 +265,7 @@ void LocalNotificationCenter::reload() {
         }
         if (readable) {
             m_pending = pending;
-            m_types = int(types.toLongLong());
+            m_types = clampedInt(types.toLongLong());
         } else {
             moveAside(path, why);
         }

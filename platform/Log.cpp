@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace platform {
 
 Q_LOGGING_CATEGORY(lcApp, "quran")
@@ -14,7 +16,54 @@ bool g_capturing = false;
 QStringList g_captured;
 } // namespace
 
-void log(const QString &line) {
+namespace {
+
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+QString escaped(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && !isControl(text[i].unicode()))
+        ++i;
+    if (i == text.size())
+        return text.toString();
+    QString out = text.left(i).toString();
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isControl(c))
+            out += QChar(c);
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else
+            out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString capped(const QString &text, qsizetype maxLength) {
+    if (text.size() <= maxLength)
+        return text;
+    return text.left(maxLength) + QStringLiteral("... (%1 more characters)").arg(text.size() - maxLength);
+}
+
+} // namespace
+
+QString logValue(const QString &text, qsizetype maxLength) {
+    // Cut first, so that the length said is that of the text itself.
+    const qsizetype limit = std::max<qsizetype>(0, maxLength);
+    if (text.size() <= limit)
+        return escaped(text);
+    return escaped(QStringView(text).left(limit)) +
+           QStringLiteral("... (%1 more characters)").arg(text.size() - limit);
+}
+
+void log(const QString &text) {
+    const QString line = capped(escaped(text), kMaxLogLine);
     {
         QMutexLocker lock(&g_captureMutex);
         if (g_capturing)

@@ -25,7 +25,12 @@ std::unique_ptr<Preferences> g_standard;
 
 // The value as the store keeps it (and as it reads back from the file): every integer as qint64,
 // every real as double, dates in UTC. An invalid result means the value cannot be stored.
-QVariant normalized(const QVariant &value, QString *why) {
+QVariant normalized(const QVariant &value, QString *why, int depth = 0) {
+    // The file could not be read back with a value nested deeper (and this would recurse on).
+    if (depth > PropertyList::kMaxDepth - 1) {
+        *why = QStringLiteral("the value is nested deeper than %1 levels").arg(PropertyList::kMaxDepth - 1);
+        return {};
+    }
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString text = value.toString();
@@ -63,7 +68,7 @@ QVariant normalized(const QVariant &value, QString *why) {
     case QMetaType::QVariantList: {
         QVariantList list;
         for (const QVariant &item : value.toList()) {
-            QVariant kept = normalized(item, why);
+            QVariant kept = normalized(item, why, depth + 1);
             if (!kept.isValid())
                 return {};
             list.append(kept);
@@ -74,7 +79,7 @@ QVariant normalized(const QVariant &value, QString *why) {
         const QVariantMap source = value.toMap();
         QVariantMap map;
         for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
-            QVariant kept = normalized(it.value(), why);
+            QVariant kept = normalized(it.value(), why, depth + 1);
             if (!kept.isValid())
                 return {};
             map.insert(it.key(), kept);
@@ -244,13 +249,17 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
     }
     QString why;
     QVariant kept = normalized(value, &why);
-    // Whatever the file cannot hold (a date out of its range, a NUL in a text) is refused here,
-    // so that one bad value cannot keep every later change from being saved.
-    if (kept.isValid() &&
-        PropertyList::toData(QVariantMap{{key, kept}}, PropertyList::Format::Binary, &why).isEmpty())
-        kept = QVariant();
+    // Whatever the file cannot hold (a date out of its range, a NUL in a text), or could not be
+    // read back from, is refused here, so that one bad value can neither keep every later change
+    // from being saved nor make the next launch set the whole file aside.
+    if (kept.isValid()) {
+        const QByteArray data =
+            PropertyList::toData(QVariantMap{{key, kept}}, PropertyList::Format::Binary, &why);
+        if (data.isEmpty() || !PropertyList::fromData(data, &why).isValid())
+            kept = QVariant();
+    }
     if (!kept.isValid()) {
-        log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(key, why));
+        log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
         return;
     }
     QMutexLocker lock(&m_mutex);

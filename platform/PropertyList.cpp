@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
@@ -14,6 +16,9 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -206,6 +211,7 @@ public:
         m_strings.resize(size_t(m_count));
         // Shared arrays could otherwise be expanded without bound.
         m_budget = m_size * 4 + 1024;
+        m_bytesLeft = PropertyList::kMaxDecodedBytes;
         return object(top, 0);
     }
 
@@ -218,6 +224,7 @@ private:
     quint64 m_table = 0;
     quint64 m_objectsEnd = 0;
     quint64 m_budget = 0;
+    qint64 m_bytesLeft = 0; // what the decoded values may still take
     // Writers store each distinct string once; converting it once lets every use share it.
     std::vector<QString> m_strings;
 
@@ -235,6 +242,18 @@ private:
     }
 
     QVariant damaged() { return fail(QStringLiteral("the binary property list is damaged")); }
+
+    // Counts what a decoded value takes (its payload and a value's own size); false once the
+    // whole would pass the limit.
+    bool spend(quint64 bytes) {
+        const qint64 cost = qint64(std::min<quint64>(bytes, quint64(PropertyList::kMaxDecodedBytes))) + 32;
+        m_bytesLeft -= cost;
+        if (m_bytesLeft >= 0)
+            return true;
+        fail(QStringLiteral("the property list expands to more than %1 MB")
+                 .arg(PropertyList::kMaxDecodedBytes / (1024 * 1024)));
+        return false;
+    }
 
     // The count that follows a marker: in its low nibble, or in an integer object after it.
     bool length(quint64 &pos, uchar marker, quint64 &count) {
@@ -258,8 +277,13 @@ private:
     }
 
     QVariant object(quint64 ref, int depth) {
-        if (ref >= m_count || depth > 512 || m_budget-- == 0)
+        if (depth > PropertyList::kMaxDepth)
+            return fail(QStringLiteral("the property list is nested deeper than %1 levels")
+                            .arg(PropertyList::kMaxDepth));
+        if (ref >= m_count || m_budget-- == 0)
             return damaged();
+        if (!spend(0))
+            return {};
         quint64 pos = bigEndian(m_data + m_table + ref * m_offsetSize, m_offsetSize);
         if (pos < 8 || pos >= m_objectsEnd)
             return damaged();
@@ -290,6 +314,8 @@ private:
         case 0x4:
             if (!length(pos, marker, count) || !fits(pos, count, 1))
                 return damaged();
+            if (!spend(count))
+                return {};
             return QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(count));
         case 0x5:
         case 0x6: {
@@ -308,8 +334,8 @@ private:
             return qint64(value);
         }
         case 0xA: {
-            if (!length(pos, marker, count) || !fits(pos, count, m_refSize))
-                return damaged();
+            if (!length(pos, marker, count) || !fits(pos, count, m_refSize) || !spend(count * 16))
+                return error.isEmpty() ? damaged() : QVariant();
             QVariantList list;
             list.reserve(qsizetype(count));
             for (quint64 i = 0; i < count; ++i) {
@@ -320,8 +346,8 @@ private:
             return list;
         }
         case 0xD: {
-            if (!length(pos, marker, count) || !fits(pos, count, 2 * m_refSize))
-                return damaged();
+            if (!length(pos, marker, count) || !fits(pos, count, 2 * m_refSize) || !spend(count * 64))
+                return error.isEmpty() ? damaged() : QVariant();
             QVariantMap map;
             const quint64 values = pos + count * m_refSize;
             for (quint64 i = 0; i < count; ++i) {
@@ -393,7 +419,7 @@ private:
             return true;
         }
         quint64 count = 0;
-        if (!length(pos, marker, count))
+        if (!length(pos, marker, count) || !spend(count * 2))
             return false;
         const uchar *p = m_data + pos;
         if ((marker >> 4) == 0x5) {
@@ -422,6 +448,8 @@ public:
     QString error;
 
     plist_t convert(const QVariant &value) {
+        if (tooDeep())
+            return nullptr;
         switch (value.typeId()) {
         case QMetaType::QString:
             return text(value.toString());
@@ -497,7 +525,25 @@ private:
         return plist_new_date(int32_t(sec), int32_t((msecs % 1000) * 1000));
     }
 
+    // Nothing goes into a file that reading it back would refuse (and libplist's own writer
+    // recurses once per level).
+    bool tooDeep() {
+        if (m_depth <= PropertyList::kMaxDepth)
+            return false;
+        fail(QStringLiteral("a value nested deeper than %1 levels cannot be stored in a property list")
+                 .arg(PropertyList::kMaxDepth));
+        return true;
+    }
+
+    struct Level {
+        int &depth;
+        explicit Level(int &d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    };
+    int m_depth = 0;
+
     plist_t convertArray(const QVariantList &list) {
+        Level level(m_depth); // the depth of the items
         PlistPtr array(plist_new_array());
         for (const QVariant &item : list) {
             plist_t node = convert(item);
@@ -509,6 +555,7 @@ private:
     }
 
     plist_t convertDictionary(const QVariantMap &map) {
+        Level level(m_depth); // the depth of the values
         PlistPtr dict(plist_new_dict());
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             if (!storable(it.key()))
@@ -521,6 +568,31 @@ private:
         return dict.release();
     }
 };
+
+// Why a text property list must not be parsed (nested too deep, or not well-formed XML);
+// empty when it may.
+QString xmlNestingProblem(const QByteArray &data) {
+    QXmlStreamReader xml(data);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            // The <plist> element wraps the root value.
+            if (++depth > PropertyList::kMaxDepth + 2)
+                return QStringLiteral("the property list is nested deeper than %1 levels")
+                    .arg(PropertyList::kMaxDepth);
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return QStringLiteral("the data is not a property list (%1)").arg(xml.errorString());
+    return {};
+}
 
 } // namespace
 
@@ -541,6 +613,12 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error) {
             return {};
         }
         return value;
+    }
+    // libplist and the conversion below both recurse once per level: how deep the file goes is
+    // checked first, without recursion.
+    if (QString why = xmlNestingProblem(data); !why.isEmpty()) {
+        setError(error, why);
+        return {};
     }
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
@@ -621,10 +699,18 @@ bool PropertyList::write(const QString &path, const QVariant &root, Format forma
         setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
+    // The new file is synced before it is renamed into place (QSaveFile does), and the folder
+    // after, so that the rename itself survives a power cut.
     if (file.write(data) != data.size() || !file.commit()) {
         setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
+    }
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -12,6 +12,12 @@ class PropertyList {
 public:
     enum class Format { Binary, Xml };
 
+    // What a file may hold: arrays and dictionaries nested at most this deep (the root is level
+    // 0), and at most this much once decoded (binary files can share one object many times over).
+    // Larger files are refused as unreadable; writing refuses what reading would refuse.
+    static constexpr int kMaxDepth = 256;
+    static constexpr qint64 kMaxDecodedBytes = 256LL * 1024 * 1024;
+
     // The root value of the file, or an invalid QVariant when the file is missing or not a
     // property list; *error (if given) then says why.
     static QVariant read(const QString &path, QString *error = nullptr);

@@ -86,7 +86,7 @@ void PushClient::handlePush(const QVariantMap &payload) {
     if (text.isEmpty())
         log(QStringLiteral("Push received without an alert"));
     else
-        log(QStringLiteral("Push received: %1").arg(text));
+        log(QStringLiteral("Push received: %1").arg(logValue(text)));
 }
 
 // ---- crash reports ----------------------------------------------------------------------------

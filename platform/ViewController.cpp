@@ -25,6 +25,11 @@ void ViewController::loadViewIfNeeded() {
         return;
     m_loaded = true; // first, so that a screen touching its view while loading does not load twice
     loadView();
+    // Labels show text from preferences, the store and services: plain text, never markup
+    // (a screen that wants rich text in a label says so in viewDidLoad).
+    const auto labels = findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
     viewDidLoad();
 }
 
@@ -169,6 +174,8 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
     d->back->setAutoRaise(true);
     d->back->setFocusPolicy(Qt::NoFocus);
     d->title = new QLabel(d->bar);
+    d->title->setObjectName(QStringLiteral("navigationTitle"));
+    d->title->setTextFormat(Qt::PlainText); // screens' titles may come from stored text
     d->title->setAlignment(Qt::AlignCenter);
     QFont titleFont = d->title->font();
     titleFont.setBold(true);

@@ -13,13 +13,13 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 constexpr int kFirstFetchedPage = 2; // page 1's font ships with the application
 constexpr int kLastPage = 604;
 constexpr int kRequestPages = 4;   // a request covers its page and the three after it
 constexpr int kIndicatorPage = 10; // the home screen's indicator goes once pages 2-9 are handled
+constexpr qint64 kMaxFontBytes = 2 * 1024 * 1024; // page fonts are a few hundred kB at most
 } // namespace
 
 void DataManagerHey::Guarded::operator()(bool flag) const {
@@ -119,7 +119,9 @@ int DataManagerHey::advanceAfter(int page) {
     }
     const int k = NeedsToDownload;
     NeedsToDownload = k + 1;
-    if (k + 1 == kRequestPages + 1) {
+    // A request near the end (pages 602-604) has fewer than four pages to cover: it is finished
+    // when it runs out of pages, and the chain goes back to where it was.
+    if (k + 1 == kRequestPages + 1 || DownloadPage + k + 1 > kLastPage) {
         const int resume = std::max(kFirstFetchedPage, lastDownloadPage + 1);
         finishPendingRequest();
         return resume;
@@ -176,37 +178,39 @@ void DataManagerHey::fetchPageFont(const QString &baseName, std::function<void(d
     if (waiters.size() > 1)
         return;
     const QString destination = pageFontPath(baseName);
-    const QString part = destination + QStringLiteral(".download");
+    const int page = baseName.mid(5).toInt();
+    platform::HttpClient::Options options;
+    options.maxBytes = kMaxFontBytes;
+    options.check = [page](const QByteArray &body) -> QString {
+        // A 2xx answer that is no font (an error page served as success), or another page's
+        // font, never becomes this page's font.
+        if (!platform::isFontData(body))
+            return QStringLiteral("the answer is not a font");
+        const QString family = platform::fontFamilyName(body);
+        const QString expected = QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
+        if (family != expected)
+            return QStringLiteral("the answer is the font \"%1\", not \"%2\"").arg(family.left(64), expected);
+        return {};
+    };
+    // No disk sync per font (it was most of the chain's time): the rename still means a crash
+    // never leaves a partial page_N.ttf, and the empty file a power cut may leave is what the
+    // reader already meets as a damaged font, which it removes and asks for again.
+    options.sync = false;
     httpClient()->download(
-        pageFontURL(baseName), part,
-        [progress](double fraction) {
-            if (progress)
-                progress(fraction);
-        },
+        pageFontURL(baseName), destination, std::move(progress),
         [this, baseName, destination](const platform::HttpClient::Response &, const QString &file,
                                       const QString &error) {
-            bool ok = false;
-            if (file.isEmpty()) {
-                platform::log(QStringLiteral("Font %1 was not downloaded: %2").arg(baseName, error));
-            } else if (!platform::isFontFile(file)) {
-                // A 2xx answer that is no font (an error page served as success) never
-                // becomes the page's font.
-                platform::log(
-                    QStringLiteral("Font %1 from the server is not a font; discarded").arg(baseName));
-                QFile::remove(file);
-            } else if (std::rename(QFile::encodeName(file).constData(),
-                                   QFile::encodeName(destination).constData()) == 0) {
-                ok = true;
+            const bool ok = !file.isEmpty();
+            if (ok) {
                 platform::log(
                     QStringLiteral("File downloaded to: %1").arg(QFileInfo(destination).fileName()));
                 addSkipBackupAttributeToItemAtURL(destination);
             } else {
-                platform::log(QStringLiteral("Font %1 could not be put in place").arg(baseName));
-                QFile::remove(file);
+                platform::log(QStringLiteral("Font %1 was not downloaded: %2").arg(baseName, error));
             }
             const QList<std::function<void(bool)>> waiters = m_fontTransfers.take(baseName);
             for (const auto &waiter : waiters)
                 waiter(ok);
         },
-        this);
+        this, std::move(options));
 }

@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <cstdio>
 
 using platform::FetchRequest;
 using platform::Predicate;
@@ -75,6 +76,41 @@ bool DataManagerHey::putDBFiles() {
     return QFileInfo(QStringLiteral("%1/%2").arg(documents, kStoreFiles.first())).isFile();
 }
 
+bool DataManagerHey::replaceDamagedStore() {
+    const QString documents = platform::Paths::documentsDirectory();
+    const QString store = QStringLiteral("%1/%2").arg(documents, kStoreFiles.first());
+    const QString problem = m_stack.storeProblem(store);
+    if (problem.isEmpty())
+        return true;
+    // Each file goes in under a temporary name and is renamed over the old one, so that a
+    // failure part way leaves every file either old or new, never cut short.
+    QStringList failures;
+    for (const QString &name : kStoreFiles) {
+        const QString source = platform::Paths::bundleResource(name);
+        const QString destination = QStringLiteral("%1/%2").arg(documents, name);
+        const QString part = destination + QStringLiteral(".part");
+        QFile::remove(part);
+        if (source.isEmpty() || !QFile::copy(source, part) ||
+            std::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) !=
+                0) {
+            QFile::remove(part);
+            failures << name;
+            continue;
+        }
+        addSkipBackupAttributeToItemAtURL(destination);
+    }
+    const QString after = m_stack.storeProblem(store);
+    if (failures.isEmpty() && after.isEmpty()) {
+        platform::log(QStringLiteral("The verse store %1 was unusable (%2); replaced it with the "
+                                     "application's copy")
+                          .arg(store, problem));
+        return true;
+    }
+    platform::log(QStringLiteral("The verse store %1 is unusable (%2) and could not be replaced: %3")
+                      .arg(store, problem, failures.isEmpty() ? after : failures.join(QStringLiteral(", "))));
+    return false;
+}
+
 bool DataManagerHey::addSkipBackupAttributeToItemAtURL(const QString &filePath) {
     if (filePath.isEmpty())
         return false;
@@ -99,7 +135,8 @@ QStringList DataManagerHey::getAyahNames() {
     for (const Surah &surah : fetchSurahs(FetchRequest(QStringLiteral("Surah")))) {
         const int number = surah.iD().toInt();
         if (number < 1 || number > 114) {
-            platform::log(QStringLiteral("Skipping a surah record numbered '%1'").arg(surah.iD()));
+            platform::log(
+                QStringLiteral("Skipping a surah record numbered '%1'").arg(platform::logValue(surah.iD())));
             continue;
         }
         names[number - 1] = surah.name();

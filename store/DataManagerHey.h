@@ -42,6 +42,11 @@ public:
     // Copies the three store files from the bundle into the documents folder and marks them as
     // excluded from backup. Returns whether "QuranAyah.sqlite" is in place afterwards.
     bool putDBFiles();
+    // The documents copy of the store is read-only data that ships with the application: one
+    // that is missing, cannot be opened or fails SQLite's quick check is replaced by a fresh copy
+    // from the bundle, with a log line. Returns whether a sound copy is in place afterwards.
+    // Must run before the store is first opened.
+    bool replaceDamagedStore();
     bool addSkipBackupAttributeToItemAtURL(const QString &filePath);
 
     // ---- queries (a failed fetch counts as finding nothing)

@@ -3,8 +3,12 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,42 @@ std::shared_ptr<const platform::ManagedObjectModel> VerseStoreStack::managedObje
             platform::log(QStringLiteral("Cannot load the data model Kalevo: %1").arg(error));
     }
     return m_model;
+}
+
+QString VerseStoreStack::storeProblem(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("the file is missing");
+    const auto model = managedObjectModel();
+    if (!model)
+        return QStringLiteral("the data model cannot be loaded");
+    const QString connection = QStringLiteral("verse-store-check");
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problem = QStringLiteral("it cannot be opened: %1").arg(db.lastError().text());
+        } else {
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+                problem = QStringLiteral("its check failed: %1").arg(check.lastError().text());
+            else if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+                problem =
+                    QStringLiteral("its check found damage: %1").arg(check.value(0).toString().left(200));
+            for (const platform::ManagedObjectModel::Entity &e : model->entities()) {
+                if (!problem.isEmpty())
+                    break;
+                QSqlQuery probe(db);
+                if (!probe.exec(
+                        QStringLiteral("SELECT \"%1\" FROM \"%2\" LIMIT 0").arg(e.primaryKey, e.table)))
+                    problem = QStringLiteral("it lacks the table %1").arg(e.table);
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return problem;
 }
 
 platform::PersistentStoreCoordinator *VerseStoreStack::tryPersistentStoreCoordinator(QString *error,

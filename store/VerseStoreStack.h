@@ -24,6 +24,11 @@ public:
     platform::PersistentStoreCoordinator *persistentStoreCoordinator();
     platform::ManagedObjectContext *managedObjectContext();
 
+    // Why the store file at that path cannot serve (missing, cannot be opened, fails SQLite's
+    // quick check, or lacks the model's tables); empty when it can. Opens and closes a
+    // connection of its own.
+    QString storeProblem(const QString &path);
+
     // The same, without the ending: null and *error, for tools that must report rather than exit.
     platform::PersistentStoreCoordinator *tryPersistentStoreCoordinator(QString *error,
                                                                         QVariantMap *userInfo);

@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using platform::Preferences;
 
 class LaunchTest : public QObject {
@@ -122,6 +124,56 @@ private slots:
         QCOMPARE(center->scheduledLocalNotifications().size(), 2);
     }
 
+    // Whatever "count" holds, a launch raises it by one or holds it at the largest number; it
+    // never wraps to the lowest.
+    void launchCounter_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("after");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("absent") << QVariant() << qint64(1);
+        QTest::newRow("5") << QVariant(qint64(5)) << qint64(6);
+        QTest::newRow("text 41") << QVariant("41") << qint64(42);
+        QTest::newRow("largest integer") << QVariant(max) << max;
+        QTest::newRow("one below the largest") << QVariant(max - 1) << max;
+        QTest::newRow("text too large for a number") << QVariant(QString(40, QLatin1Char('9'))) << max;
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << max;
+        QTest::newRow("lowest integer")
+            << QVariant(std::numeric_limits<qint64>::min()) << std::numeric_limits<qint64>::min() + 1;
+    }
+    void launchCounter() {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, after);
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        Preferences::standard().setObject("count", stored);
+        auto delegate = launch();
+        QVERIFY(delegate);
+        QCOMPARE(Preferences::standard().integer("count"), after);
+        delegate.reset();
+        // And once more: the next launch reads what this one stored.
+        delegate = launch();
+        QCOMPARE(Preferences::standard().integer("count"),
+                 after == std::numeric_limits<qint64>::max() ? after : after + 1);
+    }
+
+    // A later launch finds its documents copy emptied: the copy is replaced, not used or left to
+    // end every launch.
+    void emptiedStoreIsReplaced() {
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        QVERIFY(launch());
+        const QString store = home.documents() + "/QuranAyah.sqlite";
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        platform::startLogCapture();
+        QVERIFY(launch());
+        QCOMPARE(platform::takeCapturedLog().filter("replaced it with the application's copy").size(), 1);
+        QFile shipped(platform::Paths::bundleResource("QuranAyah.sqlite"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == shipped.readAll());
+    }
+
     // The store is marked as copied only when it is in place, so a failed copy is retried.
     void failedCopyIsRetried() {
         {
@@ -157,14 +209,18 @@ private slots:
         QTest::newRow("script address") << aps("javascript:alert(1)") << "";
         QTest::newRow("relative address") << aps("/news") << "";
         QTest::newRow("empty payload") << QVariantMap{} << "";
+        QTest::newRow("link forging a log line") << aps("javascript:x\nOpening https://evil.example/") << "";
     }
     void pushLinks() {
         QFETCH(QVariantMap, payload);
         QFETCH(QString, opened);
         testsupport::TempHome home;
         platform::LocalNotificationCenter::shared()->reload();
+        platform::startLogCapture();
         auto delegate = launch(payload);
         QVERIFY(delegate);
+        // Whatever the payload holds, no log line of its making starts as one of ours.
+        QVERIFY(platform::takeCapturedLog().filter(QRegularExpression("^Opening https://evil")).isEmpty());
         if (opened.isEmpty()) {
             QVERIFY(m_opened.isEmpty());
         } else {

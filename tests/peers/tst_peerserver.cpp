@@ -134,6 +134,8 @@ private slots:
     void requestLog();
     void refusedPortRefuses();
 
+    void renamedPageFontsAndOtherPagesFonts();
+
 private:
     QNetworkReply *send(const QString &path, const QByteArray &postBody = {}, const QByteArray &range = {},
                         int transferTimeoutMs = 0);
@@ -207,6 +209,8 @@ void PeerServerTest::behaviours_data() {
     QTest::newRow("cut body") << Behaviour::CutBody << 200 << true << false;
     QTest::newRow("hang") << Behaviour::Hang << 0 << true << false;
     QTest::newRow("slow") << Behaviour::Slow << 200 << false << true;
+    QTest::newRow("trickle") << Behaviour::Trickle << 200 << false << true;
+    QTest::newRow("oversized") << Behaviour::Oversized << 200 << false << false;
 }
 
 void PeerServerTest::behaviours() {
@@ -220,6 +224,8 @@ void PeerServerTest::behaviours() {
     QCOMPARE(normal.status, 200);
 
     m_server.setSlowDuration(400);
+    m_server.setTrickleInterval(2);
+    m_server.setOversizedBytes(3 * 1024 * 1024);
     m_server.setBehaviour(path, behaviour);
     // Only a client time-out ends a hanging request.
     const Result r = finish(send(path, {}, {}, behaviour == Behaviour::Hang ? 800 : 0));
@@ -234,6 +240,12 @@ void PeerServerTest::behaviours() {
     if (behaviour == Behaviour::CutBody) {
         QCOMPARE(r.error, QNetworkReply::RemoteHostClosedError);
         QVERIFY(r.body.size() < r.declaredLength);
+    }
+    if (behaviour == Behaviour::Oversized) {
+        // The real body, then filler to the size asked for, with no length declared.
+        QCOMPARE(r.declaredLength, -1);
+        QCOMPARE(r.body.size(), 3 * 1024 * 1024);
+        QVERIFY(r.body.startsWith(normal.body));
     }
 
     // The behaviour belongs to that exact target only.
@@ -449,6 +461,33 @@ void PeerServerTest::refusedPortRefuses() {
     socket.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(!socket.waitForConnected(5000));
     QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
+// A page font renamed from another is a font that reads back under the new page's family; a
+// path told to answer with another page's font gets exactly that.
+void PeerServerTest::renamedPageFontsAndOtherPagesFonts() {
+    QFile source(qEnvironmentVariable("QURAN_BUNDLE_DIR") + "/AQF_P001_HA.ttf");
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray page1 = source.readAll();
+    const QByteArray page123 = PeerServer::renamedPageFont(page1, 123);
+    QCOMPARE(page123.size(), page1.size());
+    QCOMPARE(QRawFont(page123, 20).familyName(), QStringLiteral("AQF_P123_HA"));
+    QCOMPARE(QRawFont(PeerServer::renamedPageFont(page123, 7), 20).familyName(),
+             QStringLiteral("AQF_P007_HA"));
+
+    QTemporaryDir fonts;
+    for (int page : {3, 4, 7}) {
+        QFile out(fonts.filePath(QStringLiteral("page_%1.ttf").arg(page)));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PeerServer::renamedPageFont(page1, page));
+    }
+    m_server.setFontsDirectory(fonts.path());
+    m_server.setBehaviour("/Quran_fonts/page_7.ttf", Behaviour::OtherPageFont);
+    m_server.setBehaviour("/Quran_fonts/page_3.ttf", Behaviour::OtherPageFont);
+    QCOMPARE(QRawFont(get("/Quran_fonts/page_7.ttf").body, 20).familyName(), QStringLiteral("AQF_P003_HA"));
+    QCOMPARE(QRawFont(get("/Quran_fonts/page_3.ttf").body, 20).familyName(), QStringLiteral("AQF_P004_HA"));
+    QCOMPARE(QRawFont(get("/Quran_fonts/page_4.ttf").body, 20).familyName(), QStringLiteral("AQF_P004_HA"));
+    m_server.setFontsDirectory(m_fonts.path());
 }
 
 QTEST_MAIN(PeerServerTest)

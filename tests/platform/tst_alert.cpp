@@ -5,7 +5,9 @@
 #include "platform/Log.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -98,6 +100,53 @@ private slots:
         QTRY_VERIFY(box.isNull());
     }
 
+    // While an alert shows, the window behind it is dimmed; once the alert is closed (by a click
+    // on its button) the window looks as before. Texts show as they are, markup included.
+    void dimsTheWindowBehindAndShowsPlainText() {
+        ViewWithButton behind;
+        behind.view.setStyleSheet("QWidget { background: white; } QPushButton { background: #3060c0; }");
+        QVERIFY(QTest::qWaitForWindowExposed(&behind.view));
+        const QPoint corner(10, 10);
+        const QColor before = behind.view.grab().toImage().pixelColor(corner);
+
+        Alert::show("<b>x</b>", "<i>Al-Fatihah</i> الفاتحة", "OK", &behind.view);
+        QPointer<QMessageBox> box = openBox();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *dimming = behind.view.findChild<QWidget *>("alertDimming");
+        QVERIFY(dimming && dimming->isVisible());
+        QCOMPARE(dimming->geometry(), behind.view.rect());
+        const QImage shot = behind.view.grab().toImage();
+        const QColor dimmed = shot.pixelColor(corner);
+        QVERIFY2(dimmed.lightness() < before.lightness() - 40,
+                 qPrintable(QString("%1 -> %2").arg(before.name(), dimmed.name())));
+        // Dimmed, not hidden: the button still shows through, darker.
+        const QColor button = shot.pixelColor(behind.button->geometry().topLeft() + QPoint(3, 3));
+        QVERIFY2(button.blue() > button.red() + 20 && button.lightness() < QColor("#3060c0").lightness(),
+                 qPrintable(button.name()));
+
+        QStringList texts;
+        const auto labels = box->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (label->text().isEmpty())
+                continue;
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            texts << label->text();
+        }
+        QVERIFY2(texts.contains("<b>x</b>") && texts.contains("<i>Al-Fatihah</i> الفاتحة"),
+                 qPrintable(texts.join('|')));
+        const QString folder = QCoreApplication::applicationDirPath() + "/render/alert";
+        QDir().mkpath(folder);
+        QVERIFY(behind.view.grab().save(folder + "/window-behind-alert.png"));
+        QVERIFY(box->grab().save(folder + "/alert.png"));
+
+        QAbstractButton *ok = box->buttons().first();
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+        QTRY_VERIFY(box.isNull());
+        QTRY_VERIFY(!behind.view.findChild<QWidget *>("alertDimming"));
+        QCOMPARE(behind.view.grab().toImage().pixelColor(corner), before);
+    }
+
     void fromAnotherThread() {
         QThread *worker = QThread::create([] { Alert::show("Worker", "Done"); });
         worker->start();
@@ -154,6 +203,23 @@ private slots:
         QVERIFY(edit->hasFocus()); // the keyboard goes back where it was
         type(view.windowHandle(), "ok");
         QCOMPARE(edit->text(), "ok");
+    }
+
+    // Screens colour themselves with style sheets; the overlay still lets the screen show through.
+    void overlayDimsAStyledView() {
+        ViewWithButton styled;
+        styled.view.setStyleSheet("QWidget { background: white; } QPushButton { background: #3060c0; }");
+        QVERIFY(QTest::qWaitForWindowExposed(&styled.view));
+        ProgressOverlay::show(&styled.view, false);
+        const QImage shot = styled.view.grab().toImage();
+        const QString folder = QCoreApplication::applicationDirPath() + "/render/alert";
+        QDir().mkpath(folder);
+        shot.save(folder + "/progress-overlay.png");
+        const QColor corner = shot.pixelColor(10, 10);
+        QVERIFY2(corner.lightness() < 200, qPrintable(corner.name()));
+        const QColor button = shot.pixelColor(styled.button->geometry().topLeft() + QPoint(3, 3));
+        QVERIFY2(button.blue() > button.red() + 20, qPrintable(button.name()));
+        ProgressOverlay::hide(&styled.view, false);
     }
 
     void overlayCoversAndFollowsTheView() {

@@ -96,7 +96,10 @@ private slots:
         m_server.setSlowDuration(1000);
     }
 
-    void cleanup() { HttpClient::setTransferTimeout(60000); }
+    void cleanup() {
+        HttpClient::setTransferTimeout(60000);
+        HttpClient::setTransferDeadline(120000);
+    }
 
     void wholeFontIsCommitted() {
         HttpClient client;
@@ -128,6 +131,11 @@ private slots:
         QTest::newRow("cut body") << Behaviour::CutBody << false << 60000 << 200 << ".";
         QTest::newRow("hang") << Behaviour::Hang << false << 1000 << 0 << "^timed out$";
         QTest::newRow("refused port") << Behaviour::Normal << true << 60000 << 0 << ".";
+        // A byte every 300 ms never trips the inactivity limit; the limit on the whole does.
+        QTest::newRow("trickle") << Behaviour::Trickle << false << 60000 << 200
+                                 << "^timed out after 2 s in all$";
+        // Bodies are asked for unencoded: one that comes encoded anyway cannot be checked for length.
+        QTest::newRow("cut gzip") << Behaviour::CutGzip << false << 60000 << 200 << "encoded \\(gzip\\)";
         // A 2xx answer is the server's word: the client keeps it, and whoever asked for a font
         // checks that it is one.
         QTest::newRow("html page as 200") << Behaviour::HtmlErrorPage << false << 60000 << 200 << "";
@@ -140,7 +148,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, error);
         m_server.setBehaviour(pagePath(1), behaviour);
+        m_server.setTrickleInterval(300);
         HttpClient::setTransferTimeout(timeoutMs);
+        HttpClient::setTransferDeadline(2000);
         QUrl url = fontUrl(1);
         if (refused) {
             const quint16 port = peers::PeerServer::refusedPort();
@@ -174,6 +184,60 @@ private slots:
             error.isEmpty() ? QStringList{QStringLiteral("existing.ttf"), QStringLiteral("fresh.ttf")}
                             : QStringList{QStringLiteral("existing.ttf")};
         QCOMPARE(folderEntries(m_out->path()), expected);
+    }
+
+    // A size limit and a check of the whole body: past either, nothing is kept, not even a
+    // temporary file, and the file that was there stays.
+    void limitsKeepNothing_data() {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<bool>("refuse"); // the check refuses the body
+        QTest::addColumn<QString>("error");
+        QTest::newRow("within the limit") << Behaviour::Normal << qint64(1 << 20) << false << "";
+        QTest::newRow("declared length past the limit")
+            << Behaviour::Normal << qint64(1000) << false << "^the answer is larger than 1000 bytes$";
+        QTest::newRow("200 MB, no declared length") << Behaviour::Oversized << qint64(1 << 20) << false
+                                                    << "^the answer is larger than 1048576 bytes$";
+        QTest::newRow("refused by the check")
+            << Behaviour::Normal << qint64(1 << 20) << true << "^wrong font$";
+    }
+    void limitsKeepNothing() {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(qint64, maxBytes);
+        QFETCH(bool, refuse);
+        QFETCH(QString, error);
+        m_server.setBehaviour(pagePath(1), behaviour);
+        const QString destination = out(QStringLiteral("page_1.ttf"));
+        QVERIFY(writeBytes(destination, "old"));
+        HttpClient client;
+        HttpClient::Options options;
+        options.maxBytes = maxBytes;
+        QByteArray seen;
+        options.check = [&](const QByteArray &body) {
+            seen = body;
+            return refuse ? QStringLiteral("wrong font") : QString();
+        };
+        Outcome outcome;
+        client.download(
+            fontUrl(1), destination, {},
+            [&](const HttpClient::Response &, const QString &file, const QString &why) {
+                ++outcome.calls;
+                outcome.fileAddress = file;
+                outcome.error = why;
+            },
+            nullptr, options);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.calls, 1, 30000);
+        QCOMPARE(folderEntries(m_out->path()), QStringList{QStringLiteral("page_1.ttf")});
+        if (error.isEmpty()) {
+            QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+            QCOMPARE(seen, m_page1);
+            QCOMPARE(fileBytes(destination), m_page1);
+            return;
+        }
+        QVERIFY2(QRegularExpression(error).match(outcome.error).hasMatch(), qPrintable(outcome.error));
+        QVERIFY(outcome.fileAddress.isEmpty());
+        QCOMPARE(fileBytes(destination), QByteArray("old"));
+        QCOMPARE(seen.isEmpty(), !refuse); // only a whole body within the limit is checked
     }
 
     void progressRisesToOne() {

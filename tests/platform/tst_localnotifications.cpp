@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/LocalNotificationCenter.h"
 #include "platform/Log.h"
+#include "platform/PropertyList.h"
 #include "tests/support/TempHome.h"
 
 #include <QDBusConnection>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <limits>
 #include <memory>
 
 using platform::Clock;
@@ -164,6 +166,31 @@ private slots:
         center()->registerUserNotificationSettings(1 | 4);
         center()->reload();
         QCOMPARE(center()->currentUserNotificationTypes(), 1 | 4);
+    }
+
+    // Numbers in the file past int's range are held at its ends, not cut to their low bits
+    // (2^40 + 3 would otherwise read as 3).
+    void storedNumbersAreClamped() {
+        LocalNotification once = notification(utc("2026-03-22T18:30:00Z"), QStringLiteral("Evening"));
+        once.applicationIconBadgeNumber = 3;
+        center()->scheduleLocalNotification(once);
+        center()->registerUserNotificationSettings(7);
+        QVariantMap root = platform::PropertyList::read(listFile()).toMap();
+        QVERIFY(root.contains("types"));
+        QVariantList entries = root.value("notifications").toList();
+        QCOMPARE(entries.size(), 1);
+        QVariantMap entry = entries.first().toMap();
+        QVERIFY(entry.contains("applicationIconBadgeNumber"));
+        entry.insert("applicationIconBadgeNumber", (qint64(1) << 40) + 3);
+        entries[0] = entry;
+        root.insert("notifications", entries);
+        root.insert("types", -(qint64(1) << 40) + 7);
+        QVERIFY(platform::PropertyList::write(listFile(), root));
+        center()->reload();
+        QCOMPARE(center()->scheduledLocalNotifications().size(), 1);
+        QCOMPARE(center()->scheduledLocalNotifications().first().applicationIconBadgeNumber,
+                 std::numeric_limits<int>::max());
+        QCOMPARE(center()->currentUserNotificationTypes(), std::numeric_limits<int>::min());
     }
 
     void dueNotificationsFireOnce() {

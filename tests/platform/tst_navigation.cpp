@@ -6,6 +6,9 @@
 #include "platform/ViewController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +37,26 @@ private:
     QString m_name;
     QStringList *m_events;
 };
+
+// A screen whose interface holds a label, as uic makes it (rich text allowed by default).
+class LabelScreen : public ViewController {
+public:
+    QLabel *label = nullptr;
+    void loadView() override {
+        label = new QLabel(this);
+        label->setObjectName(QStringLiteral("nameLabel"));
+        label->setGeometry(20, 40, 300, 40);
+        QFont font = label->font();
+        font.setPointSize(18);
+        label->setFont(font);
+    }
+};
+
+QString renderFolder() {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/render/navigation");
+    QDir().mkpath(folder);
+    return folder;
+}
 
 } // namespace
 
@@ -160,6 +183,31 @@ private slots:
         QTest::mouseClick(back, Qt::LeftButton);
         QTRY_VERIFY(b.isNull());
         QCOMPARE(nav.viewControllers().size(), 1);
+    }
+
+    // Text from preferences, the store or a service never turns into markup: a name "<b>x</b>"
+    // shows as those eight characters, in a screen's labels and in the title bar.
+    void labelsShowPlainText() {
+        auto *root = new LabelScreen;
+        NavigationController nav(root);
+        nav.resize(390, 300);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        QPointer<LabelScreen> screen = new LabelScreen;
+        screen->setWindowTitle(QStringLiteral("<b>x</b>"));
+        nav.pushViewController(screen, false);
+        screen->label->setText(QStringLiteral("<b>x</b>"));
+        QApplication::processEvents();
+
+        auto *title = nav.navigationBar()->findChild<QLabel *>(QStringLiteral("navigationTitle"));
+        QVERIFY(title);
+        for (QLabel *label : {screen->label, title}) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->text(), QStringLiteral("<b>x</b>"));
+            // Drawn as markup it would take the width of one letter.
+            QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance("<b>x</b>"));
+        }
+        QVERIFY(nav.grab().save(renderFolder() + QStringLiteral("/plain-text-labels.png")));
     }
 
     void hiddenBarGivesTheScreenTheRoom() {

@@ -31,6 +31,47 @@ QStringList asideFiles(const QString &dir) {
     return QDir(dir).entryList({QStringLiteral("Preferences.plist.unreadable-*")}, QDir::Files, QDir::Name);
 }
 
+// A binary property list whose root dictionary holds, under "a", an array of 100,000
+// references to one 100 kB data object: about 300 kB on disk, 10 GB once expanded.
+QByteArray sharedDataFile() {
+    const auto be = [](quint64 value, int size) {
+        QByteArray bytes(size, '\0');
+        for (int i = size - 1; i >= 0; --i, value >>= 8)
+            bytes[i] = char(value & 0xFF);
+        return bytes;
+    };
+    const int refs = 100000;
+    QList<QByteArray> objects;
+    objects << QByteArray("\xD1", 1) + be(1, 2) + be(2, 2); // {key: array}
+    objects << QByteArray("\x51"
+                          "a",
+                          2); // "a"
+    QByteArray array = QByteArray("\xAF\x12", 2) + be(refs, 4);
+    for (int i = 0; i < refs; ++i)
+        array += be(3, 2);
+    objects << array;
+    objects << QByteArray("\x4F\x12", 2) + be(100000, 4) + QByteArray(100000, 'x');
+    QByteArray data = "bplist00";
+    QList<quint64> offsets;
+    for (const QByteArray &object : objects) {
+        offsets << quint64(data.size());
+        data += object;
+    }
+    const quint64 table = quint64(data.size());
+    for (quint64 offset : offsets)
+        data += be(offset, 4);
+    return data + QByteArray(6, '\0') + char(4) + char(2) + be(quint64(objects.size()), 8) + be(0, 8) +
+           be(table, 8);
+}
+
+// A value of lists nested the given number of levels (the innermost holds a bool).
+QVariant nestedLists(int levels) {
+    QVariant value = true;
+    for (int i = 0; i < levels; ++i)
+        value = QVariantList{value};
+    return value;
+}
+
 } // namespace
 
 class PreferencesTest : public QObject {
@@ -166,6 +207,9 @@ private slots:
         QTest::newRow("date out of range")
             << QVariant(QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc()));
         QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
+        // Stored, it would make the next launch set the whole file aside.
+        QTest::newRow("nested deeper than the file is read") << nestedLists(PropertyList::kMaxDepth);
+        QTest::newRow("nested 100000 deep") << nestedLists(100000);
     }
     void refusedValueChangesNothing() {
         QFETCH(QVariant, value);
@@ -185,6 +229,15 @@ private slots:
         QCOMPARE(Preferences(file()).keys(), QStringList({"other", "setting"}));
     }
 
+    // The deepest value the store takes is read back whole by the next instance.
+    void deepestValueReadsBack() {
+        const QVariant deepest = nestedLists(PropertyList::kMaxDepth - 1);
+        Preferences(file()).setObject(QStringLiteral("deep"), deepest);
+        Preferences again(file());
+        QCOMPARE(again.object(QStringLiteral("deep")), deepest);
+        QVERIFY(asideFiles(m_dir->path()).isEmpty());
+    }
+
     void missingFileIsAnEmptyStore() {
         platform::startLogCapture();
         Preferences p(file());
@@ -201,6 +254,15 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("binary cut short") << good.left(good.size() - 10);
         QTest::newRow("list root") << PropertyList::toData(QVariantList{qint64(1)});
+        const QByteArray head =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>a</key>";
+        QTest::newRow("binary, one object shared 100000 times") << sharedDataFile();
+        QTest::newRow("xml arrays 5000 deep") << head + QByteArray("<array>").repeated(5000) +
+                                                     QByteArray("</array>").repeated(5000) +
+                                                     "</dict></plist>";
+        QTest::newRow("xml dictionaries 5000 deep")
+            << head + QByteArray("<dict><key>k</key>").repeated(5000) + "<true/>" +
+                   QByteArray("</dict>").repeated(5000) + "</dict></plist>";
     }
     void unreadableFileIsMovedAside() {
         QFETCH(QByteArray, bytes);

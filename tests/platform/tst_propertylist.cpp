@@ -79,6 +79,57 @@ QByteArray binaryList(const QByteArray &objects, const QList<int> &offsets) {
     return data + trailer;
 }
 
+QByteArray bigEndian(quint64 value, int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = size - 1; i >= 0; --i, value >>= 8)
+        bytes[i] = char(value & 0xFF);
+    return bytes;
+}
+
+// The same with offsets and references of the given widths, for files of many objects.
+QByteArray binaryListWide(const QList<QByteArray> &objects, int offsetSize, int refSize) {
+    QByteArray data = "bplist00";
+    QList<quint64> offsets;
+    for (const QByteArray &object : objects) {
+        offsets << quint64(data.size());
+        data += object;
+    }
+    const quint64 table = quint64(data.size());
+    for (quint64 offset : offsets)
+        data += bigEndian(offset, offsetSize);
+    QByteArray trailer(6, '\0');
+    trailer += char(offsetSize);
+    trailer += char(refSize);
+    trailer += bigEndian(quint64(objects.size()), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+    return data + trailer;
+}
+
+// Arrays (or dictionaries) nested the given number of levels below the root.
+QByteArray xmlNested(int levels, bool dictionaries) {
+    QByteArray open = dictionaries ? "<dict><key>k</key>" : "<array>";
+    QByteArray close = dictionaries ? "</dict>" : "</array>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + open.repeated(levels) +
+           "<true/>" + close.repeated(levels) + "</plist>\n";
+}
+
+QByteArray binaryNested(int levels) {
+    QList<QByteArray> objects;
+    for (int i = 0; i < levels; ++i)
+        objects << QByteArray("\xA1", 1) + bigEndian(quint64(i + 1), 2);
+    objects << QByteArray("\x09", 1);
+    return binaryListWide(objects, 4, 2);
+}
+
+// 312 kB on disk: one 100 kB data object referenced 100,000 times, 10 GB once decoded.
+QByteArray binarySharedData() {
+    const int refs = 100000;
+    QByteArray array = QByteArray("\xAF\x12", 2) + bigEndian(refs, 4);
+    for (int i = 0; i < refs; ++i)
+        array += bigEndian(1, 2);
+    const QByteArray data = QByteArray("\x4F\x12", 2) + bigEndian(100000, 4) + QByteArray(100000, 'x');
+    return binaryListWide({array, data}, 4, 2);
+}
+
 } // namespace
 
 class PropertyListTest : public QObject {
@@ -146,6 +197,14 @@ private slots:
         QTest::newRow("xml integer too large")
             << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">"
                           "<integer>18446744073709551615</integer></plist>");
+        // Nesting that would exhaust the stack of a recursive reader, and sharing that would
+        // exhaust memory.
+        QTest::newRow("xml arrays 5000 deep") << xmlNested(5000, false);
+        QTest::newRow("xml dictionaries 5000 deep") << xmlNested(5000, true);
+        QTest::newRow("xml arrays one level too deep") << xmlNested(PropertyList::kMaxDepth + 1, false);
+        QTest::newRow("binary arrays 5000 deep") << binaryNested(5000);
+        QTest::newRow("binary arrays one level too deep") << binaryNested(PropertyList::kMaxDepth + 1);
+        QTest::newRow("binary shared data expanding to 10 GB") << binarySharedData();
     }
     void badFiles() {
         QFETCH(QByteArray, bytes);
@@ -155,6 +214,30 @@ private slots:
         const QVariant value = PropertyList::read(file, &error);
         QVERIFY(!value.isValid());
         QVERIFY2(error.contains(QStringLiteral("bad.plist")), qPrintable(error));
+    }
+
+    // The deepest nesting allowed reads back, in both formats and from hand-made files.
+    void deepestNestingReads() {
+        QVariant value = true;
+        for (int i = 0; i < PropertyList::kMaxDepth; ++i)
+            value = QVariantList{value};
+        for (auto format : {PropertyList::Format::Binary, PropertyList::Format::Xml}) {
+            QString error;
+            const QByteArray data = PropertyList::toData(value, format, &error);
+            QVERIFY2(!data.isEmpty(), qPrintable(error));
+            QCOMPARE(PropertyList::fromData(data, &error), value);
+        }
+        QVERIFY(PropertyList::fromData(xmlNested(PropertyList::kMaxDepth, false)).isValid());
+        QVERIFY(PropertyList::fromData(xmlNested(PropertyList::kMaxDepth, true)).isValid());
+        QVERIFY(PropertyList::fromData(binaryNested(PropertyList::kMaxDepth)).isValid());
+        QVERIFY(binarySharedData().size() < 320 * 1024);
+        QString why;
+        QVERIFY(!PropertyList::fromData(binarySharedData(), &why).isValid());
+        QVERIFY2(why.contains("expands to more than"), qPrintable(why));
+        QVERIFY(!PropertyList::fromData(binaryNested(PropertyList::kMaxDepth + 1), &why).isValid());
+        QVERIFY2(why.contains("nested deeper than"), qPrintable(why));
+        QVERIFY(!PropertyList::fromData(xmlNested(PropertyList::kMaxDepth + 1, true), &why).isValid());
+        QVERIFY2(why.contains("nested deeper than"), qPrintable(why));
     }
 
     void missingFile() {
@@ -173,6 +256,10 @@ private slots:
         QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
         QTest::newRow("invalid date") << QVariant(QDateTime());
         QTest::newRow("date out of range") << QVariant(utc("2200-01-01T00:00:00.000"));
+        QVariant deep = true;
+        for (int i = 0; i <= PropertyList::kMaxDepth; ++i)
+            deep = QVariantList{deep};
+        QTest::newRow("nested deeper than a reader accepts") << deep;
     }
     void refusedValues() {
         QFETCH(QVariant, value);

@@ -2,6 +2,7 @@
 // at the head of the line, and every way a transfer can fail leaving no font behind.
 #include "platform/Config.h"
 #include "platform/HttpClient.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "store/DataManagerHey.h"
 #include "tests/support/TempHome.h"
@@ -45,10 +46,15 @@ class FontChainTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // The server hands out a real font for every page it is asked for.
-        const QString font = platform::Paths::bundleResource("AQF_P001_HA.ttf");
-        for (int page = 2; page <= 604; ++page)
-            QVERIFY(QFile::copy(font, fontPath(m_serverFonts.path(), page)));
+        // The server hands out a real font for every page it is asked for, named for that page.
+        QFile font(platform::Paths::bundleResource("AQF_P001_HA.ttf"));
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QByteArray bytes = font.readAll();
+        for (int page = 2; page <= 604; ++page) {
+            QFile out(fontPath(m_serverFonts.path(), page));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.write(peers::PeerServer::renamedPageFont(bytes, page)) == bytes.size());
+        }
     }
 
     void init() {
@@ -59,6 +65,7 @@ private slots:
         platform::Config::set("PageFontURL", m_server->baseUrl().toString());
         platform::Reachability::force(true);
         platform::HttpClient::setTransferTimeout(60000);
+        platform::HttpClient::setTransferDeadline(120000);
         QCOMPARE(dm->NeedsToDownload, -1);
         QVERIFY(!dm->isDownloading);
         dm->lastDownloadPage = 0;
@@ -103,20 +110,43 @@ private slots:
         QVERIFY(leftovers().isEmpty());
     }
 
-    // A request made while page 40 is on its way: 40, then 300-303, then the chain resumes at 41.
+    // A request made while page 40 is on its way: 40, then the request's pages, then the chain
+    // resumes at 41 and fetches whatever is still missing.
+    void priorityRequest_data() {
+        QTest::addColumn<QList<int>>("missing");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("page 300") << QList<int>{40, 41, 300, 301, 302, 303} << 300
+                                  << QStringList{"page_40.ttf",  "page_300.ttf", "page_301.ttf",
+                                                 "page_302.ttf", "page_303.ttf", "page_41.ttf"};
+        // Fewer than four pages are left after 602: the chain must not end with the request.
+        QTest::newRow("page 602") << QList<int>{40, 41, 500, 602, 603, 604} << 602
+                                  << QStringList{"page_40.ttf",  "page_602.ttf", "page_603.ttf",
+                                                 "page_604.ttf", "page_41.ttf",  "page_500.ttf"};
+        QTest::newRow("page 603, 604 present")
+            << QList<int>{40, 41, 500, 603} << 603
+            << QStringList{"page_40.ttf", "page_603.ttf", "page_41.ttf", "page_500.ttf"};
+        QTest::newRow("page 604") << QList<int>{40, 41, 500, 604} << 604
+                                  << QStringList{"page_40.ttf", "page_604.ttf", "page_41.ttf",
+                                                 "page_500.ttf"};
+    }
     void priorityRequest() {
-        fillDocumentsExcept({40, 41, 300, 301, 302, 303});
+        QFETCH(QList<int>, missing);
+        QFETCH(int, page);
+        QFETCH(QStringList, order);
+        fillDocumentsExcept(missing);
         dm->downloadFontNumber_OnComplete(2, [](bool) {});
         QVERIFY(dm->isDownloading); // page 40 is on its way: its answer can only come from the loop
         QList<bool> answers;
-        dm->PriorityFontRequest(300, [&](bool ok) { answers << ok; });
+        dm->PriorityFontRequest(page, [&](bool ok) { answers << ok; });
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
         QCOMPARE(answers, QList<bool>{true});
         QCOMPARE(dm->NeedsToDownload, -1);
         waitForTheChainToEnd();
-        QCOMPARE(fontRequests(), (QStringList{"page_40.ttf", "page_300.ttf", "page_301.ttf", "page_302.ttf",
-                                              "page_303.ttf", "page_41.ttf"}));
+        QCOMPARE(fontRequests(), order);
         QCOMPARE(answers.size(), 1);
+        for (int p : missing)
+            QVERIFY2(QFileInfo::exists(fontPath(m_home->documents(), p)), qPrintable(QString::number(p)));
     }
 
     // The first transfer is page 2; a request then must not send the chain back to page 1.
@@ -153,31 +183,49 @@ private slots:
 
     void faultsLeaveNoFont_data() {
         QTest::addColumn<int>("behaviour"); // -1: a port nobody listens on
-        QTest::newRow("404") << int(Behaviour::NotFound);
-        QTest::newRow("500") << int(Behaviour::ServerError);
-        QTest::newRow("HTML error page served as success") << int(Behaviour::HtmlErrorPage);
-        QTest::newRow("cut body") << int(Behaviour::CutBody);
-        QTest::newRow("hang past the time-out") << int(Behaviour::Hang);
-        QTest::newRow("refused") << -1;
+        QTest::addColumn<QString>("why");   // what the log says of page 3 (a pattern)
+        QTest::newRow("404") << int(Behaviour::NotFound) << "HTTP 404";
+        QTest::newRow("500") << int(Behaviour::ServerError) << "HTTP 500";
+        QTest::newRow("HTML error page served as success") << int(Behaviour::HtmlErrorPage) << "not a font";
+        QTest::newRow("cut body") << int(Behaviour::CutBody) << "ended after|closed";
+        QTest::newRow("hang past the time-out") << int(Behaviour::Hang) << "timed out";
+        QTest::newRow("refused") << -1 << "refused";
+        // A byte now and then keeps the inactivity limit from ever firing; the whole transfer's
+        // limit still ends it.
+        QTest::newRow("trickle past the deadline") << int(Behaviour::Trickle) << "timed out after .* in all";
+        QTest::newRow("200 MB answer") << int(Behaviour::Oversized) << "larger than 2097152 bytes";
+        QTest::newRow("another page's font")
+            << int(Behaviour::OtherPageFont) << "the font \"AQF_P004_HA\", not \"AQF_P003_HA\"";
+        QTest::newRow("cut gzip answer") << int(Behaviour::CutGzip) << "encoded \\(gzip\\)";
     }
     void faultsLeaveNoFont() {
         QFETCH(int, behaviour);
+        QFETCH(QString, why);
         fillDocumentsExcept({3, 4});
         platform::HttpClient::setTransferTimeout(1000);
+        platform::HttpClient::setTransferDeadline(1500);
+        m_server->setTrickleInterval(200);
         if (behaviour < 0) {
             platform::Config::set(
                 "PageFontURL", QStringLiteral("http://127.0.0.1:%1").arg(peers::PeerServer::refusedPort()));
         } else {
             m_server->setBehaviour("/Quran_fonts/page_3.ttf", Behaviour(behaviour));
         }
+        platform::startLogCapture();
         int calls = 0;
         dm->downloadFontNumber_OnComplete(2, [&](bool) { ++calls; });
         waitForTheChainToEnd();
+        const QStringList log = platform::takeCapturedLog().filter("page_3");
         QVERIFY(!QFileInfo::exists(fontPath(m_home->documents(), 3)));
         // The chain went on past the failure.
         QCOMPARE(QFileInfo::exists(fontPath(m_home->documents(), 4)), behaviour >= 0);
         QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
         QCOMPARE(calls, 1);
+        QVERIFY2(!log.filter(QRegularExpression(why, QRegularExpression::CaseInsensitiveOption)).isEmpty(),
+                 qPrintable(log.join('\n')));
+        // Every font request asks for the body unencoded.
+        for (const peers::Request &r : m_server->requests())
+            QCOMPARE(r.headers.value("accept-encoding"), QByteArray("identity"));
     }
 
     // A server that keeps failing: the reader's callback says the page has no font, so a reader

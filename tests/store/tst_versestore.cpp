@@ -142,6 +142,62 @@ private slots:
             QCOMPARE(contents(store), before);
         }
     }
+
+    // At launch, a documents copy that is missing, cut short, emptied or damaged inside is
+    // replaced by the bundle's, with a log line, and the launch goes on with every surah; a
+    // sound copy is left as it is.
+    void damagedCopyIsReplacedAtLaunch_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("sound copy") << "none" << false;
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("emptied") << "emptied" << true;
+        QTest::newRow("cut to half") << "cut" << true;
+        QTest::newRow("not a database") << "garbage" << true;
+        QTest::newRow("damaged inside, header intact") << "inside" << true;
+    }
+    void damagedCopyIsReplacedAtLaunch() {
+        QFETCH(QString, damage);
+        QFETCH(bool, replaced);
+        QTemporaryDir documents;
+        QVERIFY(testsupport::copyShippedStore(documents.path()));
+        const QString store = documents.path() + "/QuranAyah.sqlite";
+        const QByteArray shipped = contents(platform::Paths::bundleResource("QuranAyah.sqlite"));
+        QByteArray bytes = contents(store);
+        if (damage == "missing")
+            QVERIFY(QFile::remove(store));
+        else if (damage == "emptied")
+            write(store, QByteArray());
+        else if (damage == "cut")
+            write(store, bytes.left(bytes.size() / 2));
+        else if (damage == "garbage")
+            write(store, QByteArray(bytes.size(), 'x'));
+        else if (damage == "inside") {
+            // Pages in the middle overwritten: the file still opens, its tables are still listed.
+            bytes.replace(bytes.size() / 2, 8 * 4096, QByteArray(8 * 4096, '\xAB'));
+            write(store, bytes);
+        }
+        const QDateTime before = QFileInfo(store).lastModified();
+
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QURAN_DOCUMENTS_DIR", documents.path());
+        probe.setProcessEnvironment(env);
+        probe.start(STORE_PROBE, {"--launch"});
+        QVERIFY(probe.waitForFinished(30000));
+        const QString output =
+            QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QVERIFY2(output.contains("names 114"), qPrintable(output));
+        QCOMPARE(output.contains("replaced it with the application's copy"), replaced);
+        QCOMPARE(contents(store), shipped);
+        if (replaced)
+            QVERIFY(platform::isExcludedFromBackup(store));
+        else
+            QCOMPARE(QFileInfo(store).lastModified(), before);
+        QCOMPARE(QDir(documents.path()).entryList({"*.part"}), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(VerseStoreTest)

@@ -252,6 +252,8 @@ struct Shared {
     double minimumSeconds = 1.0;
     QHash<QString, PeerServer::Behaviour> behaviours;
     int slowDuration = 2000;
+    int trickleInterval = 1000;
+    qint64 oversizedBytes = 200LL * 1024 * 1024;
     QList<Request> requests;
     quint16 port = 0;
     QString errorString;
@@ -289,6 +291,14 @@ public:
         QMutexLocker lock(&m_shared->mutex);
         return m_shared->slowDuration;
     }
+    int trickleInterval() const {
+        QMutexLocker lock(&m_shared->mutex);
+        return m_shared->trickleInterval;
+    }
+    qint64 oversizedBytes() const {
+        QMutexLocker lock(&m_shared->mutex);
+        return m_shared->oversizedBytes;
+    }
 
 private:
     void route(const Request &request, const Reply &reply);
@@ -317,6 +327,7 @@ public:
         connect(socket, &QTcpSocket::readyRead, this, &Connection::read);
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
         connect(&m_slowTimer, &QTimer::timeout, this, &Connection::sendNextPiece);
+        connect(socket, &QTcpSocket::bytesWritten, this, &Connection::feedFiller);
     }
 
     void hang() {
@@ -351,6 +362,16 @@ public:
             }
         }
 
+        if (behaviour == PeerServer::Behaviour::CutGzip && r.status == 200) {
+            body = gzipStart(body);
+            r.headers.emplaceBack("Content-Encoding", "gzip");
+        }
+        if (behaviour == PeerServer::Behaviour::Oversized && r.status == 200) {
+            // No declared length: the client learns the size only by reading.
+            m_closeAfter = true;
+            m_fillerLeft = std::max<qint64>(0, m_engine->oversizedBytes() - body.size());
+        }
+
         qint64 declared = body.size();
         if (behaviour == PeerServer::Behaviour::CutBody) {
             // Promise more than arrives, whatever the real length.
@@ -362,7 +383,8 @@ public:
         head += "Server: quran-peers\r\n";
         if (!r.contentType.isEmpty())
             head += "Content-Type: " + r.contentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(declared) + "\r\n";
+        if (behaviour != PeerServer::Behaviour::Oversized)
+            head += "Content-Length: " + QByteArray::number(declared) + "\r\n";
         for (const auto &[name, value] : std::as_const(r.headers))
             head += name + ": " + value + "\r\n";
         head += m_closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
@@ -390,7 +412,17 @@ public:
             m_slowTimer.start(std::max(1, m_engine->slowDuration() / pieces));
             return;
         }
+        if (behaviour == PeerServer::Behaviour::Trickle && !body.isEmpty()) {
+            m_pending = body;
+            m_pieceBytes = 1;
+            m_slowTimer.start(std::max(1, m_engine->trickleInterval()));
+            return;
+        }
         m_socket->write(body);
+        if (m_fillerLeft > 0) {
+            feedFiller();
+            return;
+        }
         finishResponse();
     }
 
@@ -479,6 +511,29 @@ private:
         }
     }
 
+    // The filler of an oversized answer goes out as the socket drains, never all queued at once.
+    void feedFiller() {
+        if (m_fillerLeft <= 0 || m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        constexpr qint64 piece = 256 * 1024;
+        while (m_fillerLeft > 0 && m_socket->bytesToWrite() < 4 * piece) {
+            const qint64 n = std::min(piece, m_fillerLeft);
+            m_socket->write(QByteArray(qsizetype(n), '\0'));
+            m_fillerLeft -= n;
+        }
+        if (m_fillerLeft == 0)
+            finishResponse();
+    }
+
+    // The first half of a gzip stream of the data: a header and part of the deflated body, so a
+    // decoder never reaches the end.
+    static QByteArray gzipStart(const QByteArray &data) {
+        const QByteArray zlib = qCompress(data, 9); // 4-byte length, 2-byte header, deflate, adler32
+        const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
+        QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+        return gzip + deflate.left(std::max<qsizetype>(1, deflate.size() / 2));
+    }
+
     void finishResponse() {
         if (m_closeAfter) {
             m_socket->disconnectFromHost();
@@ -500,6 +555,7 @@ private:
     QTimer m_slowTimer;
     QByteArray m_pending;
     qsizetype m_pieceBytes = 1;
+    qint64 m_fillerLeft = 0;
 };
 
 bool Engine::listen(quint16 port) {
@@ -544,11 +600,21 @@ void Engine::handle(Connection *connection, const Request &request) {
     case PeerServer::Behaviour::Normal:
     case PeerServer::Behaviour::CutBody:
     case PeerServer::Behaviour::Slow:
+    case PeerServer::Behaviour::Trickle:
+    case PeerServer::Behaviour::Oversized:
+    case PeerServer::Behaviour::CutGzip:
+    case PeerServer::Behaviour::OtherPageFont:
         break;
     }
 
+    Request routed = request;
+    if (behaviour == PeerServer::Behaviour::OtherPageFont) {
+        const bool three = request.path == QLatin1String("/Quran_fonts/page_3.ttf");
+        routed.path =
+            three ? QStringLiteral("/Quran_fonts/page_4.ttf") : QStringLiteral("/Quran_fonts/page_3.ttf");
+    }
     QPointer<Connection> guard(connection);
-    route(request, [guard, behaviour](Response response) {
+    route(routed, [guard, behaviour](Response response) {
         if (guard)
             guard->deliver(std::move(response), behaviour);
     });
@@ -961,6 +1027,42 @@ void PeerServer::setSlowDuration(int milliseconds) {
 int PeerServer::slowDuration() const {
     QMutexLocker lock(&m_shared->mutex);
     return m_shared->slowDuration;
+}
+
+void PeerServer::setTrickleInterval(int milliseconds) {
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->trickleInterval = std::max(1, milliseconds);
+}
+
+void PeerServer::setOversizedBytes(qint64 bytes) {
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->oversizedBytes = std::max<qint64>(0, bytes);
+}
+
+QByteArray PeerServer::renamedPageFont(const QByteArray &font, int page) {
+    QByteArray out = font;
+    const QByteArray name = QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0')).toLatin1();
+    // Names are kept as UTF-16BE (Windows, Unicode platforms) or as single bytes (Macintosh).
+    for (const int width : {2, 1}) {
+        const auto at = [&](qsizetype i, qsizetype k) { return out.at(i + k * width + width - 1); };
+        const qsizetype span = name.size() * width;
+        for (qsizetype i = 0; i + span <= out.size(); ++i) {
+            bool match = true;
+            for (qsizetype k = 0; k < name.size() && match; ++k) {
+                const char c = at(i, k);
+                const bool digit = k >= 5 && k <= 7;
+                match = (digit ? (c >= '0' && c <= '9') : c == name.at(k));
+                for (qsizetype z = 0; z < width - 1 && match; ++z)
+                    match = out.at(i + k * width + z) == 0;
+            }
+            if (!match)
+                continue;
+            for (qsizetype k = 0; k < name.size(); ++k)
+                out[i + k * width + width - 1] = name.at(k);
+            i += span - 1;
+        }
+    }
+    return out;
 }
 
 QList<Request> PeerServer::requests() const {

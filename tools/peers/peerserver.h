@@ -44,6 +44,10 @@ public:
         CutBody,       // the real headers, then the connection closes halfway through the body
         Hang,          // the request is read but never answered; the connection stays open
         Slow,          // the real answer, its body trickled out over slowDuration()
+        Trickle,       // the real headers, then the body one byte per trickleInterval()
+        Oversized,     // 200 with the real body and filler to oversizedBytes(), no declared length
+        OtherPageFont, // a page font path answered with another page's font (page 3's; 4's for 3)
+        CutGzip,       // gzip-encoded whatever was asked, cut halfway, its cut length declared
     };
     Q_ENUM(Behaviour)
 
@@ -76,6 +80,13 @@ public:
     void clearBehaviours();
     void setSlowDuration(int milliseconds);
     int slowDuration() const;
+    void setTrickleInterval(int milliseconds);
+    void setOversizedBytes(qint64 bytes);
+
+    // A page font made from another one by renaming it: every "AQF_P<nnn>_HA" in its names
+    // becomes the page's own (same length, so nothing else moves). Lets tests and benches serve
+    // all 603 pages without running the font maker.
+    static QByteArray renamedPageFont(const QByteArray &font, int page);
 
     QList<Request> requests() const;
     void clearRequests();

@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     platform::Reachability::force(false); // everything is here; nothing may be fetched
     platform::Animation::setSpeedFactor(0);
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
-        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)));
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
+                                             platform::FontRegistry::Lifetime::Kept);
 
     platform::NavigationController stack(new platform::ViewController);
     stack.setNavigationBarHidden(true);

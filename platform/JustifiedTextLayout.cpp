@@ -40,6 +40,9 @@ JustifiedTextLayout::JustifiedTextLayout(QList<Run> runs, Qt::LayoutDirection di
         m_runStarts.append(int(m_text.size()));
         m_text += run.text;
     }
+    for (const QChar c : std::as_const(m_text))
+        if (isGap(c) && !m_gapCharacters.contains(c))
+            m_gapCharacters += c;
 }
 
 void JustifiedTextLayout::setRunColor(int run, const QColor &color) {
@@ -52,6 +55,7 @@ void JustifiedTextLayout::layout(qreal width) {
     m_height = 0;
     m_lines.clear();
     m_pieces.clear();
+    m_gapGlyphs.clear();
     if (m_text.isEmpty())
         return;
 
@@ -72,6 +76,9 @@ void JustifiedTextLayout::layout(qreal width) {
     option.setTextDirection(m_direction);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text.setTextOption(option);
+    // The glyphs are read again for every line once it is laid out; without the cache Qt would
+    // shape the text again for that.
+    text.setCacheEnabled(true);
 
     text.beginLayout();
     qreal y = 0;
@@ -84,84 +91,160 @@ void JustifiedTextLayout::layout(qreal width) {
     text.endLayout();
     m_height = y;
 
-    int run = 0;
-    for (int i = 0; i < text.lineCount(); ++i) {
-        const QTextLine line = text.lineAt(i);
-        Line entry;
-        entry.rect = QRectF(0, line.y(), width, line.height());
-        entry.start = line.textStart();
-        entry.length = line.textLength();
-        entry.naturalWidth = line.naturalTextWidth();
-        const int end = entry.start + entry.length;
+    for (int i = 0; i < text.lineCount(); ++i)
+        addLine(text.lineAt(i), i == text.lineCount() - 1);
+}
 
-        // The gaps that lie between words of this line, not those at its ends.
-        int first = entry.start;
-        while (first < end && isGap(m_text[first]))
-            ++first;
-        int last = end - 1;
-        while (last >= first && isGap(m_text[last]))
-            --last;
-        QList<qreal> gapCentres;
-        for (int p = first + 1; p < last; ++p) {
-            if (!isGap(m_text[p]))
-                continue;
-            const QList<QGlyphRun> gap = line.glyphRuns(p, 1);
-            if (!gap.isEmpty() && !gap.first().positions().isEmpty())
-                gapCentres.append(advanceBox(gap.first(), 0, 0).center().x());
-            else
-                gapCentres.append((line.cursorToX(p) + line.cursorToX(p + 1)) / 2);
-        }
-        const qreal spare = width - entry.naturalWidth;
-        const bool lastLine = i == text.lineCount() - 1;
-        if (m_justified && !lastLine && !gapCentres.isEmpty() && spare > 0) {
-            entry.gaps = int(gapCentres.size());
-            entry.extra = spare / entry.gaps;
-        }
+QList<quint32> JustifiedTextLayout::gapGlyphs(const QRawFont &font) {
+    for (const auto &[known, glyphs] : std::as_const(m_gapGlyphs))
+        if (known == font)
+            return glyphs;
+    QList<quint32> glyphs = font.glyphIndexesForString(m_gapCharacters);
+    glyphs.removeAll(0); // a gap the font lacks is no glyph of it
+    m_gapGlyphs.append({font, glyphs});
+    return glyphs;
+}
 
-        entry.firstPiece = int(m_pieces.size());
-        for (int p = first; p <= last;) {
+void JustifiedTextLayout::addLine(const QTextLine &line, bool last) {
+    const bool rtl = m_direction == Qt::RightToLeft;
+    Line entry;
+    entry.rect = QRectF(0, line.y(), m_width, line.height());
+    entry.start = line.textStart();
+    entry.length = line.textLength();
+    entry.naturalWidth = line.naturalTextWidth();
+    entry.firstPiece = int(m_pieces.size());
+    const int end = entry.start + entry.length;
+
+    // The words of the line, run by run: the glyphs of a run's part of the line are split at the
+    // gap glyphs (asking Qt for each word's glyphs alone costs several times as much).
+    struct Word {
+        QGlyphRun glyphs;
+        int run;
+        qreal x; // where it lies along the line, to tell the gaps on either side
+        int start = 0;
+        int length = 0;
+    };
+    QList<Word> words;
+    QList<qreal> gaps; // pen positions of the gap glyphs
+    for (int run = 0; run < m_runs.size(); ++run) {
+        const int from = qMax(entry.start, m_runStarts[run]);
+        const int to = qMin(end, m_runStarts[run] + int(m_runs[run].text.size()));
+        if (from >= to)
+            continue;
+        // The words of this part in reading order, to name the glyph groups found below.
+        QList<QPair<int, int>> ranges;
+        for (int p = from; p < to;) {
             if (isGap(m_text[p])) {
                 ++p;
                 continue;
             }
-            while (run + 1 < m_runStarts.size() && m_runStarts[run + 1] <= p)
-                ++run;
-            const int runEnd = m_runStarts[run] + int(m_runs[run].text.size());
             int q = p;
-            while (q <= last && q < runEnd && !isGap(m_text[q]))
+            while (q < to && !isGap(m_text[q]))
                 ++q;
-
-            QList<QGlyphRun> glyphs = line.glyphRuns(p, q - p);
-            QRectF box;
-            for (const QGlyphRun &g : std::as_const(glyphs))
-                box |= advanceBox(g, entry.rect.top(), entry.rect.height());
-            // A word moves by the extra width of every gap on the side the line stretches to.
-            qreal shift = 0;
-            if (entry.gaps > 0) {
-                const qreal centre = box.center().x();
-                for (const qreal g : std::as_const(gapCentres))
-                    if (rtl ? g > centre : g < centre)
-                        shift += entry.extra;
-                if (rtl)
-                    shift = -shift;
-            }
-            for (QGlyphRun &g : glyphs) {
-                if (g.glyphIndexes().isEmpty())
-                    continue;
-                if (shift != 0) {
-                    QList<QPointF> positions = g.positions();
-                    for (QPointF &at : positions)
-                        at.rx() += shift;
-                    g.setPositions(positions);
-                }
-                m_pieces.append(
-                    Piece{g, advanceBox(g, entry.rect.top(), entry.rect.height()), run, i, p, q - p});
-            }
+            ranges.append({p, q - p});
             p = q;
         }
-        entry.pieceCount = int(m_pieces.size()) - entry.firstPiece;
-        m_lines.append(entry);
+        const qsizetype firstWord = words.size();
+        const qsizetype firstGap = gaps.size();
+        for (const QGlyphRun &glyphs : line.glyphRuns(from, to - from)) {
+            const QList<quint32> gapIds = gapGlyphs(glyphs.rawFont());
+            const QList<quint32> ids = glyphs.glyphIndexes();
+            const QList<QPointF> positions = glyphs.positions();
+            QList<quint32> wordIds;
+            QList<QPointF> wordPositions;
+            auto endWord = [&] {
+                if (wordIds.isEmpty())
+                    return;
+                qreal left = wordPositions.first().x(), right = left;
+                for (const QPointF &at : std::as_const(wordPositions)) {
+                    left = qMin(left, at.x());
+                    right = qMax(right, at.x());
+                }
+                QGlyphRun word = glyphs;
+                word.setGlyphIndexes(wordIds);
+                word.setPositions(wordPositions);
+                words.append(Word{word, run, (left + right) / 2});
+                wordIds.clear();
+                wordPositions.clear();
+            };
+            for (qsizetype g = 0; g < ids.size(); ++g) {
+                if (gapIds.contains(ids[g])) {
+                    endWord();
+                    gaps.append(positions[g].x());
+                } else {
+                    wordIds.append(ids[g]);
+                    wordPositions.append(positions[g]);
+                }
+            }
+            endWord();
+        }
+        if (words.size() - firstWord != ranges.size()) {
+            // Glyphs that do not split cleanly (a word in two scripts, a gap drawn by a stand-in
+            // font): each word of this part is asked for on its own.
+            words.resize(firstWord);
+            gaps.resize(firstGap);
+            for (const auto &[start, length] : std::as_const(ranges)) {
+                QList<QGlyphRun> glyphs = line.glyphRuns(start, length);
+                for (const QGlyphRun &g : std::as_const(glyphs))
+                    if (!g.positions().isEmpty())
+                        words.append(Word{g, run, g.positions().first().x(), start, length});
+            }
+            for (int p = from; p < to; ++p)
+                if (isGap(m_text[p]))
+                    for (const QGlyphRun &g : line.glyphRuns(p, 1))
+                        if (!g.positions().isEmpty())
+                            gaps.append(g.positions().first().x());
+            continue;
+        }
+        // Words in reading order run against the line's direction of growth.
+        std::stable_sort(words.begin() + firstWord, words.end(),
+                         [rtl](const Word &a, const Word &b) { return rtl ? a.x > b.x : a.x < b.x; });
+        for (qsizetype w = firstWord; w < words.size(); ++w) {
+            words[w].start = ranges[w - firstWord].first;
+            words[w].length = ranges[w - firstWord].second;
+        }
     }
+
+    // Only the gaps between words take extra width, not those at the ends of the line.
+    if (!words.isEmpty()) {
+        qreal left = words.first().x, right = left;
+        for (const Word &w : std::as_const(words)) {
+            left = qMin(left, w.x);
+            right = qMax(right, w.x);
+        }
+        QList<qreal> inner;
+        for (const qreal g : std::as_const(gaps))
+            if (g > left && g < right)
+                inner.append(g);
+        const qreal spare = m_width - entry.naturalWidth;
+        if (m_justified && !last && !inner.isEmpty() && spare > 0) {
+            entry.gaps = int(inner.size());
+            entry.extra = spare / entry.gaps;
+        }
+        gaps = inner;
+    }
+
+    for (Word &word : words) {
+        // A word moves by the extra width of every gap on the side the line stretches to.
+        qreal shift = 0;
+        if (entry.gaps > 0) {
+            for (const qreal g : std::as_const(gaps))
+                if (rtl ? g > word.x : g < word.x)
+                    shift += entry.extra;
+            if (rtl)
+                shift = -shift;
+        }
+        if (shift != 0) {
+            QList<QPointF> positions = word.glyphs.positions();
+            for (QPointF &at : positions)
+                at.rx() += shift;
+            word.glyphs.setPositions(positions);
+        }
+        m_pieces.append(Piece{word.glyphs, advanceBox(word.glyphs, entry.rect.top(), entry.rect.height()),
+                              word.run, int(m_lines.size()), word.start, word.length});
+    }
+    entry.pieceCount = int(m_pieces.size()) - entry.firstPiece;
+    m_lines.append(entry);
 }
 
 void JustifiedTextLayout::draw(QPainter *painter, const QPointF &origin, const QRectF &clip) const {

@@ -4,10 +4,13 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
+#include <QPair>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 
 class QPainter;
+class QTextLine;
 
 namespace platform {
 
@@ -78,9 +81,14 @@ public:
     static bool isGap(QChar c);
 
 private:
+    void addLine(const QTextLine &line, bool last);
+    QList<quint32> gapGlyphs(const QRawFont &font);
+
     QList<Run> m_runs;
     QList<int> m_runStarts;
     QString m_text;
+    QString m_gapCharacters; // the gap characters the text uses
+    QList<QPair<QRawFont, QList<quint32>>> m_gapGlyphs;
     Qt::LayoutDirection m_direction = Qt::RightToLeft;
     bool m_justified = true;
     qreal m_width = 0;

@@ -115,7 +115,8 @@ void ReadControllerTarvel::loadView() {
 
     // The fonts the page and its titles are drawn in ship with the application.
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
-        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)));
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
+                                             platform::FontRegistry::Lifetime::Kept);
 
     ui->myQuranTable_outlet->setDataSource(this);
     ui->myQuranTable_outlet->setDelegate(this);
@@ -345,6 +346,8 @@ std::shared_ptr<platform::JustifiedTextLayout> ReadControllerTarvel::buildSectio
             if (platform::FontRegistry::hasFamily(family)) {
                 run.font = QFont(family);
                 run.font.setPointSize(size);
+                // Unhinted, as a phone draws it: every glyph at its designed advance.
+                run.font.setHintingPreference(QFont::PreferNoHinting);
             } else {
                 run.font = font();
                 *complete = false;

@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 
-// The advance box of a glyph run: from its leftmost pen position to its rightmost glyph's end.
+// The advance box of a glyph run: from its leftmost letter's pen position to the end of its
+// rightmost letter's advance (marks, which have none, may stand out of it).
 QRectF advanceBox(const QGlyphRun &run, qreal top, qreal height) {
     const QList<QPointF> positions = run.positions();
     if (positions.isEmpty())
@@ -20,8 +21,18 @@ QRectF advanceBox(const QGlyphRun &run, qreal top, qreal height) {
     qreal left = std::numeric_limits<qreal>::max();
     qreal right = std::numeric_limits<qreal>::lowest();
     for (qsizetype i = 0; i < positions.size(); ++i) {
+        const qreal advance = i < advances.size() ? advances[i].x() : 0;
+        if (advance <= 0)
+            continue;
         left = std::min(left, positions[i].x());
-        right = std::max(right, positions[i].x() + (i < advances.size() ? advances[i].x() : 0));
+        right = std::max(right, positions[i].x() + advance);
+    }
+    if (left > right) { // marks only
+        left = right = positions.first().x();
+        for (const QPointF &at : positions) {
+            left = std::min(left, at.x());
+            right = std::max(right, at.x());
+        }
     }
     return QRectF(left, top, right - left, height);
 }

@@ -212,6 +212,40 @@ private slots:
         QVERIFY(justifiedLines >= 2);
     }
 
+    // A section is laid out once: a new look only recolours it (the user picks the day look in
+    // the menus); a new text size or column width lays it out again.
+    void laidOutOnce() {
+        readertest::Screen screen = readertest::openReader(2);
+        QVERIFY(readertest::waitForPage(screen.reader, 2));
+        ReadControllerTarvel *reader = screen.reader;
+        const Ui::ReadControllerTarvel *ui = reader->outlets();
+        const auto first = sectionLayouts(reader);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(first.first()->runs().first().color, QColor(Qt::white));
+
+        auto click = [&](QWidget *widget) {
+            QVERIFY(widget->isVisible());
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        };
+        click(ui->myQuranTable_outlet->cellForRowAtIndexPath({0, 0}));
+        QTRY_VERIFY(ui->bottomMenu_outlet->isVisible());
+        click(ui->bottomOptionBtn3);
+        click(ui->dayBtn_outlet);
+        QVERIFY(readertest::waitForPage(reader, 2));
+        const auto day = sectionLayouts(reader);
+        QCOMPARE(day, first);
+        QCOMPARE(day.first()->runs().first().color, QColor(Qt::black));
+
+        reader->reloadDataOfTable(); // as a recitation start does
+        QCOMPARE(sectionLayouts(reader), first);
+
+        screen.stack->resize(320, 568);
+        QVERIFY(readertest::waitForPage(reader, 2));
+        const auto narrower = sectionLayouts(reader);
+        QVERIFY(narrower.first() != first.first());
+        QCOMPARE(narrower.first()->width(), 280.0);
+    }
+
     // Which verse lies at a point of the page's text, and where each verse is drawn.
     void verseQueries() {
         readertest::Screen screen = readertest::openReader(2);

@@ -262,7 +262,9 @@ void JustifiedTextLayout::draw(QPainter *painter, const QPointF &origin, const Q
     const QPen pen = painter->pen();
     int color = -2; // the run whose colour the pen has
     for (const Piece &piece : m_pieces) {
-        if (!clip.isEmpty() && !clip.intersects(piece.rect))
+        // Marks may stand out of a word's advance box; half a line around it holds them.
+        const qreal reach = piece.rect.height() / 2;
+        if (!clip.isEmpty() && !clip.intersects(piece.rect.adjusted(-reach, -reach, reach, reach)))
             continue;
         if (piece.run != color) {
             color = piece.run;

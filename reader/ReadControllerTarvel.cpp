@@ -332,8 +332,7 @@ QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
 
 // One run per verse, in its page's font, with its end mark; the plain spaces of the texts are
 // not shown.
-std::shared_ptr<platform::JustifiedTextLayout> ReadControllerTarvel::buildSection(int section,
-                                                                                  bool *complete) {
+ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int section, int width, bool *complete) {
     *complete = true;
     QList<platform::JustifiedTextLayout::Run> runs;
     if (section >= 0 && section < m_sections.size()) {
@@ -358,32 +357,33 @@ std::shared_ptr<platform::JustifiedTextLayout> ReadControllerTarvel::buildSectio
         }
     }
     auto layout = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
-    layout->layout(textWidth());
+    layout->layout(width);
     return layout;
 }
 
-std::shared_ptr<platform::JustifiedTextLayout> ReadControllerTarvel::sectionLayout(int section) {
+ReadControllerTarvel::SectionText ReadControllerTarvel::sectionLayout(int section) {
     const LayoutKey key{pageNumber, textWidth(), size};
-    if (!(key == m_layoutKey)) {
-        m_layouts.clear();
+    if (key != m_layoutKey) {
+        m_sectionTexts.clear();
         m_layoutKey = key;
     }
-    if (auto found = m_layouts.constFind(section); found != m_layouts.constEnd())
+    if (auto found = m_sectionTexts.constFind(section); found != m_sectionTexts.constEnd())
         return *found;
     bool complete = false;
-    std::shared_ptr<platform::JustifiedTextLayout> layout = buildSection(section, &complete);
+    SectionText layout = buildSection(section, key.width, &complete);
     // A section drawn in a stand-in font is built again once its page font is there.
     if (complete)
-        m_layouts.insert(section, layout);
+        m_sectionTexts.insert(section, layout);
     return layout;
 }
 
-void ReadControllerTarvel::colorSection(platform::JustifiedTextLayout &layout, int section) const {
+// The colours are the look's and the recited verse's of the moment, not part of the layout.
+void ReadControllerTarvel::colorSection(platform::JustifiedTextLayout &layout) const {
     const QColor ink = isDayLook() ? Qt::black : Qt::white;
     const PageVerses &verses = pageVerses();
     for (int run = 0; run < layout.runs().size(); ++run) {
         const int index = layout.runs()[run].key;
-        const bool recited = section >= 0 && index >= 0 && index < verses.size() &&
+        const bool recited = index >= 0 && index < verses.size() &&
                              verses[index].suraNumber == RecitedVerseMark.surah &&
                              verses[index].idNumber == RecitedVerseMark.verse;
         layout.setRunColor(run, recited ? QColor(Qt::cyan) : ink);
@@ -400,19 +400,18 @@ int ReadControllerTarvel::textWidth() const {
 void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::JustifiedTextView *textView,
                                                            int section) {
     FinalAttrString = sectionLayout(section);
-    colorSection(*FinalAttrString, section);
+    colorSection(*FinalAttrString);
     applyLook();
     textView->setTextLayout(FinalAttrString);
 }
 
 QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
-    std::shared_ptr<platform::JustifiedTextLayout> layout = sectionLayout(section);
+    SectionText layout = sectionLayout(section);
     applyLook();
     if (layout->width() != width) {
         // Measured at another width than the page's column: laid out for that once, not kept.
         bool complete = false;
-        layout = buildSection(section, &complete);
-        layout->layout(width);
+        layout = buildSection(section, width, &complete);
     }
     return QSize(width, int(std::ceil(layout->size().height())) + 2 * kTextMargin);
 }

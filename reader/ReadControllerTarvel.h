@@ -51,9 +51,10 @@ public:
     int fromSchedule = 0;
 
     // ---- screen state
-    int size = 25;                                                  // point size of the page text
-    int SelectedIndex = 0;                                          // the verse of the page to recite
-    std::shared_ptr<platform::JustifiedTextLayout> FinalAttrString; // the text last built for a section
+    using SectionText = std::shared_ptr<platform::JustifiedTextLayout>;
+    int size = 25;               // point size of the page text
+    int SelectedIndex = 0;       // the verse of the page to recite
+    SectionText FinalAttrString; // the text last built for a section
     platform::SwipeRecognizer *swipeLeft = nullptr;
     platform::SwipeRecognizer *swipeRight = nullptr;
     platform::TapRecognizer *tap = nullptr;
@@ -169,9 +170,9 @@ private:
     bool ensurePageFont(int page);
     void showConnectionAlert();
     QString verseFontFamily(const PageVerse &verse);
-    std::shared_ptr<platform::JustifiedTextLayout> sectionLayout(int section);
-    std::shared_ptr<platform::JustifiedTextLayout> buildSection(int section, bool *complete);
-    void colorSection(platform::JustifiedTextLayout &layout, int section) const;
+    SectionText sectionLayout(int section);
+    SectionText buildSection(int section, int width, bool *complete);
+    void colorSection(platform::JustifiedTextLayout &layout) const;
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);
     void setUserInteractionEnabled(bool enabled);
@@ -180,9 +181,16 @@ private:
 
     Ui::ReadControllerTarvel *ui = nullptr;
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
-    QList<SurahSection> m_sections; // of the page being built
-    // The page's sections laid out, kept while the page, the column's width and the text size
-    // stay (colours are applied at every build, so a new look or recited verse keeps them).
+    QList<SurahSection> m_sections;         // of the page being built
+    QHash<int, SectionText> m_sectionTexts; // laid out once for m_layoutKey, by section
+    QHash<int, int> m_fontRequests;         // page -> requests made for its font by this reader
+    bool m_closed = false;
+    int m_look = -1;          // 1 day, 0 night, -1 not applied yet
+    int m_builtTextWidth = 0; // the text column's width at the last build
+    bool m_menusShown = false;
+
+    // The sections' layouts are kept while the page, the column's width and the text size stay;
+    // their colours are applied at every build, so a new look or recited verse keeps them.
     struct LayoutKey {
         int page = 0;
         int width = 0;
@@ -190,10 +198,4 @@ private:
         bool operator==(const LayoutKey &) const = default;
     };
     LayoutKey m_layoutKey;
-    QHash<int, std::shared_ptr<platform::JustifiedTextLayout>> m_layouts;
-    QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader
-    bool m_closed = false;
-    int m_look = -1;          // 1 day, 0 night, -1 not applied yet
-    int m_builtTextWidth = 0; // the text column's width at the last build
-    bool m_menusShown = false;
 };

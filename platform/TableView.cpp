@@ -218,6 +218,7 @@ bool TableView::dragContent(QEvent *event) {
         if (m_drag != DragState::Dragging)
             return false;
         setContentOffset(QPoint(0, m_dragOffset - qRound(moved.y())), false);
+        event->accept();
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -153,7 +153,9 @@ private slots:
         // The press lands on whatever is shown there, as a finger's would.
         QWidget *target = m_table->viewport()->childAt(from);
         QVERIFY(target);
-        const auto local = [&](QPoint p) { return target->mapFrom(m_table->viewport(), p); };
+        // Where the finger is on the screen, in the pressed widget, which moves as the content does.
+        const QPoint origin = m_table->viewport()->mapToGlobal(QPoint(0, 0));
+        const auto local = [&](QPoint p) { return target->mapFromGlobal(origin + p); };
         QTest::mousePress(target, Qt::LeftButton, {}, local(from));
         for (int step = 1; step <= 4; ++step)
             QTest::mouseMove(target, local(from + (to - from) * step / 4));

@@ -13,6 +13,7 @@
 #include "ui_ReadControllerTarvel.h"
 
 #include <QRawFont>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -244,6 +245,45 @@ private slots:
         const auto narrower = sectionLayouts(reader);
         QVERIFY(narrower.first() != first.first());
         QCOMPARE(narrower.first()->width(), 280.0);
+    }
+
+    // No scroll bar, as on a phone: the page scrolls by a vertical drag (no page turn), the
+    // wheel and the keys.
+    void pageScrollsWithoutAScrollBar() {
+        platform::Preferences::standard().setInteger("FontSize", 30);
+        readertest::Screen screen = readertest::openReader(440);
+        QVERIFY(readertest::waitForPage(screen.reader, 440));
+        screen.stack->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.stack.get()));
+        platform::TableView *table = screen.reader->outlets()->myQuranTable_outlet;
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        QVERIFY(table->contentSize().height() > table->height() + 200);
+        QCOMPARE(table->contentOffset().y(), 0);
+
+        QWidget *text = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({0, 0}))->readTextView_outlet;
+        // A finger's path on the screen: the text moves away under it as the page scrolls.
+        const QPoint from = text->mapToGlobal(text->rect().center());
+        QTest::mousePress(text, Qt::LeftButton, {}, text->mapFromGlobal(from));
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(text, text->mapFromGlobal(from - QPoint(step * 2, step * 30)));
+        QTest::mouseRelease(text, Qt::LeftButton, {}, text->mapFromGlobal(from - QPoint(10, 150)));
+        QCOMPARE(table->contentOffset().y(), 150);
+        QTest::qWait(20);
+        QCOMPARE(screen.reader->pageNumber, 440);
+
+        QWheelEvent wheel(QPointF(100, 100), table->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(table->viewport(), &wheel);
+        QVERIFY(table->contentOffset().y() > 150);
+
+        // The press gave the page the keyboard.
+        QCOMPARE(QApplication::focusWidget(), table);
+        const int before = table->contentOffset().y();
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QCOMPARE(table->contentOffset().y(), before + table->viewport()->height());
+        QTest::keyClick(table, Qt::Key_PageUp);
+        QCOMPARE(table->contentOffset().y(), before);
+        QCOMPARE(screen.reader->pageNumber, 440);
     }
 
     // Which verse lies at a point of the page's text, and where each verse is drawn.

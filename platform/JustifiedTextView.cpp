@@ -10,7 +10,6 @@ namespace platform {
 JustifiedTextView::JustifiedTextView(QWidget *parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void JustifiedTextView::setTextLayout(std::shared_ptr<const JustifiedTextLayout> layout) {

@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     platform::Reachability::force(false); // everything is here; nothing may be fetched
     platform::Animation::setSpeedFactor(0);
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
-        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)));
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
+                                             platform::FontRegistry::Lifetime::Kept);
 
     platform::NavigationController stack(new platform::ViewController);
     stack.setNavigationBarHidden(true);
@@ -147,7 +148,7 @@ int main(int argc, char **argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::printf(
-        "open a page: median %.2f ms, 99th percentile %.2f ms over %zu pages (goal: median <= 16 ms)\n",
+        "open a page: median %.2f ms, 99th percentile %.2f ms over %zu pages (goal: median <= 8 ms)\n",
         percentile(opens, 0.5), percentile(opens, 0.99), opens.size());
 
     // Turning through the whole book, each page's font new to the process again.
@@ -168,12 +169,12 @@ int main(int argc, char **argv) {
         turns.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf(
-        "turn a page: median %.2f ms, 99th percentile %.2f ms over %zu turns (goal: <= 16 ms, <= 33 ms)\n",
+        "turn a page: median %.2f ms, 99th percentile %.2f ms over %zu turns (goal: <= 8 ms, <= 16 ms)\n",
         percentile(turns, 0.5), percentile(turns, 0.99), turns.size());
     const double afterBook = residentMegabytes();
-    std::printf(
-        "resident after turning through all 604 pages: %.1f MB (%.1f MB before the turns; goal <= 200 MB)\n",
-        afterBook, before);
+    std::printf("resident after turning through all 604 pages: %.1f MB (%.1f MB before the turns; goal: "
+                "about 45 MB, <= 50 MB)\n",
+                afterBook, before);
 
     // Back and forth between two pages.
     reader->pageNumber = 300;

@@ -14,11 +14,13 @@ namespace {
 struct Registered {
     int id = -1;
     QStringList families;
+    bool kept = false;
 };
 
 struct State {
     QHash<QString, Registered> files; // by absolute path
     QSet<QString> ours;               // families of the files above
+    QStringList recent;               // the files not kept, the one used longest ago first
 };
 
 State &state() {
@@ -32,11 +34,16 @@ QString key(const QString &path) {
 
 } // namespace
 
-QStringList FontRegistry::registerFile(const QString &path) {
+QStringList FontRegistry::registerFile(const QString &path, Lifetime lifetime) {
     State &s = state();
     const QString k = key(path);
-    if (auto it = s.files.constFind(k); it != s.files.constEnd())
+    if (auto it = s.files.find(k); it != s.files.end()) {
+        if (lifetime == Lifetime::Kept)
+            it->kept = true;
+        if (s.recent.removeOne(k) && !it->kept)
+            s.recent.append(k);
         return it->families;
+    }
     if (!QFileInfo::exists(k))
         return {};
     const int id = QFontDatabase::addApplicationFont(k);
@@ -47,9 +54,14 @@ QStringList FontRegistry::registerFile(const QString &path) {
             QFontDatabase::removeApplicationFont(id);
         return {};
     }
-    s.files.insert(k, Registered{id, families});
+    s.files.insert(k, Registered{id, families, lifetime == Lifetime::Kept});
     for (const QString &family : families)
         s.ours.insert(family);
+    if (lifetime == Lifetime::Recent) {
+        s.recent.append(k);
+        while (s.recent.size() > kRecentFiles)
+            forget(QString(s.recent.first()));
+    }
     return families;
 }
 
@@ -64,6 +76,7 @@ void FontRegistry::forget(const QString &path) {
         return;
     QFontDatabase::removeApplicationFont(it->id);
     s.files.erase(it);
+    s.recent.removeOne(key(path));
     s.ours.clear();
     for (const Registered &r : std::as_const(s.files))
         for (const QString &family : r.families)

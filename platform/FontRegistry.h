@@ -11,9 +11,17 @@ namespace platform {
 // another font when asked for one it does not have.
 class FontRegistry {
 public:
-    // Registers the file unless it is registered already; returns the families it carries, or an
-    // empty list when the file is missing or is not a font the engine accepts (logged).
-    static QStringList registerFile(const QString &path);
+    // A file that is needed for a while (a page's font) stays registered while it is among the
+    // kRecentFiles used last: every registration makes Qt drop its font caches, and every font
+    // registered makes each later font look-up slower, so a reader turning through the whole book
+    // would otherwise get slower with every page. Fonts that ship with the application are kept.
+    enum class Lifetime { Recent, Kept };
+    static constexpr int kRecentFiles = 8;
+
+    // Registers the file unless it is registered already (then it counts as used now); returns
+    // the families it carries, or an empty list when the file is missing or is not a font the
+    // engine accepts (logged).
+    static QStringList registerFile(const QString &path, Lifetime lifetime = Lifetime::Recent);
     static bool isRegistered(const QString &path);
     // Drops the file's registration (before it is deleted or replaced).
     static void forget(const QString &path);

@@ -30,8 +30,11 @@ TableView::TableView(QWidget *parent) : QScrollArea(parent), m_content(new QWidg
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As on a phone: no scroll bar; the wheel, the keys and a drag of the content scroll it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->setObjectName(QStringLiteral("tableContent"));
     setWidget(m_content);
+    m_content->installEventFilter(this);
 }
 
 TableView::~TableView() {
@@ -186,13 +189,67 @@ void TableView::watchCell(TableViewCell *cell) {
     cell->installEventFilter(this);
 }
 
+// A press on the content may become a vertical drag that scrolls it; a sideways one is left to
+// the screen's swipes.
+bool TableView::dragContent(QEvent *event) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF at = mouse->globalPosition();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_drag = DragState::Pressed;
+        m_dragFrom = at;
+        m_dragOffset = contentOffset().y();
+        return false;
+    case QEvent::MouseMove: {
+        if (m_drag == DragState::None || m_drag == DragState::Sideways ||
+            !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPointF moved = at - m_dragFrom;
+        if (m_drag == DragState::Pressed) {
+            if (qAbs(moved.x()) > kTapSlop && qAbs(moved.x()) >= qAbs(moved.y()))
+                m_drag = DragState::Sideways;
+            else if (qAbs(moved.y()) > kTapSlop)
+                m_drag = DragState::Dragging;
+            else
+                return false;
+        }
+        if (m_drag != DragState::Dragging)
+            return false;
+        setContentOffset(QPoint(0, m_dragOffset - qRound(moved.y())), false);
+        event->accept();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton)
+            m_drag = DragState::None;
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool TableView::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (watched == m_content) {
+        if (!mouseEvent)
+            return QScrollArea::eventFilter(watched, event);
+        // A press between the rows (on a header, below the last row) belongs to the table too.
+        dragContent(event);
+        event->accept();
+        return true;
+    }
     auto *cell = qobject_cast<TableViewCell *>(watched);
-    if (cell && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    if (cell && mouseEvent && dragContent(event))
+        return true;
+    if (cell && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
             const QPoint at = mouse->globalPosition().toPoint();
-            if (event->type() == QEvent::MouseButtonPress) {
+            if (type == QEvent::MouseButtonPress) {
                 m_pressedCell = cell;
                 m_pressedAt = at;
             } else if (m_pressedCell == cell && (at - m_pressedAt).manhattanLength() <= kTapSlop) {

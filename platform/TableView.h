@@ -63,8 +63,9 @@ public:
 };
 
 // A scrolling table of sections, each with an optional header view and rows of cells, laid out
-// one under the other at the heights the delegate gives. Its tag (the dynamic property "tag",
-// see ViewStyle.h) tells a screen's tables apart.
+// one under the other at the heights the delegate gives. It scrolls as a phone's does: by a
+// vertical drag of its content, the wheel or the keys, with no scroll bar shown. Its tag (the
+// dynamic property "tag", see ViewStyle.h) tells a screen's tables apart.
 class TableView : public QScrollArea {
     Q_OBJECT
 public:
@@ -131,9 +132,12 @@ private:
         int top = 0;
     };
 
+    enum class DragState { None, Pressed, Dragging, Sideways };
+
     void layoutContent();
     void updateRanges();
     void watchCell(TableViewCell *cell);
+    bool dragContent(QEvent *event);
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
@@ -145,6 +149,9 @@ private:
     QPointer<QVariantAnimation> m_scroll;
     QPointer<TableViewCell> m_pressedCell;
     QPoint m_pressedAt;
+    DragState m_drag = DragState::None;
+    QPointF m_dragFrom;
+    int m_dragOffset = 0;
     bool m_multipleSelectionDuringEditing = false;
 };
 

@@ -8,11 +8,12 @@
 #include "platform/Gestures.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
+#include "platform/JustifiedTextLayout.h"
+#include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PickerView.h"
 #include "platform/Preferences.h"
-#include "platform/ReadOnlyTextView.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
@@ -25,9 +26,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QResizeEvent>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+
+#include <cmath>
 
 using platform::Preferences;
 
@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kPageTableTag = 100;
 constexpr int kTitleHeight = 56;
+constexpr int kTextMargin = 4; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
 // reader says so instead of waiting.
@@ -92,7 +93,6 @@ ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
 
 ReadControllerTarvel::~ReadControllerTarvel() {
     m_closed = true;
-    qDeleteAll(m_measured);
     delete ui;
 }
 
@@ -115,7 +115,8 @@ void ReadControllerTarvel::loadView() {
 
     // The fonts the page and its titles are drawn in ship with the application.
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
-        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)));
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
+                                             platform::FontRegistry::Lifetime::Kept);
 
     ui->myQuranTable_outlet->setDataSource(this);
     ui->myQuranTable_outlet->setDelegate(this);
@@ -284,8 +285,6 @@ void ReadControllerTarvel::reloadDataOfTable() {
     m_sections = surahSections(verses);
     m_builtTextWidth = textWidth();
     table->reloadData();
-    qDeleteAll(m_measured);
-    m_measured.clear();
 
     if (SurahScrollTarget >= 1) {
         int section = 0;
@@ -331,77 +330,90 @@ QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
     return pageFontName(verse.pageNumber);
 }
 
-QTextDocument *ReadControllerTarvel::buildSection(int section, bool keepSpaces, QObject *parent) {
-    auto *document = new QTextDocument(parent);
-    document->setUndoRedoEnabled(false);
-    document->setDefaultFont(font());
-    if (section < 0 || section >= m_sections.size())
-        return document;
-    const PageVerses &verses = pageVerses();
-    const QColor ink = isDayLook() ? Qt::black : Qt::white;
-
-    QTextCursor cursor(document);
-    QTextBlockFormat paragraph;
-    paragraph.setAlignment(Qt::AlignJustify);
-    paragraph.setLayoutDirection(Qt::RightToLeft);
-    cursor.setBlockFormat(paragraph);
-    for (const int index : m_sections[section].verses) {
-        const PageVerse &verse = verses[index];
-        QTextCharFormat format;
-        const QString family = verseFontFamily(verse);
-        // Qt would draw a missing family in some other font; the text view's own font is used then.
-        if (platform::FontRegistry::hasFamily(family)) {
-            format.setFontFamilies({family});
-            format.setFontPointSize(size);
+// One run per verse, in its page's font, with its end mark; the plain spaces of the texts are
+// not shown.
+ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int section, int width, bool *complete) {
+    *complete = true;
+    QList<platform::JustifiedTextLayout::Run> runs;
+    if (section >= 0 && section < m_sections.size()) {
+        const PageVerses &verses = pageVerses();
+        for (const int index : m_sections[section].verses) {
+            const PageVerse &verse = verses[index];
+            platform::JustifiedTextLayout::Run run;
+            const QString family = verseFontFamily(verse);
+            // Qt would draw a missing family in some other font; the view's own font is used then.
+            if (platform::FontRegistry::hasFamily(family)) {
+                run.font = QFont(family);
+                run.font.setPointSize(size);
+                // Unhinted, as a phone draws it: every glyph at its designed advance.
+                run.font.setHintingPreference(QFont::PreferNoHinting);
+            } else {
+                run.font = font();
+                *complete = false;
+            }
+            run.key = index;
+            run.text = QString(verse.text).remove(QLatin1Char(' ')) + verseEnd(verse.idNumber);
+            runs.append(run);
         }
-        const bool recited =
-            verse.suraNumber == RecitedVerseMark.surah && verse.idNumber == RecitedVerseMark.verse;
-        format.setForeground(recited ? QColor(Qt::cyan) : ink);
-        QString text = verse.text;
-        if (!keepSpaces)
-            text.remove(QLatin1Char(' '));
-        cursor.insertText(text + verseEnd(verse.idNumber), format);
     }
-    FinalAttrString = document;
-    return document;
+    auto layout = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
+    layout->layout(width);
+    return layout;
+}
+
+ReadControllerTarvel::SectionText ReadControllerTarvel::sectionLayout(int section) {
+    const LayoutKey key{pageNumber, textWidth(), size};
+    if (key != m_layoutKey) {
+        m_sectionTexts.clear();
+        m_layoutKey = key;
+    }
+    if (auto found = m_sectionTexts.constFind(section); found != m_sectionTexts.constEnd())
+        return *found;
+    bool complete = false;
+    SectionText layout = buildSection(section, key.width, &complete);
+    // A section drawn in a stand-in font is built again once its page font is there.
+    if (complete)
+        m_sectionTexts.insert(section, layout);
+    return layout;
+}
+
+// The colours are the look's and the recited verse's of the moment, not part of the layout.
+void ReadControllerTarvel::colorSection(platform::JustifiedTextLayout &layout) const {
+    const QColor ink = isDayLook() ? Qt::black : Qt::white;
+    const PageVerses &verses = pageVerses();
+    for (int run = 0; run < layout.runs().size(); ++run) {
+        const int index = layout.runs()[run].key;
+        const bool recited = index >= 0 && index < verses.size() &&
+                             verses[index].suraNumber == RecitedVerseMark.surah &&
+                             verses[index].idNumber == RecitedVerseMark.verse;
+        layout.setRunColor(run, recited ? QColor(Qt::cyan) : ink);
+    }
 }
 
 int ReadControllerTarvel::textWidth() const {
-    // The text column is as wide as on the device, or the table when that is narrower.
-    return qMax(1, qMin(platform::Device::pick(280, 572), ui->myQuranTable_outlet->viewport()->width()));
+    // The text column takes the share of the page's width that it has on the device: 280 of a
+    // 320-point phone screen, 572 of a 768-point tablet screen.
+    const int width = ui->myQuranTable_outlet->viewport()->width();
+    return qMax(1, platform::Device::pick(width * 280 / 320, width * 572 / 768));
 }
 
-void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::ReadOnlyTextView *textView,
+void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::JustifiedTextView *textView,
                                                            int section) {
-    // The text measured for this row is the one shown when it is the same (the page table has no
-    // plain spaces); otherwise it is built again without them.
-    QTextDocument *document = m_measured.take(section);
-    if (document && document->toPlainText().contains(QLatin1Char(' '))) {
-        delete document;
-        document = nullptr;
-    }
-    if (!document)
-        document = buildSection(section, false, nullptr);
-    FinalAttrString = document;
+    FinalAttrString = sectionLayout(section);
+    colorSection(*FinalAttrString);
     applyLook();
-    // The text view's own first text goes with its control; the texts given to it are ours.
-    QTextDocument *previous = textView->document();
-    const bool ours = previous && previous != document && previous->parent() == textView;
-    document->setParent(textView);
-    textView->setDocument(document);
-    if (ours)
-        delete previous;
-    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textView->setTextLayout(FinalAttrString);
 }
 
 QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
-    QTextDocument *document = buildSection(section, true, nullptr);
-    document->setTextWidth(width);
-    const QSize fitting = document->size().toSize();
+    SectionText layout = sectionLayout(section);
     applyLook();
-    delete m_measured.take(section);
-    m_measured.insert(section, document);
-    return fitting;
+    if (layout->width() != width) {
+        // Measured at another width than the page's column: laid out for that once, not kept.
+        bool complete = false;
+        layout = buildSection(section, width, &complete);
+    }
+    return QSize(width, int(std::ceil(layout->size().height())) + 2 * kTextMargin);
 }
 
 int ReadControllerTarvel::numberOfSectionsInTableView(platform::TableView *tableView) {
@@ -422,24 +434,11 @@ ReadControllerTarvel::tableView_cellForRowAtIndexPath(platform::TableView *table
             cell = new ReadCell;
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
             cell->setBackgroundColor(QColor());
-            platform::ReadOnlyTextView *text = cell->readTextView_outlet;
-            text->viewport()->setAutoFillBackground(false);
-            QPalette p = text->palette();
-            p.setColor(QPalette::Base, Qt::transparent);
-            text->setPalette(p);
         }
-        // The text is laid out at the measured width at once, not again when the cell is placed
-        // (each change of these lays out the text shown, so only real changes are made).
-        platform::ReadOnlyTextView *text = cell->readTextView_outlet;
-        if (text->lineWrapMode() != QTextEdit::FixedPixelWidth ||
-            text->lineWrapColumnOrWidth() != textWidth()) {
-            text->setFixedWidth(textWidth());
-            text->setLineWrapMode(QTextEdit::FixedPixelWidth);
-            text->setLineWrapColumnOrWidth(textWidth());
-        }
-        LoadDatOnQuranTextField_ofIndex(cell->readTextView_outlet, indexPath.section);
-        cell->readTextView_outlet->setLayoutDirection(Qt::RightToLeft);
-        cell->readTextView_outlet->setAlignment(Qt::AlignJustify);
+        platform::JustifiedTextView *text = cell->readTextView_outlet;
+        text->setFixedWidth(textWidth());
+        text->setContentsMargins(0, kTextMargin, 0, kTextMargin);
+        LoadDatOnQuranTextField_ofIndex(text, indexPath.section);
         return cell;
     }
 

@@ -13,13 +13,13 @@
 #include <memory>
 
 class QAbstractButton;
-class QTextDocument;
 
 namespace Ui {
 class ReadControllerTarvel;
 }
 namespace platform {
-class ReadOnlyTextView;
+class JustifiedTextLayout;
+class JustifiedTextView;
 class Slider;
 class SwipeRecognizer;
 class TapRecognizer;
@@ -51,9 +51,10 @@ public:
     int fromSchedule = 0;
 
     // ---- screen state
-    int size = 25;                           // point size of the page text
-    int SelectedIndex = 0;                   // the verse of the page to recite
-    QPointer<QTextDocument> FinalAttrString; // the text last built for a section
+    using SectionText = std::shared_ptr<platform::JustifiedTextLayout>;
+    int size = 25;               // point size of the page text
+    int SelectedIndex = 0;       // the verse of the page to recite
+    SectionText FinalAttrString; // the text last built for a section
     platform::SwipeRecognizer *swipeLeft = nullptr;
     platform::SwipeRecognizer *swipeRight = nullptr;
     platform::TapRecognizer *tap = nullptr;
@@ -84,7 +85,7 @@ public:
     void LoadTopSurahNameAndJuzzName();
     void LoadDatOnQuranTextField();
     void reloadDataOfTable();
-    void LoadDatOnQuranTextField_ofIndex(platform::ReadOnlyTextView *textView, int section);
+    void LoadDatOnQuranTextField_ofIndex(platform::JustifiedTextView *textView, int section);
     QSize getCellHeight_ofIndex(int width, int section);
     QString getSurahNameFromPage(int page) const;
     QString GetJuzNameFromPAge(int page) const;
@@ -169,7 +170,9 @@ private:
     bool ensurePageFont(int page);
     void showConnectionAlert();
     QString verseFontFamily(const PageVerse &verse);
-    QTextDocument *buildSection(int section, bool keepSpaces, QObject *parent);
+    SectionText sectionLayout(int section);
+    SectionText buildSection(int section, int width, bool *complete);
+    void colorSection(platform::JustifiedTextLayout &layout) const;
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);
     void setUserInteractionEnabled(bool enabled);
@@ -179,10 +182,20 @@ private:
     Ui::ReadControllerTarvel *ui = nullptr;
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections;         // of the page being built
-    QHash<int, QTextDocument *> m_measured; // section texts measured for this build, not yet shown
+    QHash<int, SectionText> m_sectionTexts; // laid out once for m_layoutKey, by section
     QHash<int, int> m_fontRequests;         // page -> requests made for its font by this reader
     bool m_closed = false;
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build
     bool m_menusShown = false;
+
+    // The sections' layouts are kept while the page, the column's width and the text size stay;
+    // their colours are applied at every build, so a new look or recited verse keeps them.
+    struct LayoutKey {
+        int page = 0;
+        int width = 0;
+        int size = 0;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    LayoutKey m_layoutKey;
 };

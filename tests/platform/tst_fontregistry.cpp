@@ -1,5 +1,5 @@
-// Font files registered once, families looked up by their exact name, and files that are no
-// font refused without harm.
+// Font files registered once, families looked up by their exact name, only the files used last
+// kept registered, and files that are no font refused without harm.
 #include "platform/FontRegistry.h"
 #include "platform/Paths.h"
 
@@ -41,6 +41,43 @@ private slots:
         QVERIFY(!FontRegistry::hasFamily("AQF_P001_HA"));
         QCOMPARE(FontRegistry::registerFile(file), QStringList{"AQF_P001_HA"});
         FontRegistry::forget(file);
+    }
+
+    // Only the files used last stay registered (each registration slows every later font
+    // look-up); fonts that ship with the application stay for good.
+    void keepsOnlyTheFilesUsedLast() {
+        const QString bundled = m_dir.filePath("bundled.ttf");
+        QVERIFY(QFile::copy(platform::Paths::bundleResource("noorehira.ttf"), bundled));
+        QVERIFY(!FontRegistry::registerFile(bundled, FontRegistry::Lifetime::Kept).isEmpty());
+        QStringList pages;
+        for (int page = 0; page <= FontRegistry::kRecentFiles + 2; ++page) {
+            pages << m_dir.filePath(QStringLiteral("recent_%1.ttf").arg(page));
+            QVERIFY(QFile::copy(platform::Paths::bundleResource("AQF_P001_HA.ttf"), pages.last()));
+        }
+        for (int page = 0; page < FontRegistry::kRecentFiles; ++page)
+            QCOMPARE(FontRegistry::registerFile(pages[page]), QStringList{"AQF_P001_HA"});
+        // Using the first again keeps it; the next new file pushes out the second.
+        FontRegistry::registerFile(pages[0]);
+        FontRegistry::registerFile(pages[FontRegistry::kRecentFiles]);
+        QVERIFY(FontRegistry::isRegistered(pages[0]));
+        QVERIFY(!FontRegistry::isRegistered(pages[1]));
+        FontRegistry::registerFile(pages[FontRegistry::kRecentFiles + 1]);
+        FontRegistry::registerFile(pages[FontRegistry::kRecentFiles + 2]);
+        QVERIFY(!FontRegistry::isRegistered(pages[2]));
+        QVERIFY(!FontRegistry::isRegistered(pages[3]));
+        QVERIFY(FontRegistry::isRegistered(pages[0]));
+        QVERIFY(FontRegistry::isRegistered(bundled));
+        QVERIFY(FontRegistry::hasFamily("AQF_P001_HA"));
+        int registered = 0;
+        for (const QString &page : std::as_const(pages))
+            registered += FontRegistry::isRegistered(page) ? 1 : 0;
+        QCOMPARE(registered, FontRegistry::kRecentFiles);
+        // A forgotten file may come back.
+        QCOMPARE(FontRegistry::registerFile(pages[1]), QStringList{"AQF_P001_HA"});
+        for (const QString &page : std::as_const(pages))
+            FontRegistry::forget(page);
+        QVERIFY(!FontRegistry::hasFamily("AQF_P001_HA"));
+        FontRegistry::forget(bundled);
     }
 
     void refusesWhatIsNoFont_data() {

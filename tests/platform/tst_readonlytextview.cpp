@@ -1,9 +1,15 @@
 // Text views show text and follow links, and nothing else: no focus, caret, selection or copy.
+// The view of a laid-out paragraph is read-only alike, and draws each run in its own colour.
+#include "platform/FontRegistry.h"
+#include "platform/JustifiedTextView.h"
+#include "platform/Paths.h"
 #include "platform/ReadOnlyTextView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QtTest>
+
+#include <cmath>
 
 using platform::ReadOnlyTextView;
 using Action = ReadOnlyTextView::EditAction;
@@ -52,6 +58,61 @@ private slots:
         QVERIFY(!(view.textInteractionFlags() &
                   (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)));
         QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("ٱللَّهِ")));
+    }
+
+    void laidOutTextIsReadOnlyAndColouredByRun() {
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource("AQF_P001_HA.ttf"),
+                                             platform::FontRegistry::Lifetime::Kept);
+        QFont font("AQF_P001_HA");
+        font.setPointSize(22);
+        const QString words = QString::fromUtf8("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ ").replace(' ', QChar(0x2004));
+        auto layout = std::make_shared<platform::JustifiedTextLayout>(
+            QList<platform::JustifiedTextLayout::Run>{
+                {words, font, 0, Qt::black}, {words, font, 1, Qt::cyan}, {words, font, 2, Qt::black}},
+            Qt::RightToLeft);
+        layout->layout(240);
+        QVERIFY(layout->lines().size() >= 3);
+
+        QApplication::clipboard()->setText("before");
+        platform::JustifiedTextView view;
+        view.setContentsMargins(0, 4, 0, 4);
+        view.setTextLayout(layout);
+        view.resize(view.sizeHint());
+        QCOMPARE(view.sizeHint(), QSize(240, int(std::ceil(layout->size().height())) + 8));
+        QPalette white = view.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        view.setPalette(white);
+        view.setAutoFillBackground(true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!view.hasFocus());
+        QCOMPARE(view.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(view.contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+        // The cyan run is drawn where the view says it is, and nowhere else.
+        const QList<QRect> cyan = view.rectsForKey(1);
+        QVERIFY(!cyan.isEmpty());
+        const QImage image = view.grab().toImage();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 200 && c.green() > 200 && c.red() < 60) {
+                    bool within = false;
+                    for (const QRect &r : cyan)
+                        within = within || r.adjusted(-8, -8, 8, 8).contains(x, y);
+                    ++(within ? inside : outside);
+                }
+            }
+        QVERIFY(inside > 50);
+        QCOMPARE(outside, 0);
+        for (const QRect &r : cyan)
+            QCOMPARE(view.keyAt(r.center()), 1);
     }
 };
 

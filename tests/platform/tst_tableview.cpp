@@ -1,11 +1,12 @@
 // The table: sections laid out at the delegate's heights under their header views, cells
 // handed back for reuse, a tap on a row reported with its place, and scrolling kept within
-// the content.
+// the content, by a drag, the wheel and the keys, with no scroll bar shown.
 #include "platform/Animation.h"
 #include "platform/TableView.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -130,6 +131,52 @@ private slots:
         m_table->setContentOffset({0, 0}, true);
         QVERIFY(m_table->isScrollAnimating());
         QTRY_COMPARE(m_table->contentOffset().y(), 0);
+    }
+
+    // No scroll bar is shown, yet a vertical drag of the content, the wheel and the keys scroll;
+    // a sideways drag is left to the screen's swipes, and a drag selects no row.
+    void scrollingWithoutAScrollBar_data() {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("drag up on a row") << QPoint(150, 150) << QPoint(160, 90) << 60;
+        QTest::newRow("drag up on a section header") << QPoint(150, 140) << QPoint(150, 40) << 100;
+        QTest::newRow("sideways") << QPoint(40, 150) << QPoint(240, 130) << 0;
+        QTest::newRow("within the tap slop") << QPoint(150, 150) << QPoint(150, 144) << 0;
+    }
+    void scrollingWithoutAScrollBar() {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, offset);
+        QVERIFY(!m_table->verticalScrollBar()->isVisible());
+        m_table->setContentOffset({0, 40}, false);
+        // The press lands on whatever is shown there, as a finger's would.
+        QWidget *target = m_table->viewport()->childAt(from);
+        QVERIFY(target);
+        // Where the finger is on the screen, in the pressed widget, which moves as the content does.
+        const QPoint origin = m_table->viewport()->mapToGlobal(QPoint(0, 0));
+        const auto local = [&](QPoint p) { return target->mapFromGlobal(origin + p); };
+        QTest::mousePress(target, Qt::LeftButton, {}, local(from));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(target, local(from + (to - from) * step / 4));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, local(to));
+        QCOMPARE(m_table->contentOffset().y(), 40 + offset);
+        QVERIFY(m_source.selected.isEmpty() || (to - from).manhattanLength() <= 10);
+    }
+    void wheelAndKeys() {
+        QVERIFY(!m_table->verticalScrollBar()->isVisible());
+        const QPoint at = m_table->viewport()->rect().center();
+        QWheelEvent wheel(at, m_table->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_table->viewport(), &wheel);
+        QVERIFY(m_table->contentOffset().y() > 0);
+        m_table->setContentOffset({0, 0}, false);
+        m_table->setFocus();
+        QTest::keyClick(m_table.get(), Qt::Key_PageDown);
+        QVERIFY(m_table->contentOffset().y() > 0);
+        QTest::keyClick(m_table.get(), Qt::Key_Home);
+        QTest::keyClick(m_table.get(), Qt::Key_PageUp);
+        QCOMPARE(m_table->contentOffset().y(), 0);
     }
 
     void headerView() {

@@ -7,9 +7,9 @@
 #include "platform/Config.h"
 #include "platform/FontRegistry.h"
 #include "platform/HttpClient.h"
+#include "platform/JustifiedTextView.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
-#include "platform/ReadOnlyTextView.h"
 #include "reader/ReadCell.h"
 #include "store/DataManagerHey.h"
 
@@ -19,8 +19,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QtTest>
 
 namespace readertest {
@@ -145,14 +143,18 @@ QList<Run> sectionRuns(ReadControllerTarvel *reader, int section) {
     auto *readCell = qobject_cast<ReadCell *>(cell);
     if (!readCell)
         return runs;
-    QTextDocument *document = readCell->readTextView_outlet->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            runs.append(Run{format.fontFamilies().toStringList().value(0), fragment.text(),
-                            format.foreground().color()});
-        }
+    const std::shared_ptr<const platform::JustifiedTextLayout> &layout =
+        readCell->readTextView_outlet->textLayout();
+    if (!layout)
+        return runs;
+    // Neighbouring verses of one font and colour read as one run, as they would in a text view.
+    for (const platform::JustifiedTextLayout::Run &run : layout->runs()) {
+        const QString family = run.font.family();
+        if (!runs.isEmpty() && runs.last().family == family && runs.last().color == run.color)
+            runs.last().text += run.text;
+        else
+            runs.append(Run{family, run.text, run.color});
+    }
     return runs;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Config.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
+#include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Slider.h"
@@ -304,11 +305,10 @@ private slots:
         QCOMPARE(ui->brightnessSlider_outlet->value(), alpha);
         QCOMPARE(platform::viewAlpha(ui->myQuranTable_outlet), alpha);
         QCOMPARE(platform::viewAlpha(ui->QuranTextField_outlet), alpha);
-        QTextCharFormat format;
         auto *cell = ui->myQuranTable_outlet->cellForRowAtIndexPath({0, 0});
-        QTextCursor cursor(cell->findChild<QTextEdit *>("readTextView_outlet")->document());
-        cursor.movePosition(QTextCursor::NextCharacter);
-        QCOMPARE(cursor.charFormat().fontPointSize(), double(size));
+        auto *text = cell->findChild<platform::JustifiedTextView *>("readTextView_outlet");
+        QVERIFY(text && text->textLayout());
+        QCOMPARE(text->textLayout()->runs().first().font.pointSize(), size);
         // What was stored stays as it was.
         QCOMPARE(Preferences::standard().object("FontSize"), fontSize);
     }

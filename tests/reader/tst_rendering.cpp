@@ -1,21 +1,25 @@
 // Pages drawn offscreen, as a user would see them, into PNG files under the build folder
 // (QURAN_RENDER_DIR); each verse's run is set in its own page's font, every character of it is
-// in that font, and no plain space is left in the text shown.
+// in that font, and no plain space is left in the text shown. Pages 2 and 440 are drawn in both
+// looks and at the largest sizes too, to look at their justified lines.
 #include "platform/Alert.h"
+#include "platform/Config.h"
 #include "platform/HttpClient.h"
 #include "platform/Paths.h"
+#include "platform/Preferences.h"
 #include "tests/reader/ReaderFixture.h"
 
 #include "ui_ReadControllerTarvel.h"
 
 #include <QRawFont>
+#include <QScrollBar>
 #include <QtTest>
 
 class RenderingTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<readertest::Home> m_home;
-    const QList<int> m_pages{1, 2, 50, 187, 300, 604};
+    const QList<int> m_pages{1, 2, 50, 187, 300, 440, 604};
 
 private slots:
     void initTestCase() {
@@ -66,6 +70,56 @@ private slots:
             qEnvironmentVariable("QURAN_RENDER_DIR") + QStringLiteral("/page_%1.png").arg(page);
         QVERIFY(screen.stack->grab().save(png));
         QVERIFY(platform::Alert::shown().isEmpty());
+    }
+
+    void looksAndSizes_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("day");
+        QTest::addColumn<QString>("idiom");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QSize>("window");
+        for (int page : {2, 440})
+            for (bool day : {false, true}) {
+                const char *look = day ? "day" : "night";
+                QTest::addRow("page_%d_%s_30pt", page, look)
+                    << page << day << "phone" << 30 << QSize(390, 844);
+                QTest::addRow("page_%d_%s_70pt", page, look)
+                    << page << day << "tablet" << 70 << QSize(768, 1024);
+            }
+    }
+    void looksAndSizes() {
+        QFETCH(int, page);
+        QFETCH(bool, day);
+        QFETCH(QString, idiom);
+        QFETCH(int, size);
+        QFETCH(QSize, window);
+        m_home->reset();
+        platform::Reachability::force(false);
+        QVERIFY(readertest::installPageFonts({page}));
+        platform::Config::set("Idiom", idiom);
+        platform::Preferences::standard().setString("Day", day ? "1" : "0");
+        platform::Preferences::standard().setInteger("FontSize", size);
+        readertest::Screen screen = readertest::openReader(page);
+        const bool shown = readertest::waitForPage(screen.reader, page);
+        bool laidOutAgain = true;
+        if (screen.stack->size() != window) {
+            screen.stack->resize(window);
+            laidOutAgain = readertest::waitForPage(screen.reader, page);
+        }
+        platform::Config::set("Idiom", QString());
+        QVERIFY(shown && laidOutAgain);
+
+        const QColor ink = day ? Qt::black : Qt::white;
+        for (const readertest::Run &run : readertest::sectionRuns(screen.reader, 0))
+            QCOMPARE(run.color, ink);
+        platform::TableView *table = screen.reader->outlets()->myQuranTable_outlet;
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        const QImage image = screen.stack->grab().toImage();
+        // The page's own background reaches the window's edges: no scroll bar's grey.
+        const QPoint edge = table->mapTo(screen.stack.get(), QPoint(table->width() - 2, table->height() / 2));
+        QCOMPARE(image.pixelColor(edge), day ? QColor(Qt::white) : QColor(Qt::black));
+        QVERIFY(image.save(qEnvironmentVariable("QURAN_RENDER_DIR") + QLatin1Char('/') +
+                           QLatin1String(QTest::currentDataTag()) + QStringLiteral(".png")));
     }
 };
 

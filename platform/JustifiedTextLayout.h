@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPair>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QTextLine;
+
+namespace platform {
+
+// One paragraph of text in runs, each with its own font and a key saying what it belongs to,
+// shaped and broken into lines once for a width. A justified line is stretched to both edges
+// only at the gaps between its words: the glyphs of a word keep the places the font shaped
+// them in (Qt's own justification of Arabic spreads the letters of words apart). Colours are
+// not part of the layout, so a new look or a highlighted run needs no new layout.
+class JustifiedTextLayout {
+public:
+    struct Run {
+        QString text;
+        QFont font;
+        int key = -1; // what the run stands for (a verse); -1 for none
+        QColor color; // invalid: the painter's pen
+    };
+
+    // A word, or the part of a word within one run, as drawn.
+    struct Piece {
+        QGlyphRun glyphs; // positions in layout coordinates
+        QRectF rect;      // its advance box on its line
+        int run = 0;
+        int line = 0;
+        int start = 0; // in text()
+        int length = 0;
+    };
+
+    struct Line {
+        QRectF rect; // the full line: the layout's width, the line's height
+        int start = 0;
+        int length = 0;
+        qreal naturalWidth = 0;
+        int gaps = 0;    // gaps between words that took extra width
+        qreal extra = 0; // width added to each of them
+        int firstPiece = 0;
+        int pieceCount = 0;
+    };
+
+    JustifiedTextLayout() = default;
+    JustifiedTextLayout(QList<Run> runs, Qt::LayoutDirection direction, bool justified = true);
+
+    // Shapes the text and breaks it into lines of this width (all but the paragraph's last
+    // line are justified when the layout is).
+    void layout(qreal width);
+
+    const QList<Run> &runs() const { return m_runs; }
+    const QString &text() const { return m_text; }
+    int runStart(int run) const { return m_runStarts.value(run); }
+    Qt::LayoutDirection direction() const { return m_direction; }
+    bool isJustified() const { return m_justified; }
+
+    qreal width() const { return m_width; }
+    QSizeF size() const { return QSizeF(m_width, m_height); }
+    const QList<Line> &lines() const { return m_lines; }
+    const QList<Piece> &pieces() const { return m_pieces; }
+
+    void setRunColor(int run, const QColor &color);
+    // Draws the pieces that meet the clip (layout coordinates; an empty clip draws all).
+    void draw(QPainter *painter, const QPointF &origin, const QRectF &clip = QRectF()) const;
+
+    // The key of the run drawn at a point (layout coordinates), or -1. A point in the gap
+    // between two words belongs to the nearer word of that line.
+    int keyAt(const QPointF &point) const;
+    // Where a key's runs are drawn: one rectangle per line they reach.
+    QList<QRectF> rectsForKey(int key) const;
+
+    // Characters that separate words: lines break and stretch there.
+    static bool isGap(QChar c);
+
+private:
+    void addLine(const QTextLine &line, bool last);
+    QList<quint32> gapGlyphs(const QRawFont &font);
+
+    QList<Run> m_runs;
+    QList<int> m_runStarts;
+    QString m_text;
+    QString m_gapCharacters; // the gap characters the text uses
+    QList<QPair<QRawFont, QList<quint32>>> m_gapGlyphs;
+    Qt::LayoutDirection m_direction = Qt::RightToLeft;
+    bool m_justified = true;
+    qreal m_width = 0;
+    qreal m_height = 0;
+    QList<Line> m_lines;
+    QList<Piece> m_pieces;
+};
+
+} // namespace platform

@@ -37,7 +37,8 @@ ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 namespace {
 
 constexpr int kPageTableTag = 100;
-constexpr int kTitleHeight = 56;
+constexpr int kTitleHeight = 64; // the surah and juz titles, at a phone's title size
+constexpr int kTitleMargin = 4;
 constexpr double kMenuSeconds = 0.4;
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
 // reader says so instead of waiting.
@@ -598,10 +599,7 @@ void ReadControllerTarvel::resizeEvent(QResizeEvent *event) {
 void ReadControllerTarvel::layoutScreen() {
     const int w = width();
     const int h = height();
-    ui->topRightBtn_outlet->move(4, 6);
-    ui->topLeftBtn_outlet->move(w - 48, 6);
-    ui->surahTopLabel_outlet->setGeometry(52, 2, qMax(0, w - 104), 30);
-    ui->juzzTopLabel_outlet->setGeometry(52, 32, qMax(0, w - 104), 22);
+    layoutTitles();
 
     QWidget *top = ui->topMenu_outlet;
     QWidget *bottom = ui->bottomMenu_outlet;
@@ -633,6 +631,22 @@ void ReadControllerTarvel::layoutScreen() {
     ui->pickerView_outlet->setGeometry(20, 8, qMax(0, w - 40), ui->pickerView_outlet->height());
     for (QWidget *cover : {ui->bookmarksChooseView_outlet, ui->view_reciterOptionsView})
         cover->setGeometry(rect());
+}
+
+void ReadControllerTarvel::layoutTitles() {
+    // A right-to-left book: the arrow at the left turns to the next page, the one at the right
+    // back; each sits on its own side and points outward.
+    const int w = width();
+    QWidget *left = ui->topLeftBtn_outlet;
+    QWidget *right = ui->topRightBtn_outlet;
+    left->move(kTitleMargin, (kTitleHeight - left->height()) / 2);
+    right->move(w - kTitleMargin - right->width(), (kTitleHeight - right->height()) / 2);
+    const int x = left->geometry().right() + 1 + kTitleMargin;
+    const int titleWidth = qMax(0, right->x() - kTitleMargin - x);
+    QLabel *surah = ui->surahTopLabel_outlet;
+    QLabel *juz = ui->juzzTopLabel_outlet;
+    surah->setGeometry(x, 0, titleWidth, surah->height());
+    juz->setGeometry(x, surah->height(), titleWidth, juz->height());
 }
 
 void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {

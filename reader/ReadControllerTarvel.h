@@ -174,6 +174,7 @@ private:
     void placeAboveBottomMenu(QWidget *panel);
     void setUserInteractionEnabled(bool enabled);
     void layoutScreen();
+    void layoutTitles();
     void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
 
     Ui::ReadControllerTarvel *ui = nullptr;

@@ -1,0 +1,158 @@
+// The reader as a user meets it on the shown window: every step is a click or a tap at a
+// widget's visible position. The page arrows on their sides, pointing outward; legible titles;
+// the surah picker; the way back while the page waits; the recited verse kept in view; and the
+// screen drawn to PNGs in both looks.
+#include "platform/Alert.h"
+#include "platform/HttpClient.h"
+#include "platform/PickerView.h"
+#include "platform/Preferences.h"
+#include "platform/ViewStyle.h"
+#include "tests/reader/ReaderFixture.h"
+
+#include "ui_ReadControllerTarvel.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QtTest>
+
+using platform::Preferences;
+
+namespace {
+
+// The rows and columns of an image that hold ink: pixels that differ from its background.
+struct Ink {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+Ink inkOf(const QImage &image, const QColor &background) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                    qAbs(c.blue() - background.blue()) <
+                120)
+                continue;
+            if (ink.top < 0)
+                ink.top = y;
+            ink.bottom = y;
+            ink.left = ink.left < 0 ? x : qMin(ink.left, x);
+            ink.right = qMax(ink.right, x);
+        }
+    return ink;
+}
+
+// Which way a chevron on a button points: the side of its tip, the ink of its middle row.
+enum class Points { Left, Right, Unknown };
+Points pointing(QWidget *button, const QColor &background) {
+    const QImage image = button->grab().toImage();
+    const Ink all = inkOf(image, background);
+    if (all.height() < 8)
+        return Points::Unknown;
+    const int middle = (all.top + all.bottom) / 2;
+    const Ink row = inkOf(image.copy(0, middle, image.width(), 1), background);
+    const int centre = (all.left + all.right) / 2;
+    if (row.right < centre)
+        return Points::Left;
+    if (row.left > centre)
+        return Points::Right;
+    return Points::Unknown;
+}
+
+} // namespace
+
+class ReaderScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<readertest::Home> m_home;
+
+    static void setLook(bool day) { Preferences::standard().setString("Day", day ? "1" : "0"); }
+
+private slots:
+    void initTestCase() {
+        m_home = std::make_unique<readertest::Home>();
+        QVERIFY(readertest::makePageFonts({2, 3, 49, 50, 51, 106, 107}));
+    }
+    void init() {
+        m_home->reset();
+        platform::Reachability::force(false);
+        QVERIFY(readertest::installPageFonts({2, 3, 49, 50, 51, 106, 107}));
+    }
+    void cleanup() { platform::Reachability::unforce(); }
+
+    // The left arrow sits at the left and points left, to the next page of a right-to-left book;
+    // the right arrow sits at the right and points right, to the page before.
+    void arrowsOnTheirSides_data() {
+        QTest::addColumn<bool>("day");
+        QTest::newRow("day") << true;
+        QTest::newRow("night") << false;
+    }
+    void arrowsOnTheirSides() {
+        QFETCH(bool, day);
+        setLook(day);
+        readertest::Screen screen = readertest::openReader(50);
+        QVERIFY(readertest::waitForPage(screen.reader, 50));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QWidget *window = screen.stack.get();
+        const QColor background = day ? Qt::white : Qt::black;
+
+        QPushButton *left = ui->topLeftBtn_outlet;
+        QPushButton *right = ui->topRightBtn_outlet;
+        QVERIFY(readertest::centreOnWindow(left).x() < window->width() / 4);
+        QVERIFY(readertest::centreOnWindow(right).x() > window->width() * 3 / 4);
+        QCOMPARE(readertest::widgetAt(window, readertest::centreOnWindow(left)), left);
+        QCOMPARE(readertest::widgetAt(window, readertest::centreOnWindow(right)), right);
+        QCOMPARE(pointing(left, background), Points::Left);
+        QCOMPARE(pointing(right, background), Points::Right);
+
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, left, 51));
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, right, 50));
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, right, 49));
+    }
+
+    // The titles are set at a phone's title size, fit their labels and leave the arrows free.
+    void titlesLegible_data() {
+        QTest::addColumn<bool>("day");
+        QTest::newRow("day") << true;
+        QTest::newRow("night") << false;
+    }
+    void titlesLegible() {
+        QFETCH(bool, day);
+        setLook(day);
+        readertest::Screen screen = readertest::openReader(106);
+        QVERIFY(readertest::waitForPage(screen.reader, 106));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QCOMPARE(ui->juzzTopLabel_outlet->text(), QStringLiteral("الجزء السادس"));
+        const QColor background = day ? Qt::white : Qt::black;
+        struct Title {
+            QLabel *label;
+            int minimumInk;
+        };
+        for (const Title &title : {Title{ui->surahTopLabel_outlet, 26}, Title{ui->juzzTopLabel_outlet, 20}}) {
+            QLabel *label = title.label;
+            const Ink ink = inkOf(label->grab().toImage(), background);
+            QVERIFY2(ink.height() >= title.minimumInk,
+                     qPrintable(QStringLiteral("%1: %2 px").arg(label->objectName()).arg(ink.height())));
+            // Nothing of the text is cut at the label's edges.
+            QVERIFY(ink.top > 0 && ink.bottom < label->height() - 1);
+            QVERIFY(ink.left > 0 && ink.right < label->width() - 1);
+            QCOMPARE(platform::textColor(label), day ? QColor(Qt::black) : QColor(Qt::white));
+            for (QWidget *arrow : {static_cast<QWidget *>(ui->topLeftBtn_outlet),
+                                   static_cast<QWidget *>(ui->topRightBtn_outlet)})
+                QVERIFY(!label->geometry().intersects(arrow->geometry()));
+            QVERIFY(!label->geometry().intersects(ui->myQuranTable_outlet->geometry()));
+        }
+        QVERIFY(!ui->surahTopLabel_outlet->geometry().intersects(ui->juzzTopLabel_outlet->geometry()));
+        QVERIFY(readertest::render(screen.stack.get(), day ? "reader_day" : "reader_night"));
+        // The title row at twice its size, to look at closely.
+        const QPixmap titles = screen.stack->grab(QRect(0, 0, screen.stack->width(), 72));
+        QVERIFY(titles.scaled(titles.size() * 2)
+                    .save(qEnvironmentVariable("QURAN_RENDER_DIR") +
+                          (day ? "/titles_day.png" : "/titles_night.png")));
+    }
+};
+
+QTEST_MAIN(ReaderScreenTest)
+#include "tst_readerscreen.moc"

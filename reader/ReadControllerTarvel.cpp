@@ -202,6 +202,7 @@ void ReadControllerTarvel::LoadAndSetQuranText() {
     pageNumber = clampPage(pageNumber);
     SelectedIndex = 0;
     LoadTopSurahNameAndJuzzName();
+    selectSurahOfPageInPicker();
     LoadDatOnQuranTextField();
 }
 
@@ -537,6 +538,32 @@ QString ReadControllerTarvel::pickerView_titleForRow_forComponent(int row, int) 
     return row >= 0 && row < pickerArray.size() ? pickerArray[row].name : QString();
 }
 
+// The picker shows the surah of the page shown: the row picked last while its surah is on the
+// page, else the surah the title names (the page's last verse's).
+void ReadControllerTarvel::selectSurahOfPageInPicker() {
+    platform::PickerView *picker = ui->pickerView_outlet;
+    const PageVerses &verses = pageVerses();
+    if (verses.isEmpty() || pickerArray.isEmpty())
+        return;
+    auto onPage = [&verses](int surah) {
+        for (const PageVerse &verse : verses)
+            if (verse.suraNumber == surah)
+                return true;
+        return false;
+    };
+    int row = picker->selectedRowInComponent(0);
+    if (row < 0 || row >= pickerArray.size() || !onPage(integerOf(pickerArray[row].number))) {
+        const int surah = verses.last().suraNumber;
+        row = -1;
+        for (int i = 0; i < pickerArray.size() && row < 0; ++i)
+            if (integerOf(pickerArray[i].number) == surah)
+                row = i;
+        if (row < 0)
+            return;
+    }
+    picker->selectRow(row, 0, false);
+}
+
 void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
     if (m_closed || row < 0 || row >= pickerArray.size())
         return;
@@ -768,6 +795,7 @@ void ReadControllerTarvel::AddModeView() {
 
 void ReadControllerTarvel::AddNavigateView() {
     placeAboveBottomMenu(ui->navigateChooseView_outlet);
+    selectSurahOfPageInPicker();
 }
 
 void ReadControllerTarvel::RemoveAllSubviews() {

@@ -175,6 +175,7 @@ private:
     void setUserInteractionEnabled(bool enabled);
     void layoutScreen();
     void layoutTitles();
+    void selectSurahOfPageInPicker();
     void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
 
     Ui::ReadControllerTarvel *ui = nullptr;

@@ -68,15 +68,42 @@ class ReaderScreenTest : public QObject {
 
     static void setLook(bool day) { Preferences::standard().setString("Day", day ? "1" : "0"); }
 
+    // Taps the page for the menus and presses a bottom-menu option.
+    static bool openOption(ReadControllerTarvel *reader, int option) {
+        if (!readertest::showMenus(reader))
+            return false;
+        const Ui::ReadControllerTarvel *ui = reader->outlets();
+        const QList<QWidget *> buttons = {ui->bottomOptionBtn1, ui->bottomOptionBtn2, ui->bottomOptionBtn3,
+                                          ui->bottomOptionBtn4, ui->bottomOptionBtn5};
+        readertest::clickAt(buttons.at(option - 1));
+        return true;
+    }
+
+    // The centre of a picker row as the window shows it, once it is scrolled into view.
+    static QPoint rowOnWindow(platform::PickerView *picker, int row) {
+        picker->scrollToItem(picker->item(row));
+        const QRect rect = picker->visualItemRect(picker->item(row));
+        return picker->viewport()->mapTo(picker->window(), rect.center());
+    }
+    static bool pickRow(ReadControllerTarvel *reader, int row, int page) {
+        platform::PickerView *picker = reader->outlets()->pickerView_outlet;
+        const QPoint at = rowOnWindow(picker, row);
+        if (readertest::widgetAt(picker->window(), at) != picker->viewport())
+            return false;
+        QSignalSpy spy(reader, &ReadControllerTarvel::pageTableReloaded);
+        QTest::mouseClick(picker->window()->windowHandle(), Qt::LeftButton, {}, at);
+        return (!spy.isEmpty() || spy.wait(5000)) && spy.last().value(0).toInt() == page;
+    }
+
 private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
-        QVERIFY(readertest::makePageFonts({2, 3, 49, 50, 51, 106, 107}));
+        QVERIFY(readertest::makePageFonts({2, 3, 49, 50, 51, 105, 106, 107}));
     }
     void init() {
         m_home->reset();
         platform::Reachability::force(false);
-        QVERIFY(readertest::installPageFonts({2, 3, 49, 50, 51, 106, 107}));
+        QVERIFY(readertest::installPageFonts({2, 3, 49, 50, 51, 105, 106, 107}));
     }
     void cleanup() { platform::Reachability::unforce(); }
 
@@ -151,6 +178,51 @@ private slots:
         QVERIFY(titles.scaled(titles.size() * 2)
                     .save(qEnvironmentVariable("QURAN_RENDER_DIR") +
                           (day ? "/titles_day.png" : "/titles_night.png")));
+    }
+
+    // The picker opens at the surah of the page shown, and picking the row it shows (the surah
+    // just jumped to, or the first row) jumps all the same.
+    void surahPicker() {
+        readertest::Screen screen = readertest::openReader(51);
+        QVERIFY(readertest::waitForPage(screen.reader, 51));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        platform::PickerView *picker = ui->pickerView_outlet;
+        QVERIFY(openOption(screen.reader, 4));
+        QTRY_VERIFY(ui->navigateChooseView_outlet->isVisible());
+        QCOMPARE(picker->selectedRowInComponent(), 2); // آل عمران, on pages 50 to 76
+        QVERIFY(picker->viewport()->rect().contains(picker->visualItemRect(picker->item(2))));
+
+        // Picking the surah shown goes to its first page, at the surah's start.
+        QVERIFY(pickRow(screen.reader, 2, 50));
+        QCOMPARE(screen.reader->pageNumber, 50);
+        QCOMPARE(ReadControllerTarvel::SurahScrollTarget, -1);
+        // The page is scrolled away; picking the same row again brings the surah's start back.
+        platform::TableView *table = ui->myQuranTable_outlet;
+        table->setContentOffset(QPoint(0, 300), false);
+        QVERIFY(pickRow(screen.reader, 2, 50));
+        QCOMPARE(table->contentOffset().y(), 0);
+
+        // The first row, shown already on page 1.
+        QVERIFY(pickRow(screen.reader, 0, 1));
+        QCOMPARE(picker->selectedRowInComponent(), 0);
+        QVERIFY(pickRow(screen.reader, 0, 1));
+        // Another surah: page and picker follow.
+        QVERIFY(pickRow(screen.reader, 4, 106));
+        QCOMPARE(ui->juzzTopLabel_outlet->text(), QStringLiteral("الجزء السادس"));
+        QCOMPARE(screen.reader->SelectedIndex, 1);
+        QVERIFY(readertest::render(screen.stack.get(), "reader_picker"));
+
+        // Turned to the next page with the arrow, the picker follows the title's surah. (The
+        // menus cover the arrows: a tap on the page puts them away.)
+        readertest::tapPage(screen.reader);
+        QTRY_VERIFY(ui->topMenu_outlet->isHidden());
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topLeftBtn_outlet, 107));
+        QCOMPARE(picker->selectedRowInComponent(), 4);
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 106));
+        QCOMPARE(picker->selectedRowInComponent(), 4);
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 105));
+        QCOMPARE(picker->selectedRowInComponent(), 3); // النساء
     }
 };
 

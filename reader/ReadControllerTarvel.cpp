@@ -42,6 +42,7 @@ constexpr int kTitleMargin = 4;
 constexpr double kMenuSeconds = 0.4;
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
 // reader says so instead of waiting.
+// Counted for one request to show the page: a new one (a turn, a jump, a setting) asks afresh.
 constexpr int kFontRequestsPerPage = 2;
 
 const QString kConnectionError =
@@ -221,6 +222,8 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
 }
 
 void ReadControllerTarvel::LoadDatOnQuranTextField() {
+    // A new request: a font that would not come before is asked for afresh.
+    m_fontRequests.clear();
     // On the next turn of the loop, so that the titles are drawn before the page is built.
     platform::performAfter(this, 0, [this] { reloadDataOfTable(); });
 }
@@ -229,19 +232,53 @@ void ReadControllerTarvel::showConnectionAlert() {
     platform::Alert::show(QString(), kConnectionError, QStringLiteral("ok"));
 }
 
+// While the page waits (for its font, for a verse to load) a busy cover keeps input off the page
+// only: the titles and menus stay above it, and a tap on it still shows or hides the menus, so
+// the way back is always open.
+void ReadControllerTarvel::showPageBusy() {
+    QWidget *page = ui->myQuranTable_outlet;
+    platform::ProgressOverlay::show(page, true);
+    for (QWidget *cover :
+         page->findChildren<QWidget *>(QStringLiteral("progressOverlay"), Qt::FindDirectChildrenOnly)) {
+        if (cover->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+            cover->findChild<platform::TapRecognizer *>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        auto *tapCover = new platform::TapRecognizer(cover);
+        connect(tapCover, &platform::TapRecognizer::tapped, this, &ReadControllerTarvel::ViewTapped);
+        tapCover->addToView(cover);
+    }
+}
+
+void ReadControllerTarvel::hidePageBusy(bool animated) {
+    m_waitingForFont = false;
+    platform::ProgressOverlay::hide(ui->myQuranTable_outlet, animated);
+}
+
 bool ReadControllerTarvel::ensurePageFont(int page) {
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
     const QString base = DataManagerHey::pageFontBaseName(page);
-    if (!platform::Reachability::internetReachable() && !dm->Check_Font(base)) {
+    const bool online = platform::Reachability::internetReachable();
+    if (!online && !dm->Check_Font(base)) {
         showConnectionAlert();
         return false;
     }
     const QString path = DataManagerHey::pageFontPath(base);
     if (QFileInfo::exists(path))
         platform::FontRegistry::registerFile(path);
-    if (platform::FontRegistry::hasFamily(pageFontName(page)))
+    if (platform::FontRegistry::hasFamily(pageFontName(page))) {
+        // Turned here while waiting for another page's font: this page waits for nothing.
+        if (m_waitingForFont)
+            hidePageBusy(true);
         return true;
+    }
 
+    if (!online) {
+        // Nothing could replace it now: the file stays until it can be fetched again.
+        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; kept until the network is back")
+                          .arg(base, pageFontName(page)));
+        showConnectionAlert();
+        return false;
+    }
     if (QFileInfo::exists(path)) {
         // Present but no usable font (damaged, cut short, or another page's): the chain passes
         // files that exist, so it goes, and the next request fetches it again.
@@ -258,13 +295,14 @@ bool ReadControllerTarvel::ensurePageFont(int page) {
         return false;
     }
     ++asked;
-    platform::ProgressOverlay::show(view(), true);
+    m_waitingForFont = true;
+    showPageBusy();
     dm->PriorityFontRequest(
         page,
         [this](bool) {
             if (m_closed)
                 return;
-            platform::ProgressOverlay::hide(view(), true);
+            hidePageBusy(true);
             // Built again whatever the answer: a font still missing is asked for once more, and
             // after that the reader says so.
             reloadDataOfTable();
@@ -974,7 +1012,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
         platform::log(QStringLiteral("Page %1 has no verse %2 to recite").arg(pageNumber).arg(index));
         return;
     }
-    platform::ProgressOverlay::hide(view(), false);
+    hidePageBusy(false);
     if (!platform::Reachability::internetReachable()) {
         showConnectionAlert();
         return;
@@ -1001,7 +1039,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
     connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
             &ReadControllerTarvel::itemDidFinishPlaying);
 
-    platform::ProgressOverlay::show(view(), true);
+    showPageBusy();
     audioPlayer11->play();
 
     platform::NowPlaying::shared()->setNowPlayingInfo(
@@ -1018,12 +1056,12 @@ void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
         return;
     switch (status) {
     case platform::AudioPlayer::Status::ReadyToPlay:
-        platform::ProgressOverlay::hide(view(), false);
+        hidePageBusy(false);
         break;
     case platform::AudioPlayer::Status::Failed:
         platform::Alert::show(QStringLiteral("Al Quran"), QStringLiteral("something went wrong"),
                               QStringLiteral("OK"));
-        platform::ProgressOverlay::hide(view(), false);
+        hidePageBusy(false);
         break;
     case platform::AudioPlayer::Status::Unknown:
         break;
@@ -1255,5 +1293,5 @@ void ReadControllerTarvel::viewWillDisappear(bool animated) {
         audioPlayer11->deleteLater();
         audioPlayer11 = nullptr;
     }
-    platform::ProgressOverlay::hide(view(), false);
+    hidePageBusy(false);
 }

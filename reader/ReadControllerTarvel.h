@@ -168,6 +168,8 @@ private:
     void showPauseImage();
     bool ensurePageFont(int page);
     void showConnectionAlert();
+    void showPageBusy();
+    void hidePageBusy(bool animated);
     QString verseFontFamily(const PageVerse &verse);
     QTextDocument *buildSection(int section, bool keepSpaces, QObject *parent);
     int textWidth() const;
@@ -182,7 +184,8 @@ private:
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections;         // of the page being built
     QHash<int, QTextDocument *> m_measured; // section texts measured for this build, not yet shown
-    QHash<int, int> m_fontRequests;         // page -> requests made for its font by this reader
+    QHash<int, int> m_fontRequests;         // page -> its font asked for since the last reload request
+    bool m_waitingForFont = false;          // the page is covered until a font request answers
     bool m_closed = false;
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build

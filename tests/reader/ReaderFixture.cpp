@@ -13,10 +13,13 @@
 #include "reader/ReadCell.h"
 #include "store/DataManagerHey.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -152,6 +155,27 @@ bool clickAndWaitForPage(ReadControllerTarvel *reader, const QWidget *widget, in
     QSignalSpy spy(reader, &ReadControllerTarvel::pageTableReloaded);
     clickAt(widget);
     return (!spy.isEmpty() || spy.wait(ms)) && spy.last().value(0).toInt() == page;
+}
+
+bool dismissAlert() {
+    QMessageBox *box = nullptr;
+    if (!QTest::qWaitFor(
+            [&box] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                        box = b;
+                return box != nullptr;
+            },
+            5000))
+        return false;
+    if (!QTest::qWaitForWindowExposed(box))
+        return false;
+    QPointer<QMessageBox> guarded(box);
+    QAbstractButton *button = box->buttons().value(0);
+    if (!button)
+        return false;
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
+    return QTest::qWaitFor([guarded] { return !guarded || !guarded->isVisible(); }, 5000);
 }
 
 void tapPage(ReadControllerTarvel *reader) {

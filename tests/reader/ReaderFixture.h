@@ -57,6 +57,8 @@ QPoint centreOnWindow(const QWidget *widget);
 void clickAt(const QWidget *widget);
 // Clicks and waits for the page's sections to be laid out.
 bool clickAndWaitForPage(ReadControllerTarvel *reader, const QWidget *widget, int page, int ms = 20000);
+// Clicks the button of the alert shown, as the user does before going on; false if none shows.
+bool dismissAlert();
 // A tap on the page (the middle of the page table), which shows or hides the menus.
 void tapPage(ReadControllerTarvel *reader);
 // Taps the page until the menus are shown.

@@ -7,12 +7,14 @@
 #include "platform/PickerView.h"
 #include "platform/Preferences.h"
 #include "platform/ViewStyle.h"
+#include "store/DataManagerHey.h"
 #include "tests/reader/ReaderFixture.h"
 
 #include "ui_ReadControllerTarvel.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QWindow>
 #include <QtTest>
 
 using platform::Preferences;
@@ -105,7 +107,10 @@ private slots:
         platform::Reachability::force(false);
         QVERIFY(readertest::installPageFonts({2, 3, 49, 50, 51, 105, 106, 107}));
     }
-    void cleanup() { platform::Reachability::unforce(); }
+    void cleanup() {
+        QTRY_VERIFY_WITH_TIMEOUT(!DataManagerHey::DataManagerSharedInstance()->isDownloading, 30000);
+        platform::Reachability::unforce();
+    }
 
     // The left arrow sits at the left and points left, to the next page of a right-to-left book;
     // the right arrow sits at the right and points right, to the page before.
@@ -223,6 +228,59 @@ private slots:
         QCOMPARE(picker->selectedRowInComponent(), 4);
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 105));
         QCOMPARE(picker->selectedRowInComponent(), 3); // النساء
+    }
+
+    // While the page waits, for its font or for a verse to load, its busy cover keeps swipes off
+    // the page, but a tap still brings the menus and their back button works.
+    void backWhileThePageWaits_data() {
+        QTest::addColumn<bool>("forFont");
+        QTest::newRow("waiting for the page's font") << true;
+        QTest::newRow("waiting for a verse") << false;
+    }
+    void backWhileThePageWaits() {
+        QFETCH(bool, forFont);
+        auto server = readertest::startPeers();
+        QVERIFY(server);
+        platform::Reachability::force(true);
+        readertest::fillOtherPages({300, 301, 302, 303});
+        const int page = forFont ? 300 : 50;
+        server->setBehaviour(forFont ? "/Quran_fonts/page_300.ttf" : "/data/reciter1_64kbps/003001.mp3",
+                             peers::PeerServer::Behaviour::Hang);
+        readertest::Screen screen = readertest::openReader(page);
+        QVERIFY(forFont || readertest::waitForPage(screen.reader, page));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        platform::TableView *table = ui->myQuranTable_outlet;
+        if (!forFont) {
+            QVERIFY(openOption(screen.reader, 1));
+            QTRY_VERIFY(ui->audioChooseView_outlet->isVisible());
+            readertest::clickAt(ui->playStopBtn_outlet);
+            // The menus go away with a tap, which the cover lets through.
+            QTRY_VERIFY(platform::ProgressOverlay::isShown(table));
+            readertest::tapPage(screen.reader);
+            QTRY_VERIFY(ui->topMenu_outlet->isHidden());
+        }
+        QTRY_VERIFY(platform::ProgressOverlay::isShown(table));
+        QVERIFY(ui->topMenu_outlet->isHidden());
+        QVERIFY(
+            readertest::render(screen.stack.get(), forFont ? "reader_waiting_font" : "reader_waiting_verse"));
+
+        // A swipe over the cover turns nothing.
+        QWindow *window = screen.stack->windowHandle();
+        const QPoint middle = readertest::centreOnWindow(table);
+        QTest::mousePress(window, Qt::LeftButton, {}, middle - QPoint(100, 0));
+        QTest::mouseMove(window, middle);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, middle + QPoint(100, 0));
+        QTest::qWait(50);
+        QCOMPARE(screen.reader->pageNumber, page);
+
+        QVERIFY(readertest::showMenus(screen.reader));
+        QVERIFY(platform::ProgressOverlay::isShown(table));
+        QCOMPARE(readertest::widgetAt(screen.stack.get(), readertest::centreOnWindow(ui->backBtn_outlet)),
+                 ui->backBtn_outlet);
+        readertest::clickAt(ui->backBtn_outlet);
+        QTRY_COMPARE(screen.stack->viewControllers().size(), 1);
+        QTRY_VERIFY(screen.reader.isNull());
     }
 };
 

@@ -327,6 +327,8 @@ void ReadControllerTarvel::reloadDataOfTable() {
     qDeleteAll(m_measured);
     m_measured.clear();
 
+    // Where the scrolling below leaves the page (an animated scroll is still on its way there).
+    int intended = table->contentOffset().y();
     if (SurahScrollTarget >= 1) {
         int section = 0;
         int found = -1;
@@ -341,6 +343,7 @@ void ReadControllerTarvel::reloadDataOfTable() {
         if (found >= 0) {
             SelectedIndex = found;
             table->scrollToRowAtIndexPath({section, 0}, platform::TableView::ScrollPosition::Top, false);
+            intended = table->contentOffset().y();
         } else {
             platform::log(QStringLiteral("Surah %1 is not on page %2; the page stays where it is")
                               .arg(SurahScrollTarget)
@@ -348,9 +351,10 @@ void ReadControllerTarvel::reloadDataOfTable() {
         }
         SurahScrollTarget = -1;
     } else if (Backward) {
-        if (table->contentSize().height() > table->bounds().height())
-            table->setContentOffset(QPoint(0, table->contentSize().height() - table->bounds().height()),
-                                    true);
+        if (table->contentSize().height() > table->bounds().height()) {
+            intended = table->contentSize().height() - table->bounds().height();
+            table->setContentOffset(QPoint(0, intended), true);
+        }
         Forward = false;
         Backward = false;
     } else if (Forward) {
@@ -358,8 +362,82 @@ void ReadControllerTarvel::reloadDataOfTable() {
         Backward = false;
         const QRect first = table->rectForSection(0);
         table->scrollRectToVisible(QRect(first.topLeft(), QSize(first.width(), table->height())), true);
+        intended = first.top();
+    }
+    if (m_followVerse >= 0) {
+        keepVerseInView(m_followVerse, intended);
+        m_followVerse = -1;
     }
     emit pageTableReloaded(pageNumber);
+}
+
+// Where a verse of the page lies in the page table: its section's row, cut in proportion to the
+// lengths of the section's verses, with a line's room above and below for the estimate.
+QRect ReadControllerTarvel::verseRectInTable(int index) const {
+    const PageVerses &verses = pageVerses();
+    platform::TableView *table = ui->myQuranTable_outlet;
+    for (int section = 0; section < m_sections.size(); ++section) {
+        const QList<int> &members = m_sections[section].verses;
+        if (!members.contains(index))
+            continue;
+        const QRect row = table->rectForRowAtIndexPath({section, 0});
+        qint64 before = 0, length = 0, total = 0;
+        for (const int i : members) {
+            const qint64 letters = verses[i].text.size() + 4; // and its end mark
+            if (i < index)
+                before += letters;
+            else if (i == index)
+                length = letters;
+            total += letters;
+        }
+        if (row.isEmpty() || total <= 0)
+            return row;
+        const int line = verseMargin();
+        // A section's first verse comes with the surah's banner above it.
+        const int sectionTop = table->rectForSection(section).top();
+        const int top = before == 0 ? sectionTop
+                                    : qMax(sectionTop, row.top() + int(row.height() * before / total) - line);
+        const int bottom =
+            qMin(row.bottom() + 1, row.top() + int(row.height() * (before + length) / total) + line);
+        return QRect(row.left(), top, row.width(), qMax(0, bottom - top));
+    }
+    return {};
+}
+
+// A line of the page text: the room left around a verse whose place is estimated.
+int ReadControllerTarvel::verseMargin() const {
+    QFont font(pageFontName(pageNumber));
+    font.setPointSize(qMax(1, size));
+    return QFontMetrics(font).lineSpacing();
+}
+
+// Leaves the page where it is going while the verse is well inside the view; otherwise brings
+// the verse's start to the top, which shows the most of it.
+void ReadControllerTarvel::keepVerseInView(int index, int intended) {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    const QRect verse = verseRectInTable(index);
+    if (verse.isEmpty())
+        return;
+    const int view = table->viewport()->height();
+    const int maximum = qMax(0, table->contentSize().height() - view);
+    int offset = intended;
+    if (verse.top() < offset || verse.bottom() + 1 + verseMargin() > offset + view)
+        offset = verse.top();
+    offset = qBound(0, offset, maximum);
+    if (offset != table->contentOffset().y() || table->isScrollAnimating())
+        table->setContentOffset(QPoint(0, offset), true);
+}
+
+// The open recitation panel lies over the bottom of the page: the page ends above it, so that
+// every verse can be scrolled into view.
+void ReadControllerTarvel::fitPageAboveBottomPanels() {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    int bottom = height();
+    if (m_menusShown && ui->bottomMenu_outlet->isVisible())
+        bottom = ui->bottomMenu_outlet->y();
+    if (ui->audioChooseView_outlet->isVisible())
+        bottom = qMin(bottom, ui->audioChooseView_outlet->y());
+    table->resize(table->width(), qMax(0, bottom - table->y()));
 }
 
 QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
@@ -842,6 +920,7 @@ void ReadControllerTarvel::RemoveAllSubviews() {
           ui->bookmarksChooseView_outlet, ui->audioChooseView_outlet})
         panel->hide();
     bookMarkViewOnTop = 0;
+    fitPageAboveBottomPanels();
 }
 
 void ReadControllerTarvel::colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag) {
@@ -1047,6 +1126,8 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
          QStringLiteral("سورة ") +
              DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(QString::number(surah)),
          QStringLiteral("القرآن الكريم")});
+    // The page is built again with the verse in cyan, and scrolled to keep it in view.
+    m_followVerse = index;
     reloadDataOfTable();
 }
 
@@ -1197,6 +1278,7 @@ void ReadControllerTarvel::playSelectedVerseOrTurn() {
 
 void ReadControllerTarvel::AddAudioView() {
     placeAboveBottomMenu(ui->audioChooseView_outlet);
+    fitPageAboveBottomPanels();
     refreshPlayPanel(ClearPlaying::InDayLook);
 }
 

@@ -178,6 +178,10 @@ private:
     void layoutScreen();
     void layoutTitles();
     void selectSurahOfPageInPicker();
+    QRect verseRectInTable(int index) const;
+    int verseMargin() const;
+    void keepVerseInView(int index, int intended);
+    void fitPageAboveBottomPanels();
     void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
 
     Ui::ReadControllerTarvel *ui = nullptr;
@@ -186,6 +190,7 @@ private:
     QHash<int, QTextDocument *> m_measured; // section texts measured for this build, not yet shown
     QHash<int, int> m_fontRequests;         // page -> its font asked for since the last reload request
     bool m_waitingForFont = false;          // the page is covered until a font request answers
+    int m_followVerse = -1;                 // the verse just started, to keep in view at the next build
     bool m_closed = false;
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build

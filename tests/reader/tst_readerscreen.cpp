@@ -3,10 +3,13 @@
 // the surah picker; the way back while the page waits; the recited verse kept in view; and the
 // screen drawn to PNGs in both looks.
 #include "platform/Alert.h"
+#include "platform/AudioPlayer.h"
 #include "platform/HttpClient.h"
 #include "platform/PickerView.h"
 #include "platform/Preferences.h"
+#include "platform/ReadOnlyTextView.h"
 #include "platform/ViewStyle.h"
+#include "reader/ReadCell.h"
 #include "store/DataManagerHey.h"
 #include "tests/reader/ReaderFixture.h"
 
@@ -14,6 +17,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 #include <QtTest>
 
@@ -62,6 +68,33 @@ Points pointing(QWidget *button, const QColor &background) {
 }
 
 } // namespace
+
+// Where the verse drawn in cyan (the one recited) is on the window: the top of its first line and
+// the bottom of its last, from the text as laid out in its cell. Empty when no cell shows it.
+QRect recitedOnWindow(ReadControllerTarvel *reader) {
+    platform::TableView *table = reader->outlets()->myQuranTable_outlet;
+    for (int section = 0; section < table->numberOfSections(); ++section) {
+        auto *cell = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({section, 0}));
+        if (!cell)
+            continue;
+        platform::ReadOnlyTextView *text = cell->readTextView_outlet;
+        QTextDocument *document = text->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().foreground().color() != QColor(Qt::cyan))
+                    continue;
+                QTextCursor cursor(document);
+                QRect rect;
+                for (int at = fragment.position(); at <= fragment.position() + fragment.length(); ++at) {
+                    cursor.setPosition(at);
+                    rect |= text->cursorRect(cursor);
+                }
+                return QRect(text->viewport()->mapTo(reader->window(), rect.topLeft()), rect.size());
+            }
+    }
+    return {};
+}
 
 class ReaderScreenTest : public QObject {
     Q_OBJECT
@@ -281,6 +314,59 @@ private slots:
         readertest::clickAt(ui->backBtn_outlet);
         QTRY_COMPARE(screen.stack->viewControllers().size(), 1);
         QTRY_VERIFY(screen.reader.isNull());
+    }
+
+    // During recitation the verse recited stays in view above the recitation panel, verse after
+    // verse down the page, and after the turn to the next page (which starts at its top).
+    void recitedVerseInView() {
+        auto server = readertest::startPeers();
+        QVERIFY(server);
+        platform::Reachability::force(true);
+        readertest::Screen screen = readertest::openReader(50);
+        QVERIFY(readertest::waitForPage(screen.reader, 50));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QVERIFY(openOption(screen.reader, 1));
+        QTRY_VERIFY(ui->audioChooseView_outlet->isVisible());
+        readertest::clickAt(ui->continuousBtn_outlet);
+        QCOMPARE(screen.reader->continuousRecitation, 1);
+
+        // Every build of the page while a verse plays: where is that verse?
+        QWidget *window = screen.stack.get();
+        QList<int> pages;
+        QStringList outOfView;
+        connect(screen.reader, &ReadControllerTarvel::pageTableReloaded, this, [&](int page) {
+            const ReadControllerTarvel::VerseMark mark = ReadControllerTarvel::RecitedVerseMark;
+            const QRect verse = recitedOnWindow(screen.reader);
+            platform::TableView *table = ui->myQuranTable_outlet;
+            const QRect view(table->viewport()->mapTo(window, QPoint(0, 0)), table->viewport()->size());
+            const int panelTop = ui->audioChooseView_outlet->mapTo(window, QPoint(0, 0)).y();
+            // All of it, or, for a verse taller than the view, its start.
+            const int bottom = qMin(view.bottom(), panelTop - 1);
+            const bool seen =
+                !verse.isEmpty() && verse.top() >= view.top() &&
+                (verse.bottom() <= bottom || (verse.height() > view.height() && verse.top() < bottom));
+            if (!seen)
+                outOfView << QStringLiteral("%1:%2 on page %3 at %4-%5 (view %6-%7, panel %8)")
+                                 .arg(mark.surah)
+                                 .arg(mark.verse)
+                                 .arg(page)
+                                 .arg(verse.top())
+                                 .arg(verse.bottom())
+                                 .arg(view.top())
+                                 .arg(view.bottom())
+                                 .arg(panelTop);
+            if (pages.isEmpty() || pages.last() != page)
+                pages << page;
+        });
+        readertest::clickAt(ui->playStopBtn_outlet);
+        // Page 50 holds verses 1 to 9 of surah 3; page 51 begins with verse 10.
+        QTRY_VERIFY_WITH_TIMEOUT(ReadControllerTarvel::RecitedVerseMark.verse >= 10, 30000);
+        QTRY_VERIFY(screen.reader->pageNumber == 51 && ui->myQuranTable_outlet->contentOffset().y() == 0);
+        QVERIFY(readertest::render(window, "reader_reciting"));
+        readertest::clickAt(ui->playStopBtn_outlet);
+        QCOMPARE(pages, (QList<int>{50, 51}));
+        QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
     }
 };
 

@@ -168,9 +168,10 @@ private slots:
         QCOMPARE(platform::Animation::lastRequestedDuration(), 0.4);
         QCOMPARE(ui->topMenu_outlet->y(), 0);
         QCOMPARE(ui->bottomMenu_outlet->geometry().bottom() + 1, reader->height());
-        QCOMPARE(ui->myQuranTable_outlet->geometry().bottom() + 1, ui->bottomMenu_outlet->y());
         QVERIFY(ui->audioChooseView_outlet->isVisible());
         QCOMPARE(ui->audioChooseView_outlet->geometry().bottom() + 1, ui->bottomMenu_outlet->y());
+        // The page ends above the recitation panel, so that every verse can be brought into view.
+        QCOMPARE(ui->myQuranTable_outlet->geometry().bottom() + 1, ui->audioChooseView_outlet->y());
         QCOMPARE(reader->bottomSelectedValue, 1);
         QCOMPARE(platform::textColor(ui->bottomOptionLbl1), QColor(Qt::black));
         QCOMPARE(platform::textColor(ui->bottomOptionLbl2), QColor(Qt::white));

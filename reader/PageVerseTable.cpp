@@ -11,11 +11,14 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <limits>
 
 namespace {
 
+// Kept to the range of an int before narrowing, so that a huge number does not wrap round.
 int integerOf(const QString &text) {
-    return int(platform::Preferences::leadingInteger(text));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), platform::Preferences::leadingInteger(text),
+                      qint64(std::numeric_limits<int>::max())));
 }
 
 const char16_t *const kJuzNames[30] = {

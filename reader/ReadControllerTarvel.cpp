@@ -57,6 +57,7 @@ public:
         frame->setObjectName(QStringLiteral("bannerImage"));
         title->setObjectName(QStringLiteral("bannerTitle"));
         title->setAlignment(Qt::AlignCenter);
+        title->setTextFormat(Qt::PlainText); // a name from the store, never markup
     }
     const QSize titleSize;
     QLabel *const frame;
@@ -74,8 +75,18 @@ QString pageFontName(int page) {
     return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
 }
 
+// Kept to the range of an int before narrowing, so that a huge stored number does not wrap
+// round to a small one.
 int integerOf(const QString &text) {
-    return int(Preferences::leadingInteger(text));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), Preferences::leadingInteger(text),
+                      qint64(std::numeric_limits<int>::max())));
+}
+
+// The stored plan page, kept just around the pages before the turns add or take one.
+qint64 storedPlanPage() {
+    return qBound(qint64(PageVerseTable::kFirstPage - 1),
+                  Preferences::standard().integer(QStringLiteral("progress")),
+                  qint64(PageVerseTable::kLastPage + 1));
 }
 
 // The end of a verse: the end-of-verse sign with the verse's number in Arabic-Indic digits, set
@@ -114,6 +125,10 @@ void ReadControllerTarvel::loadView() {
     platform::setBackgroundColor(ui->bookmarksChooseView_outlet, QColor(0xe9, 0xe4, 0xd6));
     platform::setBackgroundColor(ui->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
     platform::setTextColor(ui->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
+
+    // The titles show names from the store, never markup.
+    for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})
+        title->setTextFormat(Qt::PlainText);
 
     // The fonts the page and its titles are drawn in ship with the application.
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
@@ -1039,7 +1054,7 @@ void ReadControllerTarvel::forwardTurn() {
         pageNumber += 1;
         LoadAndSetQuranText();
         if (fromSchedule == ScheduleMarker) {
-            const qint64 progress = defaults.integer(QStringLiteral("progress"));
+            const qint64 progress = storedPlanPage();
             if (progress + 1 == pageNumber)
                 defaults.setString(QStringLiteral("progress"), QString::number(progress + 1));
         }
@@ -1065,10 +1080,9 @@ void ReadControllerTarvel::backwardTurn() {
     pageNumber -= 1;
     LoadAndSetQuranText();
     if (fromSchedule == ScheduleMarker) {
-        Preferences &defaults = Preferences::standard();
-        const qint64 progress = defaults.integer(QStringLiteral("progress"));
+        const qint64 progress = storedPlanPage();
         if (progress - 1 == pageNumber)
-            defaults.setString(QStringLiteral("progress"), QString::number(progress - 1));
+            Preferences::standard().setString(QStringLiteral("progress"), QString::number(progress - 1));
     }
     if (isPlayerPlaying()) {
         SelectedIndex = 0;

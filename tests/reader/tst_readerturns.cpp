@@ -109,6 +109,12 @@ private slots:
         QTest::newRow("back from the plan page") << 786 << "11" << 11 << false << "10";
         QTest::newRow("back from another page") << 786 << "11" << 12 << false << "11";
         QTest::newRow("not in plan mode") << 0 << "10" << 10 << true << "10";
+        // Stored numbers at the ends of the 64-bit range move nothing (and do not wrap round).
+        QTest::newRow("largest number, forward")
+            << 786 << "9223372036854775807" << 10 << true << "9223372036854775807";
+        QTest::newRow("lowest number, back")
+            << 786 << "-9223372036854775808" << 12 << false << "-9223372036854775808";
+        QTest::newRow("2^32 + 10, forward from 10") << 786 << "4294967306" << 10 << true << "4294967306";
     }
     void planPage() {
         QFETCH(int, fromSchedule);

@@ -176,6 +176,57 @@ private slots:
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, right, 49));
     }
 
+    // The screen with its menus and each bottom panel, in both looks, drawn for a look: every
+    // panel sits above the bottom menu, inside the window, and the top menu covers the titles.
+    void menusAndPanels_data() {
+        QTest::addColumn<bool>("day");
+        QTest::newRow("day") << true;
+        QTest::newRow("night") << false;
+    }
+    void menusAndPanels() {
+        QFETCH(bool, day);
+        setLook(day);
+        Preferences::standard().setArray("bookMarkArray",
+                                         {QVariantMap{{"page", "106"}, {"surah", "النساء"}}});
+        readertest::Screen screen = readertest::openReader(106);
+        QVERIFY(readertest::waitForPage(screen.reader, 106));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QWidget *window = screen.stack.get();
+        const QString look = day ? "day" : "night";
+        QVERIFY(readertest::showMenus(screen.reader));
+        QVERIFY(ui->topMenu_outlet->geometry().contains(ui->surahTopLabel_outlet->geometry()));
+        QVERIFY(ui->topMenu_outlet->geometry().contains(ui->juzzTopLabel_outlet->geometry()));
+        QCOMPARE(ui->bottomMenu_outlet->geometry().bottom(), window->height() - 1);
+        QVERIFY(readertest::render(window, "reader_menus_" + look));
+
+        const QList<QWidget *> panels = {ui->audioChooseView_outlet, ui->fontChooseView_outlet,
+                                         ui->modeChooseView_outlet, ui->navigateChooseView_outlet};
+        const QStringList names = {"recite", "text", "look", "surahs"};
+        for (int option = 1; option <= 4; ++option) {
+            QWidget *panel = panels[option - 1];
+            QVERIFY(openOption(screen.reader, option));
+            QTRY_VERIFY(panel->isVisible());
+            QCOMPARE(panel->geometry().bottom() + 1, ui->bottomMenu_outlet->y());
+            QVERIFY(window->rect().contains(panel->geometry()));
+            // Its buttons and labels are inside it and take clicks where they show.
+            for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible())
+                    QVERIFY2(panel->rect().contains(child->geometry()), qPrintable(child->objectName()));
+            QVERIFY(readertest::render(window,
+                                       QStringLiteral("reader_panel_%1_%2").arg(names[option - 1], look)));
+            readertest::clickAt(option == 1   ? ui->bottomOptionBtn1
+                                : option == 2 ? ui->bottomOptionBtn2
+                                : option == 3 ? ui->bottomOptionBtn3
+                                              : ui->bottomOptionBtn4);
+            QTRY_VERIFY(!panel->isVisible());
+        }
+        QVERIFY(openOption(screen.reader, 5));
+        QTRY_VERIFY(ui->bookmarksChooseView_outlet->isVisible());
+        QCOMPARE(ui->bookmarksChooseView_outlet->geometry(), screen.reader->rect());
+        QVERIFY(readertest::render(window, "reader_panel_bookmarks_" + look));
+    }
+
     // The titles are set at a phone's title size, fit their labels and leave the arrows free.
     void titlesLegible_data() {
         QTest::addColumn<bool>("day");

@@ -386,75 +386,6 @@ void ReadControllerTarvel::reloadDataOfTable() {
     emit pageTableReloaded(pageNumber);
 }
 
-// Where a verse of the page lies in the page table: its section's row, cut in proportion to the
-// lengths of the section's verses, with a line's room above and below for the estimate.
-QRect ReadControllerTarvel::verseRectInTable(int index) const {
-    const PageVerses &verses = pageVerses();
-    platform::TableView *table = ui->myQuranTable_outlet;
-    for (int section = 0; section < m_sections.size(); ++section) {
-        const QList<int> &members = m_sections[section].verses;
-        if (!members.contains(index))
-            continue;
-        const QRect row = table->rectForRowAtIndexPath({section, 0});
-        qint64 before = 0, length = 0, total = 0;
-        for (const int i : members) {
-            const qint64 letters = verses[i].text.size() + 4; // and its end mark
-            if (i < index)
-                before += letters;
-            else if (i == index)
-                length = letters;
-            total += letters;
-        }
-        if (row.isEmpty() || total <= 0)
-            return row;
-        const int line = verseMargin();
-        // A section's first verse comes with the surah's banner above it.
-        const int sectionTop = table->rectForSection(section).top();
-        const int top = before == 0 ? sectionTop
-                                    : qMax(sectionTop, row.top() + int(row.height() * before / total) - line);
-        const int bottom =
-            qMin(row.bottom() + 1, row.top() + int(row.height() * (before + length) / total) + line);
-        return QRect(row.left(), top, row.width(), qMax(0, bottom - top));
-    }
-    return {};
-}
-
-// A line of the page text: the room left around a verse whose place is estimated.
-int ReadControllerTarvel::verseMargin() const {
-    QFont font(pageFontName(pageNumber));
-    font.setPointSize(qMax(1, size));
-    return QFontMetrics(font).lineSpacing();
-}
-
-// Leaves the page where it is going while the verse is well inside the view; otherwise brings
-// the verse's start to the top, which shows the most of it.
-void ReadControllerTarvel::keepVerseInView(int index, int intended) {
-    platform::TableView *table = ui->myQuranTable_outlet;
-    const QRect verse = verseRectInTable(index);
-    if (verse.isEmpty())
-        return;
-    const int view = table->viewport()->height();
-    const int maximum = qMax(0, table->contentSize().height() - view);
-    int offset = intended;
-    if (verse.top() < offset || verse.bottom() + 1 + verseMargin() > offset + view)
-        offset = verse.top();
-    offset = qBound(0, offset, maximum);
-    if (offset != table->contentOffset().y() || table->isScrollAnimating())
-        table->setContentOffset(QPoint(0, offset), true);
-}
-
-// The open recitation panel lies over the bottom of the page: the page ends above it, so that
-// every verse can be scrolled into view.
-void ReadControllerTarvel::fitPageAboveBottomPanels() {
-    platform::TableView *table = ui->myQuranTable_outlet;
-    int bottom = height();
-    if (m_menusShown && ui->bottomMenu_outlet->isVisible())
-        bottom = ui->bottomMenu_outlet->y();
-    if (ui->audioChooseView_outlet->isVisible())
-        bottom = qMin(bottom, ui->audioChooseView_outlet->y());
-    table->resize(table->width(), qMax(0, bottom - table->y()));
-}
-
 QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
     if (pageNumber == 1)
         return QStringLiteral("AQF_P001_HA");
@@ -720,6 +651,78 @@ void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Keeping the recited verse in view
+
+// Where a verse of the page lies in the page table: its section's row, cut in proportion to the
+// lengths of the section's verses, with a line's room above and below for the estimate.
+QRect ReadControllerTarvel::verseRectInTable(int index) const {
+    const PageVerses &verses = pageVerses();
+    platform::TableView *table = ui->myQuranTable_outlet;
+    for (int section = 0; section < m_sections.size(); ++section) {
+        const QList<int> &members = m_sections[section].verses;
+        if (!members.contains(index))
+            continue;
+        const QRect row = table->rectForRowAtIndexPath({section, 0});
+        qint64 before = 0, length = 0, total = 0;
+        for (const int i : members) {
+            const qint64 letters = verses[i].text.size() + 4; // and its end mark
+            if (i < index)
+                before += letters;
+            else if (i == index)
+                length = letters;
+            total += letters;
+        }
+        if (row.isEmpty() || total <= 0)
+            return row;
+        const int line = verseMargin();
+        // A section's first verse comes with the surah's banner above it.
+        const int sectionTop = table->rectForSection(section).top();
+        const int top = before == 0 ? sectionTop
+                                    : qMax(sectionTop, row.top() + int(row.height() * before / total) - line);
+        const int bottom =
+            qMin(row.bottom() + 1, row.top() + int(row.height() * (before + length) / total) + line);
+        return QRect(row.left(), top, row.width(), qMax(0, bottom - top));
+    }
+    return {};
+}
+
+// A line of the page text: the room left around a verse whose place is estimated.
+int ReadControllerTarvel::verseMargin() const {
+    QFont font(pageFontName(pageNumber));
+    font.setPointSize(qMax(1, size));
+    return QFontMetrics(font).lineSpacing();
+}
+
+// Leaves the page where it is going while the verse is well inside the view; otherwise brings
+// the verse's start to the top, which shows the most of it.
+void ReadControllerTarvel::keepVerseInView(int index, int intended) {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    const QRect verse = verseRectInTable(index);
+    if (verse.isEmpty())
+        return;
+    const int view = table->viewport()->height();
+    const int maximum = qMax(0, table->contentSize().height() - view);
+    int offset = intended;
+    if (verse.top() < offset || verse.bottom() + 1 + verseMargin() > offset + view)
+        offset = verse.top();
+    offset = qBound(0, offset, maximum);
+    if (offset != table->contentOffset().y() || table->isScrollAnimating())
+        table->setContentOffset(QPoint(0, offset), true);
+}
+
+// The open recitation panel lies over the bottom of the page: the page ends above it, so that
+// every verse can be scrolled into view.
+void ReadControllerTarvel::fitPageAboveBottomPanels() {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    int bottom = height();
+    if (m_menusShown && ui->bottomMenu_outlet->isVisible())
+        bottom = ui->bottomMenu_outlet->y();
+    if (ui->audioChooseView_outlet->isVisible())
+        bottom = qMin(bottom, ui->audioChooseView_outlet->y());
+    table->resize(table->width(), qMax(0, bottom - table->y()));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Look, layout and menus
 
 bool ReadControllerTarvel::isDayLook() const {
@@ -791,6 +794,16 @@ void ReadControllerTarvel::layoutScreen() {
         cover->setGeometry(rect());
 }
 
+void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
+    panel->setGeometry(panel->x(), ui->bottomMenu_outlet->y() - panel->height(), width(), panel->height());
+    panel->show();
+    panel->raise();
+}
+
 void ReadControllerTarvel::layoutTitles() {
     // A right-to-left book: the arrow at the left turns to the next page, the one at the right
     // back; each sits on its own side and points outward.
@@ -805,16 +818,6 @@ void ReadControllerTarvel::layoutTitles() {
     QLabel *juz = ui->juzzTopLabel_outlet;
     surah->setGeometry(x, 0, titleWidth, surah->height());
     juz->setGeometry(x, surah->height(), titleWidth, juz->height());
-}
-
-void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {
-    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
-}
-
-void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
-    panel->setGeometry(panel->x(), ui->bottomMenu_outlet->y() - panel->height(), width(), panel->height());
-    panel->show();
-    panel->raise();
 }
 
 void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {

@@ -162,36 +162,39 @@ private:
     void playSelectedVerseOrTurn();
     void backwardTurn();
     bool isPlayerPlaying() const;
+    void layoutTitles();
+    void selectSurahOfPageInPicker();
+    void showPageBusy();
+    void hidePageBusy(bool animated);
+    QRect verseRectInTable(int index) const;
+    int verseMargin() const;
+    void keepVerseInView(int index, int intended);
+    void fitPageAboveBottomPanels();
     bool isDayLook() const;
     void applyLook();
     void refreshPlayPanel(ClearPlaying clear);
     void showPauseImage();
     bool ensurePageFont(int page);
     void showConnectionAlert();
-    void showPageBusy();
-    void hidePageBusy(bool animated);
     QString verseFontFamily(const PageVerse &verse);
     QTextDocument *buildSection(int section, bool keepSpaces, QObject *parent);
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);
     void setUserInteractionEnabled(bool enabled);
     void layoutScreen();
-    void layoutTitles();
-    void selectSurahOfPageInPicker();
-    QRect verseRectInTable(int index) const;
-    int verseMargin() const;
-    void keepVerseInView(int index, int intended);
-    void fitPageAboveBottomPanels();
     void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
 
     Ui::ReadControllerTarvel *ui = nullptr;
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections;         // of the page being built
     QHash<int, QTextDocument *> m_measured; // section texts measured for this build, not yet shown
-    QHash<int, int> m_fontRequests;         // page -> its font asked for since the last reload request
-    bool m_waitingForFont = false;          // the page is covered until a font request answers
-    int m_followVerse = -1;                 // the verse just started, to keep in view at the next build
+    QHash<int, int> m_fontRequests;         // page -> requests made for its font by this reader
     bool m_closed = false;
+
+    // m_fontRequests counts the requests since the last request to show the page.
+    bool m_waitingForFont = false; // the page is covered until a font request answers
+    int m_followVerse = -1;        // the verse just started, to keep in view at the next build
+
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build
     bool m_menusShown = false;

@@ -41,8 +41,8 @@ constexpr int kTitleHeight = 64; // the surah and juz titles, at a phone's title
 constexpr int kTitleMargin = 4;
 constexpr double kMenuSeconds = 0.4;
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
-// reader says so instead of waiting.
-// Counted for one request to show the page: a new one (a turn, a jump, a setting) asks afresh.
+// reader says so instead of waiting. Counted for one request to show the page: the next one (a
+// turn, a jump, a setting) asks afresh.
 constexpr int kFontRequestsPerPage = 2;
 
 const QString kConnectionError =

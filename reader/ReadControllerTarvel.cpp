@@ -18,6 +18,7 @@
 #include "reader/BookMarkCell1.h"
 #include "reader/ReadCell.h"
 #include "reader/ReciterTable.h"
+#include "reader/VerseInView.h"
 #include "store/DataManagerHey.h"
 #include "ui_ReadControllerTarvel.h"
 
@@ -653,8 +654,10 @@ void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
 // ---------------------------------------------------------------------------------------------
 // Keeping the recited verse in view
 
-// Where a verse of the page lies in the page table: its section's row, cut in proportion to the
-// lengths of the section's verses, with a line's room above and below for the estimate.
+// Where a verse of the page lies in the page table (content coordinates), with the surah's
+// banner when it is the first verse of its section. The recited verse is read from its cell's
+// text, where it is drawn in cyan; otherwise the row is cut in proportion to the lengths of the
+// section's verses, with a line's room above and two below for the estimate.
 QRect ReadControllerTarvel::verseRectInTable(int index) const {
     const PageVerses &verses = pageVerses();
     platform::TableView *table = ui->myQuranTable_outlet;
@@ -662,26 +665,29 @@ QRect ReadControllerTarvel::verseRectInTable(int index) const {
         const QList<int> &members = m_sections[section].verses;
         if (!members.contains(index))
             continue;
-        const QRect row = table->rectForRowAtIndexPath({section, 0});
-        qint64 before = 0, length = 0, total = 0;
-        for (const int i : members) {
-            const qint64 letters = verses[i].text.size() + 4; // and its end mark
-            if (i < index)
-                before += letters;
-            else if (i == index)
-                length = letters;
-            total += letters;
+        QRect verse;
+        const PageVerse &recited = verses[index];
+        auto *cell = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({section, 0}));
+        auto *text = cell ? qobject_cast<QTextEdit *>(cell->readTextView_outlet) : nullptr;
+        if (text && recited.suraNumber == RecitedVerseMark.surah &&
+            recited.idNumber == RecitedVerseMark.verse)
+            verse = verseinview::linesInColour(text, Qt::cyan)
+                        .translated(0, text->viewport()->mapTo(table->viewport(), QPoint(0, 0)).y() +
+                                           table->contentOffset().y());
+        if (verse.isEmpty()) {
+            QList<int> lengths;
+            for (const int i : members)
+                lengths << int(verses[i].text.size()) + 4; // and its end mark
+            const int line = verseMargin();
+            verse = verseinview::estimateInRow(table->rectForRowAtIndexPath({section, 0}), lengths,
+                                               int(members.indexOf(index)), line, 2 * line);
         }
-        if (row.isEmpty() || total <= 0)
-            return row;
-        const int line = verseMargin();
-        // A section's first verse comes with the surah's banner above it.
-        const int sectionTop = table->rectForSection(section).top();
-        const int top = before == 0 ? sectionTop
-                                    : qMax(sectionTop, row.top() + int(row.height() * before / total) - line);
-        const int bottom =
-            qMin(row.bottom() + 1, row.top() + int(row.height() * (before + length) / total) + line);
-        return QRect(row.left(), top, row.width(), qMax(0, bottom - top));
+        // A section's first verse comes with the surah's banner above it, where both fit.
+        const int bannerTop = table->rectForSection(section).top();
+        if (members.first() == index && !verse.isEmpty() &&
+            verse.bottom() + 1 - bannerTop <= table->viewport()->height())
+            verse.setTop(bannerTop);
+        return verse;
     }
     return {};
 }
@@ -693,19 +699,16 @@ int ReadControllerTarvel::verseMargin() const {
     return QFontMetrics(font).lineSpacing();
 }
 
-// Leaves the page where it is going while the verse is well inside the view; otherwise brings
-// the verse's start to the top, which shows the most of it.
+// Leaves the page where it is going while the verse is in view; otherwise brings the verse's
+// start to the top, which shows the most of it.
 void ReadControllerTarvel::keepVerseInView(int index, int intended) {
     platform::TableView *table = ui->myQuranTable_outlet;
     const QRect verse = verseRectInTable(index);
     if (verse.isEmpty())
         return;
     const int view = table->viewport()->height();
-    const int maximum = qMax(0, table->contentSize().height() - view);
-    int offset = intended;
-    if (verse.top() < offset || verse.bottom() + 1 + verseMargin() > offset + view)
-        offset = verse.top();
-    offset = qBound(0, offset, maximum);
+    const int offset =
+        verseinview::offsetShowing(verse, intended, view, table->contentSize().height() - view);
     if (offset != table->contentOffset().y() || table->isScrollAnimating())
         table->setContentOffset(QPoint(0, offset), true);
 }

@@ -369,12 +369,28 @@ private slots:
 
     // During recitation the verse recited stays in view above the recitation panel, verse after
     // verse down the page, and after the turn to the next page (which starts at its top).
+    void recitedVerseInView_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("page 50, one long surah section") << 50 << 51 << "reader_reciting";
+        QTest::newRow("page 105 to 107, across a surah's start") << 105 << 107 << "reader_reciting_across";
+    }
     void recitedVerseInView() {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, name);
         auto server = readertest::startPeers();
         QVERIFY(server);
         platform::Reachability::force(true);
-        readertest::Screen screen = readertest::openReader(50);
-        QVERIFY(readertest::waitForPage(screen.reader, 50));
+        ReadControllerTarvel::RecitedVerseMark = {};
+        const PageVerse &first = PageVerseTable::bundled()->verses(end).first();
+        server->setBehaviour(QStringLiteral("/data/reciter1_64kbps/%1%2.mp3")
+                                 .arg(first.suraNumber, 3, 10, QLatin1Char('0'))
+                                 .arg(first.idNumber, 3, 10, QLatin1Char('0')),
+                             peers::PeerServer::Behaviour::Hang);
+        readertest::Screen screen = readertest::openReader(start);
+        QVERIFY(readertest::waitForPage(screen.reader, start));
         QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
         const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
         QVERIFY(openOption(screen.reader, 1));
@@ -411,12 +427,17 @@ private slots:
                 pages << page;
         });
         readertest::clickAt(ui->playStopBtn_outlet);
-        // Page 50 holds verses 1 to 9 of surah 3; page 51 begins with verse 10.
-        QTRY_VERIFY_WITH_TIMEOUT(ReadControllerTarvel::RecitedVerseMark.verse >= 10, 30000);
-        QTRY_VERIFY(screen.reader->pageNumber == 51 && ui->myQuranTable_outlet->contentOffset().y() == 0);
-        QVERIFY(readertest::render(window, "reader_reciting"));
-        readertest::clickAt(ui->playStopBtn_outlet);
-        QCOMPARE(pages, (QList<int>{50, 51}));
+        // On to the last page, whose first verse starts with the page at its top (and its stream
+        // never answers, so the recitation stays there).
+        QTRY_VERIFY_WITH_TIMEOUT(screen.reader->pageNumber == end, 30000);
+        QTRY_VERIFY(ReadControllerTarvel::RecitedVerseMark.surah == first.suraNumber &&
+                    ReadControllerTarvel::RecitedVerseMark.verse == first.idNumber);
+        QCOMPARE(ui->myQuranTable_outlet->contentOffset().y(), 0);
+        QVERIFY(readertest::render(window, name));
+        QList<int> turned;
+        for (int page = start; page <= end; ++page)
+            turned << page;
+        QCOMPARE(pages, turned);
         QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join("; ")));
     }
 };

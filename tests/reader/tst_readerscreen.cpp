@@ -261,6 +261,16 @@ private slots:
             QVERIFY(!label->geometry().intersects(ui->myQuranTable_outlet->geometry()));
         }
         QVERIFY(!ui->surahTopLabel_outlet->geometry().intersects(ui->juzzTopLabel_outlet->geometry()));
+        // Every surah's and every juz's title fits its label.
+        const QFontMetrics surahFont(ui->surahTopLabel_outlet->font());
+        for (const SurahInfo &surah : screen.reader->pickerArray)
+            QVERIFY2(surahFont.horizontalAdvance(QStringLiteral("     سورة    ") + surah.name) <=
+                         ui->surahTopLabel_outlet->width(),
+                     qPrintable(surah.name));
+        const QFontMetrics juzFont(ui->juzzTopLabel_outlet->font());
+        for (const int last : JuzPageThresholds)
+            QVERIFY2(juzFont.horizontalAdvance(juzNameOfPage(last)) <= ui->juzzTopLabel_outlet->width(),
+                     qPrintable(juzNameOfPage(last)));
         QVERIFY(readertest::render(screen.stack.get(), day ? "reader_day" : "reader_night"));
         // The title row at twice its size, to look at closely.
         const QPixmap titles = screen.stack->grab(QRect(0, 0, screen.stack->width(), 72));

@@ -1,5 +1,8 @@
 #include "platform/PickerView.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 namespace platform {
 
 PickerView::PickerView(QWidget *parent) : QListWidget(parent) {
@@ -7,7 +10,7 @@ PickerView::PickerView(QWidget *parent) : QListWidget(parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(true);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_programmatic && row >= 0)
+        if (!m_programmatic && !m_pointerDown && row >= 0)
             emit didSelectRow(row, 0);
     });
 }
@@ -32,6 +35,43 @@ void PickerView::reloadAllComponents() {
     else if (rows > 0)
         setCurrentRow(0);
     m_programmatic = false;
+}
+
+void PickerView::mousePressEvent(QMouseEvent *event) {
+    m_pointerDown = event->button() == Qt::LeftButton;
+    m_rowAtPress = currentRow();
+    QListWidget::mousePressEvent(event);
+}
+
+void PickerView::mouseReleaseEvent(QMouseEvent *event) {
+    const bool picked = m_pointerDown && event->button() == Qt::LeftButton;
+    QListWidget::mouseReleaseEvent(event);
+    if (!picked)
+        return;
+    m_pointerDown = false;
+    // Ended on a row, or off the rows after moving the selection: the selected row is picked.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = currentRow();
+    if (row >= 0 && ((index.isValid() && index.row() == row) || row != m_rowAtPress))
+        emit didSelectRow(row, 0);
+}
+
+void PickerView::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (currentRow() >= 0) {
+            emit didSelectRow(currentRow(), 0);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 int PickerView::selectedRowInComponent(int) const {

@@ -23,13 +23,21 @@ public:
     void selectRow(int row, int component = 0, bool animated = false);
 
 signals:
-    // The user picked a row.
+    // The user picked a row: moved to it, or clicked it (also the row already selected), or
+    // confirmed it with Return, Enter or Space.
     void didSelectRow(int row, int component);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::function<int()> m_rows;
     std::function<QString(int)> m_title;
     bool m_programmatic = false;
+    bool m_pointerDown = false; // a click picks the row it ends on, once, when it ends
+    int m_rowAtPress = -1;
 };
 
 } // namespace platform

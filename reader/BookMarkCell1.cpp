@@ -8,6 +8,9 @@ BookMarkCell1::BookMarkCell1(QWidget *parent) : platform::TableViewCell(parent),
     surahName_outlet = ui->surahName_outlet;
     surahPage_outlet = ui->surahPage_outlet;
     deleteButton_Outlet = ui->deleteButton_Outlet;
+    // The row shows what the preferences hold, never markup.
+    for (QLabel *label : {surahName_outlet, surahPage_outlet})
+        label->setTextFormat(Qt::PlainText);
 }
 
 BookMarkCell1::~BookMarkCell1() {

@@ -11,17 +11,15 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <limits>
 
 namespace {
 
+// Kept to the range of an int before narrowing, so that a huge number does not wrap round.
 int integerOf(const QString &text) {
-    return int(platform::Preferences::leadingInteger(text));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), platform::Preferences::leadingInteger(text),
+                      qint64(std::numeric_limits<int>::max())));
 }
-
-// The last page of each juz, 1 to 30.
-constexpr std::array<int, 30> JuzPageThresholds = {20,  40,  71,  91,  111, 130, 149, 171, 191, 210,
-                                                   230, 250, 271, 291, 311, 330, 350, 370, 390, 412,
-                                                   430, 450, 470, 490, 512, 530, 551, 570, 590, 604};
 
 const char16_t *const kJuzNames[30] = {
     u"الجزء الأول",           u"الجزء الثاني",          u"الجزء الثالث",          u"الجزء الرابع",
@@ -35,6 +33,12 @@ const char16_t *const kJuzNames[30] = {
 };
 
 } // namespace
+
+// Where a juz begins in the middle of a page, that page counts to the new juz (its title names
+// the juz of the page's last verse), so the juz before ends on the page above.
+const std::array<int, 30> JuzPageThresholds = {21,  41,  61,  81,  101, 120, 141, 161, 181, 200,
+                                               221, 241, 261, 281, 301, 321, 341, 361, 381, 401,
+                                               421, 441, 461, 481, 501, 521, 541, 561, 581, 604};
 
 std::shared_ptr<const PageVerseTable> PageVerseTable::fromFile(const QString &path, QString *error) {
     auto table = std::make_shared<PageVerseTable>();

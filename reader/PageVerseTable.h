@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 // One verse as the page table lists it: its surah, its number, the printed page whose font
@@ -63,5 +64,8 @@ QList<SurahInfo> readSurahInfoTable(const QString &path);
 // The name of the first row whose page range holds the page; "" when none does.
 QString surahNameOfPage(const QList<SurahInfo> &rows, int page);
 
-// The juz a printed page belongs to, by name ("الجزء الأول" ...).
+// The last printed page of each juz, 1 to 30; juz n + 1 begins on the page after entry n.
+extern const std::array<int, 30> JuzPageThresholds;
+// The juz a printed page belongs to, by name ("الجزء الأول" ...): the first juz whose last page
+// is not below the page.
 QString juzNameOfPage(int page);

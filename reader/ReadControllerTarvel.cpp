@@ -19,6 +19,7 @@
 #include "reader/BookMarkCell1.h"
 #include "reader/ReadCell.h"
 #include "reader/ReciterTable.h"
+#include "reader/VerseInView.h"
 #include "store/DataManagerHey.h"
 #include "ui_ReadControllerTarvel.h"
 
@@ -37,11 +38,13 @@ ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 namespace {
 
 constexpr int kPageTableTag = 100;
-constexpr int kTitleHeight = 56;
+constexpr int kTitleHeight = 64; // the surah and juz titles, at a phone's title size
+constexpr int kTitleMargin = 4;
 constexpr int kTextMargin = 4; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
-// reader says so instead of waiting.
+// reader says so instead of waiting. Counted for one request to show the page: the next one (a
+// turn, a jump, a setting) asks afresh.
 constexpr int kFontRequestsPerPage = 2;
 
 const QString kConnectionError =
@@ -56,6 +59,7 @@ public:
         frame->setObjectName(QStringLiteral("bannerImage"));
         title->setObjectName(QStringLiteral("bannerTitle"));
         title->setAlignment(Qt::AlignCenter);
+        title->setTextFormat(Qt::PlainText); // a name from the store, never markup
     }
     const QSize titleSize;
     QLabel *const frame;
@@ -73,8 +77,18 @@ QString pageFontName(int page) {
     return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
 }
 
+// Kept to the range of an int before narrowing, so that a huge stored number does not wrap
+// round to a small one.
 int integerOf(const QString &text) {
-    return int(Preferences::leadingInteger(text));
+    return int(qBound(qint64(std::numeric_limits<int>::min()), Preferences::leadingInteger(text),
+                      qint64(std::numeric_limits<int>::max())));
+}
+
+// The stored plan page, kept just around the pages before the turns add or take one.
+qint64 storedPlanPage() {
+    return qBound(qint64(PageVerseTable::kFirstPage - 1),
+                  Preferences::standard().integer(QStringLiteral("progress")),
+                  qint64(PageVerseTable::kLastPage + 1));
 }
 
 // The end of a verse: the end-of-verse sign with the verse's number in Arabic-Indic digits, set
@@ -112,6 +126,10 @@ void ReadControllerTarvel::loadView() {
     platform::setBackgroundColor(ui->bookmarksChooseView_outlet, QColor(0xe9, 0xe4, 0xd6));
     platform::setBackgroundColor(ui->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
     platform::setTextColor(ui->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
+
+    // The titles show names from the store, never markup.
+    for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})
+        title->setTextFormat(Qt::PlainText);
 
     // The fonts the page and its titles are drawn in ship with the application.
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
@@ -202,6 +220,7 @@ void ReadControllerTarvel::LoadAndSetQuranText() {
     pageNumber = clampPage(pageNumber);
     SelectedIndex = 0;
     LoadTopSurahNameAndJuzzName();
+    selectSurahOfPageInPicker();
     LoadDatOnQuranTextField();
 }
 
@@ -220,6 +239,8 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
 }
 
 void ReadControllerTarvel::LoadDatOnQuranTextField() {
+    // A new request: a font that would not come before is asked for afresh.
+    m_fontRequests.clear();
     // On the next turn of the loop, so that the titles are drawn before the page is built.
     platform::performAfter(this, 0, [this] { reloadDataOfTable(); });
 }
@@ -228,19 +249,53 @@ void ReadControllerTarvel::showConnectionAlert() {
     platform::Alert::show(QString(), kConnectionError, QStringLiteral("ok"));
 }
 
+// While the page waits (for its font, for a verse to load) a busy cover keeps input off the page
+// only: the titles and menus stay above it, and a tap on it still shows or hides the menus, so
+// the way back is always open.
+void ReadControllerTarvel::showPageBusy() {
+    QWidget *page = ui->myQuranTable_outlet;
+    platform::ProgressOverlay::show(page, true);
+    for (QWidget *cover :
+         page->findChildren<QWidget *>(QStringLiteral("progressOverlay"), Qt::FindDirectChildrenOnly)) {
+        if (cover->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+            cover->findChild<platform::TapRecognizer *>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        auto *tapCover = new platform::TapRecognizer(cover);
+        connect(tapCover, &platform::TapRecognizer::tapped, this, &ReadControllerTarvel::ViewTapped);
+        tapCover->addToView(cover);
+    }
+}
+
+void ReadControllerTarvel::hidePageBusy(bool animated) {
+    m_waitingForFont = false;
+    platform::ProgressOverlay::hide(ui->myQuranTable_outlet, animated);
+}
+
 bool ReadControllerTarvel::ensurePageFont(int page) {
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
     const QString base = DataManagerHey::pageFontBaseName(page);
-    if (!platform::Reachability::internetReachable() && !dm->Check_Font(base)) {
+    const bool online = platform::Reachability::internetReachable();
+    if (!online && !dm->Check_Font(base)) {
         showConnectionAlert();
         return false;
     }
     const QString path = DataManagerHey::pageFontPath(base);
     if (QFileInfo::exists(path))
         platform::FontRegistry::registerFile(path);
-    if (platform::FontRegistry::hasFamily(pageFontName(page)))
+    if (platform::FontRegistry::hasFamily(pageFontName(page))) {
+        // Turned here while waiting for another page's font: this page waits for nothing.
+        if (m_waitingForFont)
+            hidePageBusy(true);
         return true;
+    }
 
+    if (!online) {
+        // Nothing could replace it now: the file stays until it can be fetched again.
+        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; kept until the network is back")
+                          .arg(base, pageFontName(page)));
+        showConnectionAlert();
+        return false;
+    }
     if (QFileInfo::exists(path)) {
         // Present but no usable font (damaged, cut short, or another page's): the chain passes
         // files that exist, so it goes, and the next request fetches it again.
@@ -257,13 +312,14 @@ bool ReadControllerTarvel::ensurePageFont(int page) {
         return false;
     }
     ++asked;
-    platform::ProgressOverlay::show(view(), true);
+    m_waitingForFont = true;
+    showPageBusy();
     dm->PriorityFontRequest(
         page,
         [this](bool) {
             if (m_closed)
                 return;
-            platform::ProgressOverlay::hide(view(), true);
+            hidePageBusy(true);
             // Built again whatever the answer: a font still missing is asked for once more, and
             // after that the reader says so.
             reloadDataOfTable();
@@ -286,6 +342,8 @@ void ReadControllerTarvel::reloadDataOfTable() {
     m_builtTextWidth = textWidth();
     table->reloadData();
 
+    // Where the scrolling below leaves the page (an animated scroll is still on its way there).
+    int intended = table->contentOffset().y();
     if (SurahScrollTarget >= 1) {
         int section = 0;
         int found = -1;
@@ -300,6 +358,7 @@ void ReadControllerTarvel::reloadDataOfTable() {
         if (found >= 0) {
             SelectedIndex = found;
             table->scrollToRowAtIndexPath({section, 0}, platform::TableView::ScrollPosition::Top, false);
+            intended = table->contentOffset().y();
         } else {
             platform::log(QStringLiteral("Surah %1 is not on page %2; the page stays where it is")
                               .arg(SurahScrollTarget)
@@ -307,9 +366,10 @@ void ReadControllerTarvel::reloadDataOfTable() {
         }
         SurahScrollTarget = -1;
     } else if (Backward) {
-        if (table->contentSize().height() > table->bounds().height())
-            table->setContentOffset(QPoint(0, table->contentSize().height() - table->bounds().height()),
-                                    true);
+        if (table->contentSize().height() > table->bounds().height()) {
+            intended = table->contentSize().height() - table->bounds().height();
+            table->setContentOffset(QPoint(0, intended), true);
+        }
         Forward = false;
         Backward = false;
     } else if (Forward) {
@@ -317,6 +377,11 @@ void ReadControllerTarvel::reloadDataOfTable() {
         Backward = false;
         const QRect first = table->rectForSection(0);
         table->scrollRectToVisible(QRect(first.topLeft(), QSize(first.width(), table->height())), true);
+        intended = first.top();
+    }
+    if (m_followVerse >= 0) {
+        keepVerseInView(m_followVerse, intended);
+        m_followVerse = -1;
     }
     emit pageTableReloaded(pageNumber);
 }
@@ -535,6 +600,32 @@ QString ReadControllerTarvel::pickerView_titleForRow_forComponent(int row, int) 
     return row >= 0 && row < pickerArray.size() ? pickerArray[row].name : QString();
 }
 
+// The picker shows the surah of the page shown: the row picked last while its surah is on the
+// page, else the surah the title names (the page's last verse's).
+void ReadControllerTarvel::selectSurahOfPageInPicker() {
+    platform::PickerView *picker = ui->pickerView_outlet;
+    const PageVerses &verses = pageVerses();
+    if (verses.isEmpty() || pickerArray.isEmpty())
+        return;
+    auto onPage = [&verses](int surah) {
+        for (const PageVerse &verse : verses)
+            if (verse.suraNumber == surah)
+                return true;
+        return false;
+    };
+    int row = picker->selectedRowInComponent(0);
+    if (row < 0 || row >= pickerArray.size() || !onPage(integerOf(pickerArray[row].number))) {
+        const int surah = verses.last().suraNumber;
+        row = -1;
+        for (int i = 0; i < pickerArray.size() && row < 0; ++i)
+            if (integerOf(pickerArray[i].number) == surah)
+                row = i;
+        if (row < 0)
+            return;
+    }
+    picker->selectRow(row, 0, false);
+}
+
 void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
     if (m_closed || row < 0 || row >= pickerArray.size())
         return;
@@ -557,6 +648,81 @@ void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
     LoadAndSetQuranText();
     if (started >= 0)
         SelectedIndex = started;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keeping the recited verse in view
+
+// Where a verse of the page lies in the page table (content coordinates), with the surah's
+// banner when it is the first verse of its section. The verse is read from its cell's laid-out
+// text; a row not laid out in a cell yet is cut in proportion to the lengths of the section's
+// verses, with a line's room above and two below for the estimate.
+QRect ReadControllerTarvel::verseRectInTable(int index) const {
+    const PageVerses &verses = pageVerses();
+    platform::TableView *table = ui->myQuranTable_outlet;
+    for (int section = 0; section < m_sections.size(); ++section) {
+        const QList<int> &members = m_sections[section].verses;
+        if (!members.contains(index))
+            continue;
+        QRect verse;
+        auto *cell = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({section, 0}));
+        if (platform::JustifiedTextView *text = cell ? cell->readTextView_outlet : nullptr) {
+            for (const QRect &line : text->rectsForKey(index))
+                verse |= line;
+            if (!verse.isEmpty())
+                verse = QRect(0, verse.top(), text->width(), verse.height())
+                            .translated(0, text->mapTo(table->viewport(), QPoint(0, 0)).y() +
+                                               table->contentOffset().y());
+        }
+        if (verse.isEmpty()) {
+            QList<int> lengths;
+            for (const int i : members)
+                lengths << int(verses[i].text.size()) + 4; // and its end mark
+            const int line = verseMargin();
+            verse = verseinview::estimateInRow(table->rectForRowAtIndexPath({section, 0}), lengths,
+                                               int(members.indexOf(index)), line, 2 * line);
+        }
+        // A section's first verse comes with the surah's banner above it, where both fit.
+        const int bannerTop = table->rectForSection(section).top();
+        if (members.first() == index && !verse.isEmpty() &&
+            verse.bottom() + 1 - bannerTop <= table->viewport()->height())
+            verse.setTop(bannerTop);
+        return verse;
+    }
+    return {};
+}
+
+// A line of the page text: the room left around a verse whose place is estimated.
+int ReadControllerTarvel::verseMargin() const {
+    QFont font(pageFontName(pageNumber));
+    font.setPointSize(qMax(1, size));
+    return QFontMetrics(font).lineSpacing();
+}
+
+// Leaves the page where it is going while the verse is in view; otherwise brings the verse's
+// start to the top, which shows the most of it.
+void ReadControllerTarvel::keepVerseInView(int index, int intended) {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    const QRect verse = verseRectInTable(index);
+    if (verse.isEmpty())
+        return;
+    const int view = table->viewport()->height();
+    const int offset =
+        verseinview::offsetShowing(verse, intended, view, table->contentSize().height() - view);
+    if (offset != table->contentOffset().y() || table->isScrollAnimating())
+        table->setContentOffset(QPoint(0, offset), true);
+}
+
+// The open recitation panel lies over the bottom of the page: the page ends above it, so that
+// every verse can be scrolled into view.
+void ReadControllerTarvel::fitPageAboveBottomPanels() {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    int bottom = height();
+    if (m_menusShown && ui->bottomMenu_outlet->isVisible())
+        bottom = ui->bottomMenu_outlet->y();
+    if (ui->audioChooseView_outlet->isVisible())
+        bottom = qMin(bottom, ui->audioChooseView_outlet->y());
+    table->resize(table->width(), qMax(0, bottom - table->y()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -597,10 +763,7 @@ void ReadControllerTarvel::resizeEvent(QResizeEvent *event) {
 void ReadControllerTarvel::layoutScreen() {
     const int w = width();
     const int h = height();
-    ui->topRightBtn_outlet->move(4, 6);
-    ui->topLeftBtn_outlet->move(w - 48, 6);
-    ui->surahTopLabel_outlet->setGeometry(52, 2, qMax(0, w - 104), 30);
-    ui->juzzTopLabel_outlet->setGeometry(52, 32, qMax(0, w - 104), 22);
+    layoutTitles();
 
     QWidget *top = ui->topMenu_outlet;
     QWidget *bottom = ui->bottomMenu_outlet;
@@ -642,6 +805,22 @@ void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
     panel->setGeometry(panel->x(), ui->bottomMenu_outlet->y() - panel->height(), width(), panel->height());
     panel->show();
     panel->raise();
+}
+
+void ReadControllerTarvel::layoutTitles() {
+    // A right-to-left book: the arrow at the left turns to the next page, the one at the right
+    // back; each sits on its own side and points outward.
+    const int w = width();
+    QWidget *left = ui->topLeftBtn_outlet;
+    QWidget *right = ui->topRightBtn_outlet;
+    left->move(kTitleMargin, (kTitleHeight - left->height()) / 2);
+    right->move(w - kTitleMargin - right->width(), (kTitleHeight - right->height()) / 2);
+    const int x = left->geometry().right() + 1 + kTitleMargin;
+    const int titleWidth = qMax(0, right->x() - kTitleMargin - x);
+    QLabel *surah = ui->surahTopLabel_outlet;
+    QLabel *juz = ui->juzzTopLabel_outlet;
+    surah->setGeometry(x, 0, titleWidth, surah->height());
+    juz->setGeometry(x, surah->height(), titleWidth, juz->height());
 }
 
 void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {
@@ -753,6 +932,7 @@ void ReadControllerTarvel::AddModeView() {
 
 void ReadControllerTarvel::AddNavigateView() {
     placeAboveBottomMenu(ui->navigateChooseView_outlet);
+    selectSurahOfPageInPicker();
 }
 
 void ReadControllerTarvel::RemoveAllSubviews() {
@@ -761,6 +941,7 @@ void ReadControllerTarvel::RemoveAllSubviews() {
           ui->bookmarksChooseView_outlet, ui->audioChooseView_outlet})
         panel->hide();
     bookMarkViewOnTop = 0;
+    fitPageAboveBottomPanels();
 }
 
 void ReadControllerTarvel::colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag) {
@@ -879,7 +1060,7 @@ void ReadControllerTarvel::forwardTurn() {
         pageNumber += 1;
         LoadAndSetQuranText();
         if (fromSchedule == ScheduleMarker) {
-            const qint64 progress = defaults.integer(QStringLiteral("progress"));
+            const qint64 progress = storedPlanPage();
             if (progress + 1 == pageNumber)
                 defaults.setString(QStringLiteral("progress"), QString::number(progress + 1));
         }
@@ -905,10 +1086,9 @@ void ReadControllerTarvel::backwardTurn() {
     pageNumber -= 1;
     LoadAndSetQuranText();
     if (fromSchedule == ScheduleMarker) {
-        Preferences &defaults = Preferences::standard();
-        const qint64 progress = defaults.integer(QStringLiteral("progress"));
+        const qint64 progress = storedPlanPage();
         if (progress - 1 == pageNumber)
-            defaults.setString(QStringLiteral("progress"), QString::number(progress - 1));
+            Preferences::standard().setString(QStringLiteral("progress"), QString::number(progress - 1));
     }
     if (isPlayerPlaying()) {
         SelectedIndex = 0;
@@ -931,7 +1111,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
         platform::log(QStringLiteral("Page %1 has no verse %2 to recite").arg(pageNumber).arg(index));
         return;
     }
-    platform::ProgressOverlay::hide(view(), false);
+    hidePageBusy(false);
     if (!platform::Reachability::internetReachable()) {
         showConnectionAlert();
         return;
@@ -958,7 +1138,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
     connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
             &ReadControllerTarvel::itemDidFinishPlaying);
 
-    platform::ProgressOverlay::show(view(), true);
+    showPageBusy();
     audioPlayer11->play();
 
     platform::NowPlaying::shared()->setNowPlayingInfo(
@@ -966,6 +1146,8 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
          QStringLiteral("سورة ") +
              DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(QString::number(surah)),
          QStringLiteral("القرآن الكريم")});
+    // The page is built again with the verse in cyan, and scrolled to keep it in view.
+    m_followVerse = index;
     reloadDataOfTable();
 }
 
@@ -975,12 +1157,12 @@ void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
         return;
     switch (status) {
     case platform::AudioPlayer::Status::ReadyToPlay:
-        platform::ProgressOverlay::hide(view(), false);
+        hidePageBusy(false);
         break;
     case platform::AudioPlayer::Status::Failed:
         platform::Alert::show(QStringLiteral("Al Quran"), QStringLiteral("something went wrong"),
                               QStringLiteral("OK"));
-        platform::ProgressOverlay::hide(view(), false);
+        hidePageBusy(false);
         break;
     case platform::AudioPlayer::Status::Unknown:
         break;
@@ -1116,6 +1298,7 @@ void ReadControllerTarvel::playSelectedVerseOrTurn() {
 
 void ReadControllerTarvel::AddAudioView() {
     placeAboveBottomMenu(ui->audioChooseView_outlet);
+    fitPageAboveBottomPanels();
     refreshPlayPanel(ClearPlaying::InDayLook);
 }
 
@@ -1212,5 +1395,5 @@ void ReadControllerTarvel::viewWillDisappear(bool animated) {
         audioPlayer11->deleteLater();
         audioPlayer11 = nullptr;
     }
-    platform::ProgressOverlay::hide(view(), false);
+    hidePageBusy(false);
 }

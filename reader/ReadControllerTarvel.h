@@ -163,6 +163,14 @@ private:
     void playSelectedVerseOrTurn();
     void backwardTurn();
     bool isPlayerPlaying() const;
+    void layoutTitles();
+    void selectSurahOfPageInPicker();
+    void showPageBusy();
+    void hidePageBusy(bool animated);
+    QRect verseRectInTable(int index) const;
+    int verseMargin() const;
+    void keepVerseInView(int index, int intended);
+    void fitPageAboveBottomPanels();
     bool isDayLook() const;
     void applyLook();
     void refreshPlayPanel(ClearPlaying clear);
@@ -185,6 +193,11 @@ private:
     QHash<int, SectionText> m_sectionTexts; // laid out once for m_layoutKey, by section
     QHash<int, int> m_fontRequests;         // page -> requests made for its font by this reader
     bool m_closed = false;
+
+    // m_fontRequests counts the requests since the last request to show the page.
+    bool m_waitingForFont = false; // the page is covered until a font request answers
+    int m_followVerse = -1;        // the verse just started, to keep in view at the next build
+
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build
     bool m_menusShown = false;

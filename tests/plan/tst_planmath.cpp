@@ -34,11 +34,13 @@ private slots:
         QTest::newRow("last page before hizb 2") << 10 << 0;
         QTest::newRow("hizb 2 starts") << 11 << 1;
         QTest::newRow("20") << 20 << 1;
-        QTest::newRow("21") << 21 << 2;
-        QTest::newRow("12-page hizb, before") << 412 << 40;
-        QTest::newRow("12-page hizb, after") << 413 << 41;
-        QTest::newRow("8-page hizb, start") << 513 << 51;
-        QTest::newRow("8-page hizb, next") << 521 << 52;
+        QTest::newRow("21") << 21 << 1;
+        QTest::newRow("hizb 3 starts") << 22 << 2;
+        QTest::newRow("11-page hizb, last page") << 412 << 40;
+        QTest::newRow("11-page hizb, next") << 413 << 41;
+        QTest::newRow("9-page hizb, start") << 513 << 51;
+        QTest::newRow("9-page hizb, last page") << 521 << 51;
+        QTest::newRow("9-page hizb, next") << 522 << 52;
         QTest::newRow("590") << 590 << 58;
         QTest::newRow("591") << 591 << 59;
         QTest::newRow("603") << 603 << 59;

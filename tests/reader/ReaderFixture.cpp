@@ -13,12 +13,16 @@
 #include "reader/ReadCell.h"
 #include "store/DataManagerHey.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 namespace readertest {
@@ -134,6 +138,64 @@ Screen openReader(int page, int fromSchedule) {
 bool waitForPage(ReadControllerTarvel *reader, int page, int ms) {
     QSignalSpy spy(reader, &ReadControllerTarvel::pageTableReloaded);
     return spy.wait(ms) && spy.last().value(0).toInt() == page;
+}
+
+QPoint centreOnWindow(const QWidget *widget) {
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+void clickAt(const QWidget *widget) {
+    QWindow *window = widget->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOnWindow(widget));
+}
+
+bool clickAndWaitForPage(ReadControllerTarvel *reader, const QWidget *widget, int page, int ms) {
+    QSignalSpy spy(reader, &ReadControllerTarvel::pageTableReloaded);
+    clickAt(widget);
+    return (!spy.isEmpty() || spy.wait(ms)) && spy.last().value(0).toInt() == page;
+}
+
+bool dismissAlert() {
+    QMessageBox *box = nullptr;
+    if (!QTest::qWaitFor(
+            [&box] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                        box = b;
+                return box != nullptr;
+            },
+            5000))
+        return false;
+    if (!QTest::qWaitForWindowExposed(box))
+        return false;
+    QPointer<QMessageBox> guarded(box);
+    QAbstractButton *button = box->buttons().value(0);
+    if (!button)
+        return false;
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
+    return QTest::qWaitFor([guarded] { return !guarded || !guarded->isVisible(); }, 5000);
+}
+
+void tapPage(ReadControllerTarvel *reader) {
+    clickAt(reader->outlets()->myQuranTable_outlet);
+}
+
+bool showMenus(ReadControllerTarvel *reader) {
+    QWidget *top = reader->outlets()->topMenu_outlet;
+    if (top->isVisible() && top->y() >= 0)
+        return true;
+    tapPage(reader);
+    return QTest::qWaitFor([top] { return top->isVisible() && top->y() >= 0; }, 3000);
+}
+
+QWidget *widgetAt(const QWidget *window, const QPoint &point) {
+    return window->childAt(point);
+}
+
+bool render(QWidget *window, const QString &name) {
+    const QString dir = qEnvironmentVariable("QURAN_RENDER_DIR");
+    QDir().mkpath(dir);
+    return window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 QList<Run> sectionRuns(ReadControllerTarvel *reader, int section) {

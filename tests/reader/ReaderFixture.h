@@ -51,6 +51,23 @@ Screen openReader(int page, int fromSchedule = 0);
 // Waits for the page's sections to be laid out (false if they were not within the time).
 bool waitForPage(ReadControllerTarvel *reader, int page, int ms = 20000);
 
+// A click as a user makes it: at the widget's visible centre, sent to the shown window, which
+// hands it to whatever is on top there.
+QPoint centreOnWindow(const QWidget *widget);
+void clickAt(const QWidget *widget);
+// Clicks and waits for the page's sections to be laid out.
+bool clickAndWaitForPage(ReadControllerTarvel *reader, const QWidget *widget, int page, int ms = 20000);
+// Clicks the button of the alert shown, as the user does before going on; false if none shows.
+bool dismissAlert();
+// A tap on the page (the middle of the page table), which shows or hides the menus.
+void tapPage(ReadControllerTarvel *reader);
+// Taps the page until the menus are shown.
+bool showMenus(ReadControllerTarvel *reader);
+// The widget a click at this point of the window would reach.
+QWidget *widgetAt(const QWidget *window, const QPoint &point);
+// The window grabbed into a PNG under QURAN_RENDER_DIR; false if it could not be written.
+bool render(QWidget *window, const QString &name);
+
 // Every verse run of a section's text: its family and text.
 struct Run {
     QString family;

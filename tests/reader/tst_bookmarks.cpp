@@ -48,7 +48,7 @@ class BookmarksTest : public QObject {
 private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
-        QVERIFY(readertest::makePageFonts({2, 10}));
+        QVERIFY(readertest::makePageFonts({2, 10, 604}));
     }
     void init() {
         m_home->reset();
@@ -145,6 +145,60 @@ private slots:
                                                          {0, 0});
         QCOMPARE(screen.reader->pageNumber, 604);
         QCOMPARE(screen.reader->outlets()->juzzTopLabel_outlet->text(), QStringLiteral("الجزء الثلاثون"));
+    }
+
+    // A stored page too large for a page number opens the last page; it does not wrap round to a
+    // small page (2^32 + 4 is not page 4).
+    void hugeStoredPage_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("2^32 + 4") << "4294967300";
+        QTest::newRow("2^32 + 1") << "4294967297";
+        QTest::newRow("largest 64-bit number") << "9223372036854775807";
+        QTest::newRow("past every number") << "99999999999999999999999";
+    }
+    void hugeStoredPage() {
+        QFETCH(QString, stored);
+        QVERIFY(readertest::installPageFonts({604}));
+        Preferences::standard().setArray("bookMarkArray", {QVariantMap{{"page", stored}, {"surah", "?"}}});
+        readertest::Screen screen = readertest::openReader(2);
+        QVERIFY(readertest::waitForPage(screen.reader, 2));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        QVERIFY(readertest::showMenus(screen.reader));
+        readertest::clickAt(screen.reader->outlets()->bottomOptionBtn5);
+        auto *cell = qobject_cast<BookMarkCell1 *>(
+            screen.reader->outlets()->myTableView_outlet->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell && cell->isVisible());
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, cell->surahName_outlet, 604));
+        QCOMPARE(screen.reader->outlets()->juzzTopLabel_outlet->text(), QStringLiteral("الجزء الثلاثون"));
+    }
+
+    // What the store and the preferences hold is shown as it is, never read as markup.
+    void storedTextShownAsItIs() {
+        QVERIFY(readertest::installPageFonts({604}));
+        const QString surah = QStringLiteral("<b>bold</b> <img src=\"x.png\">");
+        Preferences::standard().setArray("bookMarkArray",
+                                         {QVariantMap{{"page", "<i>604</i>"}, {"surah", surah}}});
+        readertest::Screen screen = readertest::openReader(604);
+        QVERIFY(readertest::waitForPage(screen.reader, 604));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})
+            QCOMPARE(title->textFormat(), Qt::PlainText);
+        platform::TableView *page = ui->myQuranTable_outlet;
+        for (int section = 0; section < page->numberOfSections(); ++section) {
+            QLabel *banner = page->headerViewForSection(section)->findChild<QLabel *>("bannerTitle");
+            QVERIFY(banner);
+            QCOMPARE(banner->textFormat(), Qt::PlainText);
+        }
+        QVERIFY(readertest::showMenus(screen.reader));
+        readertest::clickAt(ui->bottomOptionBtn5);
+        auto *cell = qobject_cast<BookMarkCell1 *>(ui->myTableView_outlet->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell && cell->isVisible());
+        QCOMPARE(cell->surahName_outlet->textFormat(), Qt::PlainText);
+        QCOMPARE(cell->surahPage_outlet->textFormat(), Qt::PlainText);
+        QCOMPARE(cell->surahName_outlet->text(), surah);
+        QCOMPARE(cell->surahPage_outlet->text(), QStringLiteral("<i>604</i>"));
+        QVERIFY(readertest::render(screen.stack.get(), "reader_bookmarks"));
     }
 
     // A stored value that is not a list shows as no bookmarks and is kept until the next add.

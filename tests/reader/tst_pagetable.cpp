@@ -125,15 +125,18 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("name");
         QTest::newRow("1") << 1 << "الجزء الأول";
-        QTest::newRow("20") << 20 << "الجزء الأول";
-        QTest::newRow("21") << 21 << "الجزء الثاني";
-        QTest::newRow("111") << 111 << "الجزء الخامس";
-        QTest::newRow("112") << 112 << "الجزء السادس";
-        QTest::newRow("412") << 412 << "الجزء العشرون";
-        QTest::newRow("413") << 413 << "الجزء الحادي والعشرون";
-        QTest::newRow("590") << 590 << "الجزء التاسع والعشرون";
-        QTest::newRow("591") << 591 << "الجزء الثلاثون";
+        QTest::newRow("21") << 21 << "الجزء الأول";
+        QTest::newRow("22") << 22 << "الجزء الثاني";
+        QTest::newRow("101") << 101 << "الجزء الخامس";
+        QTest::newRow("102") << 102 << "الجزء السادس";
+        QTest::newRow("106, in juz 6") << 106 << "الجزء السادس";
+        QTest::newRow("401") << 401 << "الجزء العشرون";
+        QTest::newRow("402") << 402 << "الجزء الحادي والعشرون";
+        QTest::newRow("581") << 581 << "الجزء التاسع والعشرون";
+        QTest::newRow("582") << 582 << "الجزء الثلاثون";
         QTest::newRow("604") << 604 << "الجزء الثلاثون";
+        QTest::newRow("0 and below") << -5 << "الجزء الأول";
+        QTest::newRow("past the last page") << 9999 << "الجزء الثلاثون";
     }
     void juzNames() {
         QFETCH(int, page);

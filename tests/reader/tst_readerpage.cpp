@@ -55,7 +55,7 @@ class ReaderPageTest : public QObject {
 private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
-        QVERIFY(readertest::makePageFonts({2, 106, 300, 301, 302, 303, 604}));
+        QVERIFY(readertest::makePageFonts({2, 106, 299, 300, 301, 302, 303, 604}));
     }
     void init() { m_home->reset(); }
     void cleanup() {
@@ -145,7 +145,7 @@ private slots:
         server->setSlowDuration(500);
         server->setBehaviour("/Quran_fonts/page_300.ttf", Behaviour::Slow);
         readertest::Screen screen = readertest::openReader(300);
-        QTRY_VERIFY(platform::ProgressOverlay::isShown(screen.reader));
+        QTRY_VERIFY(platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         // While the busy overlay covers the page, a swipe over it turns nothing.
         QWidget *overlay = screen.reader->findChild<QWidget *>("progressOverlay");
         QVERIFY(overlay);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(readertest::requestedPaths(*server, "/Quran_fonts/"),
                  (QStringList{"page_300.ttf", "page_301.ttf", "page_302.ttf", "page_303.ttf"}));
         QCOMPARE(families(screen.reader), QStringList{family(300)});
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(screen.reader));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         QVERIFY(platform::Alert::shown().isEmpty());
     }
 
@@ -192,13 +192,83 @@ private slots:
         QVERIFY(!platform::takeCapturedLog()
                      .filter("The font of page 300 did not come after 2 requests")
                      .isEmpty());
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(screen.reader));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         QTRY_VERIFY(!dm->isDownloading);
         const qsizetype fetched = server->requests().size();
         QTest::qWait(300);
         QCOMPARE(server->requests().size(), fetched);
         QCOMPARE(alertMessages().size(), 1);
         QVERIFY(!QFileInfo::exists(m_home->fontPath(300)));
+    }
+
+    // The limit of two requests holds for one request to show the page: turned away and back,
+    // or asked again by a setting once the server answers, the page fetches its font afresh.
+    void fontAskedAfreshOnANewRequest() {
+        auto server = readertest::startPeers();
+        QVERIFY(server);
+        readertest::fillOtherPages({300, 301, 302, 303});
+        QVERIFY(readertest::installPageFonts({299, 301, 302, 303}));
+        server->setBehaviour("/Quran_fonts/page_300.ttf", Behaviour::NotFound);
+        readertest::Screen screen = readertest::openReader(300);
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(alertMessages(), QStringList{kConnectionError}, 30000);
+        QTRY_VERIFY(!dm->isDownloading);
+        const auto asked = [&server] {
+            return readertest::requestedPaths(*server, "/Quran_fonts/").count("page_300.ttf");
+        };
+        const qsizetype first = asked();
+        QVERIFY(first >= 2);
+
+        // Away to page 299 and back with the arrows: asked for twice more, still refused.
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QVERIFY(readertest::dismissAlert());
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 299));
+        readertest::clickAt(ui->topLeftBtn_outlet);
+        QTRY_COMPARE_WITH_TIMEOUT(alertMessages().size(), 2, 30000);
+        QTRY_VERIFY(!dm->isDownloading);
+        QVERIFY(asked() >= first + 2);
+
+        // The server gives it now; the next request to show the page (the night look, chosen in
+        // its panel) brings it.
+        server->clearBehaviours();
+        QVERIFY(readertest::dismissAlert());
+        QVERIFY(readertest::showMenus(screen.reader));
+        readertest::clickAt(ui->bottomOptionBtn3);
+        QTRY_VERIFY(ui->modeChooseView_outlet->isVisible());
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->nightBtn_outlet, 300, 60000));
+        QCOMPARE(families(screen.reader), QStringList{family(300)});
+        QCOMPARE(alertMessages().size(), 2);
+    }
+
+    // Offline, a font file that gives no font stays where it is (nothing could replace it) and
+    // the page says why; once online, it is replaced.
+    void damagedFontKeptOffline() {
+        QVERIFY(readertest::installPageFonts({299}));
+        QFile damaged(m_home->fontPath(300));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("<html>Service Unavailable</html>");
+        damaged.close();
+        platform::Reachability::force(false);
+        platform::startLogCapture();
+        readertest::Screen screen = readertest::openReader(300);
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        QTRY_COMPARE(alertMessages(), QStringList{kConnectionError});
+        QVERIFY(!platform::takeCapturedLog().filter("kept until the network is back").isEmpty());
+        QVERIFY(!dm->isDownloading);
+        QCOMPARE(QFileInfo(m_home->fontPath(300)).size(), qint64(32));
+        QVERIFY(!platform::ProgressOverlay::isShown(page(screen.reader)));
+
+        auto server = readertest::startPeers();
+        QVERIFY(server);
+        readertest::fillOtherPages({300, 301, 302, 303});
+        platform::Reachability::force(true);
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QVERIFY(readertest::dismissAlert());
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 299));
+        QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topLeftBtn_outlet, 300, 60000));
+        QCOMPARE(families(screen.reader), QStringList{family(300)});
+        QVERIFY(readertest::requestedPaths(*server, "/Quran_fonts/").contains("page_300.ttf"));
+        QCOMPARE(alertMessages().size(), 1);
     }
 
     // The chain's answer after the reader has been closed reaches nobody.

@@ -110,6 +110,12 @@ private slots:
         QTest::newRow("back from the plan page") << 786 << "11" << 11 << false << "10";
         QTest::newRow("back from another page") << 786 << "11" << 12 << false << "11";
         QTest::newRow("not in plan mode") << 0 << "10" << 10 << true << "10";
+        // Stored numbers at the ends of the 64-bit range move nothing (and do not wrap round).
+        QTest::newRow("largest number, forward")
+            << 786 << "9223372036854775807" << 10 << true << "9223372036854775807";
+        QTest::newRow("lowest number, back")
+            << 786 << "-9223372036854775808" << 12 << false << "-9223372036854775808";
+        QTest::newRow("2^32 + 10, forward from 10") << 786 << "4294967306" << 10 << true << "4294967306";
     }
     void planPage() {
         QFETCH(int, fromSchedule);
@@ -169,9 +175,10 @@ private slots:
         QCOMPARE(platform::Animation::lastRequestedDuration(), 0.4);
         QCOMPARE(ui->topMenu_outlet->y(), 0);
         QCOMPARE(ui->bottomMenu_outlet->geometry().bottom() + 1, reader->height());
-        QCOMPARE(ui->myQuranTable_outlet->geometry().bottom() + 1, ui->bottomMenu_outlet->y());
         QVERIFY(ui->audioChooseView_outlet->isVisible());
         QCOMPARE(ui->audioChooseView_outlet->geometry().bottom() + 1, ui->bottomMenu_outlet->y());
+        // The page ends above the recitation panel, so that every verse can be brought into view.
+        QCOMPARE(ui->myQuranTable_outlet->geometry().bottom() + 1, ui->audioChooseView_outlet->y());
         QCOMPARE(reader->bottomSelectedValue, 1);
         QCOMPARE(platform::textColor(ui->bottomOptionLbl1), QColor(Qt::black));
         QCOMPARE(platform::textColor(ui->bottomOptionLbl2), QColor(Qt::white));

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         screen.reader->PlayAudioOfArrayIndex(0);
         QTRY_COMPARE(alerts(), QStringList{"Al Quran|something went wrong|OK"});
-        QVERIFY(!platform::ProgressOverlay::isShown(screen.reader));
+        QVERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         QCOMPARE(screen.reader->audioPlayer11->rate(), 0.0);
     }
 
@@ -174,9 +174,9 @@ private slots:
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         screen.reader->PlayAudioOfArrayIndex(0);
-        QVERIFY(platform::ProgressOverlay::isShown(screen.reader));
+        QVERIFY(platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         QTRY_COMPARE(alerts(), QStringList{"Al Quran|something went wrong|OK"});
-        QVERIFY(!platform::ProgressOverlay::isShown(screen.reader));
+        QVERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         screen.reader->swipeRightAction(nullptr);
         QVERIFY(readertest::waitForPage(screen.reader, 2));
     }

@@ -1,7 +1,8 @@
 // Joins the Uthmani text of quran-json with the 604-page layout of quran-meta
 // and prints one JSON document on stdout for write_bundle.py to store.
 //
-// Output: {"pageCount": 604, "surahs": [{"number", "name", "verses": [{"id", "page", "text"}]}]}
+// Output: {"pageCount": 604, "surahs": [{"number", "name", "verses": [{"id", "page", "text"}]}],
+//          "juzStarts": [{"surah", "ayah"}] (30), "hizbStarts": [{"surah", "ayah"}] (60)}
 
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -64,4 +65,20 @@ const surahs = quran.map((chapter, index) => {
 
 if (global !== VERSE_COUNT) fail(`found ${global} verses, expected ${VERSE_COUNT}`);
 
-process.stdout.write(JSON.stringify({ pageCount: PAGE_COUNT, surahs }));
+// The first verse of each juz, and of each hizb (a hizb is four quarters).
+const JUZ_COUNT = 30;
+const HIZB_COUNT = 60;
+if (h.JuzList.length !== JUZ_COUNT + 2 || h.HizbQuarterList.length !== 4 * HIZB_COUNT + 2) {
+  fail(`unexpected juz or quarter list (lengths ${h.JuzList.length}, ${h.HizbQuarterList.length})`);
+}
+function startOf(ayahId, what) {
+  const [surah, ayah] = h.findSurahAyahByAyahId(ayahId);
+  if (!Number.isInteger(surah) || !Number.isInteger(ayah)) fail(`${what}: no verse for ${ayahId}`);
+  return { surah, ayah };
+}
+const juzStarts = [];
+for (let n = 1; n <= JUZ_COUNT; n++) juzStarts.push(startOf(h.JuzList[n], `juz ${n}`));
+const hizbStarts = [];
+for (let n = 1; n <= HIZB_COUNT; n++) hizbStarts.push(startOf(h.HizbQuarterList[4 * (n - 1) + 1], `hizb ${n}`));
+
+process.stdout.write(JSON.stringify({ pageCount: PAGE_COUNT, surahs, juzStarts, hizbStarts }));

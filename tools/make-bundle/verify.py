@@ -151,6 +151,27 @@ def verify_surah_info(resources):
     print("ok  surahInfo.txt: UTF-16LE with BOM, 114 lines (2: pages 2-49)")
 
 
+def verify_part_starts(resources, pages):
+    """The first verse of each juz and hizb; juz 2 begins on page 22 and hizb 2 on page 11."""
+    page_of = {}
+    for index, verses in enumerate(pages, 1):
+        for verse in verses:
+            page_of[(int(verse["sura"]), int(verse["id"]))] = index
+    with open(os.path.join(resources, "partStarts.txt"), encoding="utf-8") as f:
+        lines = [line.split("\t") for line in f.read().splitlines()]
+    check(all(len(fields) == 4 for fields in lines), "partStarts.txt shape")
+    starts = {"juz": [], "hizb": []}
+    for kind, number, surah, ayah in lines:
+        check(kind in starts and int(number) == len(starts[kind]) + 1, "partStarts.txt order: %s %s" % (kind, number))
+        check((int(surah), int(ayah)) in page_of, "%s %s starts at no verse %s:%s" % (kind, number, surah, ayah))
+        starts[kind].append(page_of[(int(surah), int(ayah))])
+    juz, hizb = starts["juz"], starts["hizb"]
+    check(len(juz) == 30 and len(hizb) == 60, "partStarts.txt has %d juz and %d hizb" % (len(juz), len(hizb)))
+    check(juz == sorted(juz) and hizb == sorted(hizb), "part starts out of page order")
+    check(juz[1] == 22 and hizb[1] == 11 and hizb[::2] == juz, "juz 2 on page %d, hizb 2 on page %d" % (juz[1], hizb[1]))
+    print("ok  partStarts.txt: 30 juz and 60 hizb in page order, each juz starts with a hizb (juz 2: page 22)")
+
+
 def verify_model(resources):
     with open(os.path.join(resources, "Kalevo.momd"), encoding="utf-8") as f:
         model = json.load(f)
@@ -204,6 +225,7 @@ def main():
     rows = verify_store(resources)
     pages = verify_page_list(resources, rows)
     verify_surah_info(resources)
+    verify_part_starts(resources, pages)
     verify_model(resources)
     verify_fonts(resources, page_font_dir, pages)
     print("bundle verified")

@@ -2,9 +2,10 @@
 
     node extract.mjs | python3 write_bundle.py RESOURCES_DIR
 
-Writes QuranAyah.sqlite (+ -shm, -wal), Kalevo.momd, Quran.plist and
-surahInfo.txt. Every file is first built in a temporary folder and then moved
-into place, so an interrupted run leaves the old bundle intact.
+Writes QuranAyah.sqlite (+ -shm, -wal), Kalevo.momd, Quran.plist,
+surahInfo.txt and partStarts.txt. Every file is first built in a temporary
+folder and then moved into place, so an interrupted run leaves the old bundle
+intact.
 """
 
 import json
@@ -18,6 +19,8 @@ import tempfile
 PAGE_COUNT = 604
 VERSE_COUNT = 6236
 SURAH_COUNT = 114
+JUZ_COUNT = 30
+HIZB_COUNT = 60
 WORD_SEPARATOR = "\u2004"  # THREE-PER-EM SPACE between words in Quran.plist
 DB_NAME = "QuranAyah.sqlite"
 DB_FILES = (DB_NAME, DB_NAME + "-shm", DB_NAME + "-wal")
@@ -91,6 +94,21 @@ def check_input(data):
         fail("found %d verses, expected %d" % (count, VERSE_COUNT))
     if surahs[0]["verses"][0]["page"] != 1 or surahs[-1]["verses"][-1]["page"] != PAGE_COUNT:
         fail("verses do not span pages 1-%d" % PAGE_COUNT)
+    for kind, count in (("juz", JUZ_COUNT), ("hizb", HIZB_COUNT)):
+        starts = data.get(kind + "Starts")
+        if not isinstance(starts, list) or len(starts) != count:
+            fail("input has no list of the %d %s starts" % (count, kind))
+        previous = (0, 0)
+        for number, start in enumerate(starts, 1):
+            at = (start.get("surah"), start.get("ayah"))
+            if not all(isinstance(n, int) for n in at) or not (
+                    1 <= at[0] <= SURAH_COUNT and 1 <= at[1] <= len(surahs[at[0] - 1]["verses"])):
+                fail("%s %d starts at no verse: %r" % (kind, number, at))
+            if at <= previous:
+                fail("%s %d does not start after %s %d" % (kind, number, kind, number - 1))
+            previous = at
+        if starts[0] != {"surah": 1, "ayah": 1}:
+            fail("%s 1 does not start at 1:1" % kind)
 
 
 def ayah_rows(surahs):
@@ -171,6 +189,15 @@ def surah_info(surahs):
     return ("\ufeff" + "".join(lines)).encode("utf-16-le")
 
 
+def part_starts(data):
+    """One line per juz and per hizb: kind, number, surah and verse of its first verse."""
+    lines = []
+    for kind in ("juz", "hizb"):
+        for number, start in enumerate(data[kind + "Starts"], 1):
+            lines.append("%s\t%d\t%d\t%d\n" % (kind, number, start["surah"], start["ayah"]))
+    return "".join(lines).encode("utf-8")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: write_bundle.py RESOURCES_DIR < extracted.json")
@@ -204,6 +231,11 @@ def main():
         with open(info, "wb") as f:
             f.write(surah_info(surahs))
         outputs["surahInfo.txt"] = info
+
+        parts = os.path.join(work, "partStarts.txt")
+        with open(parts, "wb") as f:
+            f.write(part_starts(data))
+        outputs["partStarts.txt"] = parts
 
         for name, path in outputs.items():
             os.chmod(path, 0o644)

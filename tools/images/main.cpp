@@ -1,7 +1,10 @@
 // Draws the images the screens name into the application bundle, so that no picture has to be
-// kept in the repository as a binary. Shapes only (no text, so no windowing system is needed),
-// in two inks: dark for light backgrounds and white for dark ones.
-//   quran-draw-images OUTPUT_DIR
+// kept in the repository as a binary. The shapes here need no windowing system and come in two
+// inks: dark for light backgrounds and white for dark ones. The menus' images carry text
+// (menus_images.cpp), drawn on the offscreen platform.
+//   quran-draw-images OUTPUT_DIR [RESOURCES_DIR]
+#include "menus_images.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
@@ -172,5 +175,6 @@ int main(int argc, char **argv) {
     ok &= save(out, "backward_white.png", icon, skip(false, kWhite));
     ok &= save(out, "soura_label_day.png", bannerSize, banner(false));
     ok &= save(out, "soura_label_night.png", bannerSize, banner(true));
+    ok &= drawMenuImages(out, argc > 2 ? QString::fromLocal8Bit(argv[2]) : out);
     return ok ? 0 : 1;
 }

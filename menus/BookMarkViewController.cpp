@@ -1,0 +1,153 @@
+#include "menus/BookMarkViewController.h"
+
+#include "menus/StretchableImageView.h"
+#include "platform/Alert.h"
+#include "platform/Application.h"
+#include "platform/Device.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "readers/ReadQuranController.h"
+#include "store/DataManagerHey.h"
+#include "ui_BookMarkViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kOpenDelayMs = 100;
+constexpr int kTextMargin = 16;
+const QString kCellIdentifier = QStringLiteral("Cell");
+} // namespace
+
+BookMarkViewController::BookMarkViewController(QWidget *parent) : platform::ViewController(parent) {}
+
+BookMarkViewController::~BookMarkViewController() {
+    delete ui;
+}
+
+void BookMarkViewController::loadView() {
+    ui = new Ui::BookMarkViewController;
+    ui->setupUi(this);
+    platform::Image::setButtonImage(ui->backBtn, QStringLiteral("index-back.png"));
+    connect(ui->backBtn, &QPushButton::clicked, this, &BookMarkViewController::backFromBookMark_button);
+}
+
+void BookMarkViewController::viewDidLoad() {
+    size = platform::Device::pick(20, 40);
+    platform::TableView *table = ui->bookMark_Table;
+    table->setBackgroundColor(Qt::transparent);
+    platform::Image::setViewImage(ui->tableBackground, QStringLiteral("index-bg.png"));
+    table->setDataSource(this);
+    table->setDelegate(this);
+}
+
+void BookMarkViewController::viewWillAppear(bool) {
+    // Anew each time: bookmarks saved in a reader opened from here are listed on the way back.
+    markArray = NamedBookmarks().list();
+    ui->bookMark_Table->reloadData();
+}
+
+void BookMarkViewController::resizeEvent(QResizeEvent *event) {
+    platform::ViewController::resizeEvent(event);
+    if (!ui)
+        return;
+    const int w = width(), h = height();
+    const int bar = ui->topBar->height();
+    ui->topBar->setGeometry(0, 0, w, bar);
+    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
+    ui->bookMark_Table->setGeometry(0, bar, w, qMax(0, h - bar));
+    ui->tableBackground->setGeometry(ui->bookMark_Table->geometry());
+    for (platform::TableViewCell *cell : ui->bookMark_Table->visibleCells()) {
+        for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(child->inherits("QLabel")
+                                   ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), cell->height())
+                                   : QRect(0, 0, w, cell->height()));
+    }
+}
+
+int BookMarkViewController::tableView_numberOfRowsInSection(platform::TableView *, int) {
+    return int(markArray.size());
+}
+
+int BookMarkViewController::tableView_heightForRowAtIndexPath(platform::TableView *,
+                                                              const platform::IndexPath &) {
+    return 2 * size;
+}
+
+platform::TableViewCell *
+BookMarkViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
+                                                        const platform::IndexPath &indexPath) {
+    platform::TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    QLabel *label = cell ? cell->findChild<QLabel *>(QStringLiteral("textLabel")) : nullptr;
+    if (!cell || !label) {
+        cell = new platform::TableViewCell;
+        cell->setReuseIdentifier(kCellIdentifier);
+        cell->setBackgroundColor(QColor());
+        new StretchableImageView(QStringLiteral("cell.png"), 5, cell);
+        label = new QLabel(cell);
+        label->setObjectName(QStringLiteral("textLabel"));
+        // Names are the user's own text: never read as markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont font(QStringLiteral("noorehira"));
+        font.setPointSize(size);
+        label->setFont(font);
+    }
+    const int w = tableView->viewport()->width();
+    for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setGeometry(child == label ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), 2 * size)
+                                          : QRect(0, 0, w, 2 * size));
+    label->setText(markArray.value(indexPath.row).mName);
+    return cell;
+}
+
+void BookMarkViewController::tableView_didSelectRowAtIndexPath(platform::TableView *,
+                                                               const platform::IndexPath &indexPath) {
+    platform::log(QStringLiteral("index path: %1").arg(indexPath.row));
+    platform::log(QStringLiteral("%1").arg(indexPath.row));
+    platform::ProgressOverlay::show(view(), true);
+    const int number = indexPath.row + 1;
+    // Later, so that the busy indicator is drawn before the reader is set up.
+    platform::performAfter(this, kOpenDelayMs, [this, number] { loadFutureData(number); });
+}
+
+int BookMarkViewController::chunkInSurah(int surah, int chunk) {
+    const int chunks = int(DataManagerHey::DataManagerSharedInstance()->getPageDeatils(surah).size());
+    const int last = qMax(0, chunks - 1);
+    if (chunk < 0 || chunk > last) {
+        const int kept = qBound(0, chunk, last);
+        platform::log(
+            QStringLiteral("Saved verse: chunk %1 is not in surah %2 (chunks 0 to %3); opening chunk %4")
+                .arg(chunk)
+                .arg(surah)
+                .arg(last)
+                .arg(kept));
+        return kept;
+    }
+    return chunk;
+}
+
+void BookMarkViewController::loadFutureData(int number) {
+    if (number < 1 || number > markArray.size()) {
+        platform::ProgressOverlay::hide(view(), true);
+        return;
+    }
+    const NamedBookmark &entry = markArray.at(number - 1);
+    auto *reader = new ReadQuranController;
+    reader->surahtapped = entry.surah;
+    reader->swipeValue1122 = chunkInSurah(entry.surah, entry.page);
+    platform::log(QStringLiteral("%1").arg(reader->surahtapped));
+    platform::log(QStringLiteral("%1").arg(reader->swipeValue1122));
+    DataManagerHey::DataManagerSharedInstance()->SelectedSurah = reader->surahtapped;
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(reader, true);
+    else
+        delete reader;
+    platform::ProgressOverlay::hide(view(), true);
+}
+
+void BookMarkViewController::backFromBookMark_button() {
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}

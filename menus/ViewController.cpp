@@ -1,0 +1,360 @@
+#include "menus/ViewController.h"
+
+#include "menus/BookMarkViewController.h"
+#include "menus/StretchableImageView.h"
+#include "plan/SchedulerController.h"
+#include "platform/Alert.h"
+#include "platform/Animation.h"
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "platform/Device.h"
+#include "platform/HttpClient.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/PostComposer.h"
+#include "platform/Preferences.h"
+#include "platform/ViewStyle.h"
+#include "readers/ReadQuranController.h"
+#include "store/DataManagerHey.h"
+#include "ui_ViewController.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr double kPanelSeconds = 0.4;
+constexpr int kOpenDelayMs = 100;
+constexpr int kSurahCount = 114;
+const QString kCellIdentifier = QStringLiteral("SimpleTableCell");
+
+// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide; wider screens centre it.
+struct GridLayout {
+    int designWidth;
+    int rowHeight;
+    QSizeF button;
+    QList<double> xs; // the first surah of a row stands on the right
+};
+
+GridLayout gridLayout() {
+    if (platform::Device::isTablet())
+        return {768, 308, QSizeF(200, 292), {500, 250, 25}};
+    return {320, 200, QSizeF(125.8, 183), {175, 25}};
+}
+
+// A surah button's tag is its number; 1 to 120 are the grid's own.
+constexpr int kFirstButtonTag = 1;
+constexpr int kLastButtonTag = 120;
+
+} // namespace
+
+ViewController::ViewController(QWidget *parent) : platform::ViewController(parent) {}
+
+ViewController::~ViewController() {
+    delete ui;
+}
+
+void ViewController::loadView() {
+    ui = new Ui::ViewController;
+    ui->setupUi(this);
+    platform::Image::setButtonImage(ui->backBtn, QStringLiteral("index-back.png"));
+    platform::Image::setButtonImage(ui->settingsBtn, QStringLiteral("index-settings.png"));
+    platform::Image::setButtonImage(ui->exitBtn, QStringLiteral("panel-close.png"));
+    platform::Image::setViewImage(ui->settingsBackground, QStringLiteral("panel-bg.png"));
+    connect(ui->backBtn, &QPushButton::clicked, this, &ViewController::backBtn_Action);
+    connect(ui->settingsBtn, &QPushButton::clicked, this, &ViewController::settingbutton);
+    connect(ui->exitBtn, &QPushButton::clicked, this, &ViewController::exitButton);
+    connect(ui->savedVersesBtn, &QPushButton::clicked, this, &ViewController::moveToBookMark_button);
+    connect(ui->appListBtn, &QPushButton::clicked, this, &ViewController::openListView);
+    connect(ui->aboutus, &QPushButton::clicked, this, &ViewController::aboutuspressed);
+    connect(ui->planBtn, &QPushButton::clicked, this, &ViewController::whattoreadpressed);
+    connect(ui->rateBtn, &QPushButton::clicked, this, &ViewController::rateUsButtton);
+    connect(ui->shareBtn, &QPushButton::clicked, this, [this] { socialSharing_Btn(ui->shareBtn); });
+    ui->settingsView->raise();
+}
+
+void ViewController::viewDidLoad() {
+    size = platform::Device::pick(20, 40);
+    surahNamesArray = DataManagerHey::DataManagerSharedInstance()->surahNamesArray;
+
+    platform::TableView *table = ui->surahNameAndVersis_Table;
+    table->setBackgroundColor(Qt::transparent);
+    platform::Image::setViewImage(ui->tableBackground, QStringLiteral("index-bg.png"));
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->reloadData();
+}
+
+void ViewController::viewWillAppear(bool) {
+    // Closed whenever the screen shows again, whatever a pushed screen left behind.
+    placePanel(PanelPlace::Closed);
+    setUserInteractionEnabled(true);
+}
+
+void ViewController::resizeEvent(QResizeEvent *event) {
+    platform::ViewController::resizeEvent(event);
+    if (!ui)
+        return;
+    const int w = width(), h = height();
+    const int bar = ui->topBar->height();
+    ui->topBar->setGeometry(0, 0, w, bar);
+    ui->settingsBtn->move(w - 6 - ui->settingsBtn->width(), ui->settingsBtn->y());
+    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
+    platform::TableView *table = ui->surahNameAndVersis_Table;
+    const int gridWidth = table->viewport()->width();
+    table->setGeometry(0, bar, w, qMax(0, h - bar));
+    // The buttons stand where the width puts them: a new width lays the rows out again.
+    if (isViewLoaded() && table->viewport()->width() != gridWidth)
+        table->reloadData();
+    ui->tableBackground->setGeometry(ui->surahNameAndVersis_Table->geometry());
+    ui->settingsBackground->setGeometry(0, 0, w, h);
+    ui->settingsContent->setGeometry(0, 0, w, h);
+    ui->settingsView->resize(w, h);
+    placePanel(m_panelPlace);
+}
+
+// ---- the grid
+
+int ViewController::surahsPerRow() {
+    return platform::Device::pick(2, 3);
+}
+
+int ViewController::tableView_numberOfRowsInSection(platform::TableView *, int) {
+    // Rounded up, so that no surah is left out if the store ever lists a number that does not
+    // fill the last row (114 fills it on both forms).
+    const int perRow = surahsPerRow();
+    return int((surahNamesArray.size() + perRow - 1) / perRow);
+}
+
+int ViewController::tableView_heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) {
+    return gridLayout().rowHeight;
+}
+
+platform::TableViewCell *
+ViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
+                                                const platform::IndexPath &indexPath) {
+    platform::TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell) {
+        cell = new platform::TableViewCell;
+        cell->setReuseIdentifier(kCellIdentifier);
+        cell->setBackgroundColor(QColor());
+        auto *background = new StretchableImageView(QStringLiteral("cell.png"), 5, cell);
+        background->setObjectName(QStringLiteral("cellBackground"));
+    }
+    // The buttons of the row this cell showed before go first.
+    const auto buttons = cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    for (QAbstractButton *button : buttons) {
+        const int tag = platform::viewTag(button);
+        if (tag >= kFirstButtonTag && tag <= kLastButtonTag)
+            delete button;
+    }
+
+    const GridLayout layout = gridLayout();
+    const int cellWidth = tableView->viewport()->width();
+    const double offset = qMax(0, cellWidth - layout.designWidth) / 2.0;
+    if (auto *background = cell->findChild<StretchableImageView *>(QStringLiteral("cellBackground")))
+        background->setGeometry(0, 0, cellWidth, layout.rowHeight);
+    const int perRow = int(layout.xs.size());
+    for (int i = 0; i < perRow; ++i) {
+        const int surah = perRow * indexPath.row + i + 1;
+        if (surah > surahNamesArray.size() || surah > kSurahCount)
+            break;
+        auto *button = new QPushButton(cell);
+        button->setObjectName(QStringLiteral("surahButton%1").arg(surah));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+        platform::setViewTag(button, surah);
+        const QRect frame = QRectF(QPointF(layout.xs[i] + offset, 8), layout.button).toRect();
+        button->setGeometry(frame);
+        button->setIconSize(frame.size());
+        platform::Image::setButtonImage(button, platform::Device::isTablet()
+                                                    ? QStringLiteral("%1Pad.png").arg(surah)
+                                                    : QStringLiteral("%1.png").arg(surah));
+        button->setAccessibleName(surahNamesArray.value(surah - 1));
+        connect(button, &QPushButton::clicked, this, [this, button] { surahSclected(button); });
+        button->show();
+    }
+    return cell;
+}
+
+QAbstractButton *ViewController::surahButton(int surah) const {
+    const auto cells = ui->surahNameAndVersis_Table->visibleCells();
+    for (platform::TableViewCell *cell : cells)
+        for (QAbstractButton *button : cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+            if (platform::viewTag(button) == surah)
+                return button;
+    return nullptr;
+}
+
+void ViewController::surahSclected(QObject *sender) {
+    const int surah = platform::viewTag(sender);
+    if (surah < 1 || surah > kSurahCount)
+        return;
+    platform::ProgressOverlay::show(view(), true);
+    platform::log(QStringLiteral("%1").arg(surah));
+    // Later, so that the busy indicator is drawn before the reader is set up.
+    platform::performAfter(this, kOpenDelayMs, [this, surah] { loadFutureData(surah); });
+}
+
+void ViewController::loadFutureData(int surah) {
+    auto *reader = new ReadQuranController;
+    reader->surahtapped = surah;
+    DataManagerHey::DataManagerSharedInstance()->SelectedSurah = surah;
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(reader, true);
+    else
+        delete reader;
+    platform::ProgressOverlay::hide(view(), true);
+}
+
+// ---- the settings panel
+
+int ViewController::panelX(PanelPlace place) const {
+    switch (place) {
+    case PanelPlace::Open:
+        return 0;
+    case PanelPlace::Away:
+        return -ui->settingsView->width();
+    case PanelPlace::Closed:
+        break;
+    }
+    // Just beyond the right edge (320 on the phone the panel was first drawn for).
+    return width();
+}
+
+void ViewController::placePanel(PanelPlace place) {
+    m_panelPlace = place;
+    ui->settingsView->move(panelX(place), 0);
+}
+
+void ViewController::movePanel(PanelPlace place, std::function<void()> done) {
+    QWidget *panel = ui->settingsView;
+    const QRect frame(panelX(place), panel->y(), panel->width(), panel->height());
+    QPointer<ViewController> self(this);
+    platform::Animation::animateFrame(panel, frame, kPanelSeconds, [self, place, done = std::move(done)] {
+        if (!self)
+            return;
+        self->m_panelPlace = place;
+        if (done)
+            done();
+    });
+}
+
+void ViewController::setUserInteractionEnabled(bool enabled) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+void ViewController::settingbutton() {
+    setUserInteractionEnabled(false);
+    movePanel(PanelPlace::Open, [this] { setUserInteractionEnabled(true); });
+}
+
+void ViewController::exitButton() {
+    movePanel(PanelPlace::Closed, [this] { setUserInteractionEnabled(true); });
+}
+
+void ViewController::moveToBookMark_button() {
+    auto *list = new BookMarkViewController;
+    setUserInteractionEnabled(false);
+    QPointer<BookMarkViewController> guarded(list);
+    auto push = [this, guarded] {
+        setUserInteractionEnabled(true);
+        if (guarded && navigationController())
+            navigationController()->pushViewController(guarded, true);
+        else
+            delete guarded.data();
+    };
+    if (ui->settingsView->x() > -10)
+        movePanel(PanelPlace::Away, push);
+    else
+        push();
+}
+
+void ViewController::openListView() {
+    platform::log(QStringLiteral("The application list is not available in this version"));
+}
+
+void ViewController::aboutuspressed() {
+    platform::log(QStringLiteral("The about page is not available in this version"));
+}
+
+void ViewController::whattoreadpressed() {
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(new SchedulerController, true);
+}
+
+QUrl ViewController::storePageURL(const QString &systemVersion) {
+    const QString identifier = platform::Config::string(QStringLiteral("StoreAppId")).trimmed();
+    if (identifier.isEmpty()) {
+        platform::log(
+            QStringLiteral("Store page not opened: no store identifier is configured (StoreAppId)"));
+        return {};
+    }
+    // An identifier is a number; anything else would change the address it ends.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    if (!digits.match(identifier).hasMatch()) {
+        platform::log(QStringLiteral("Store page not opened: the store identifier \"%1\" is not a number")
+                          .arg(platform::logValue(identifier, 40)));
+        return {};
+    }
+    const bool recent = platform::Preferences::leadingInteger(systemVersion) > 6;
+    const QString hostKey = recent ? QStringLiteral("StoreHost") : QStringLiteral("StoreLegacyHost");
+    const QString host = platform::Config::string(hostKey).trimmed();
+    QUrl url;
+    url.setScheme(QStringLiteral("itms-apps"));
+    url.setHost(host, QUrl::StrictMode);
+    if (host.isEmpty() || !url.isValid() || url.host().isEmpty()) {
+        platform::log(
+            QStringLiteral("Store page not opened: no usable store host is configured (%1)").arg(hostKey));
+        return {};
+    }
+    if (recent) {
+        url.setPath(QStringLiteral("/app/id") + identifier);
+    } else {
+        url.setPath(QStringLiteral("/WebObjects/MZStore.woa/wa/viewContentsUserReviews"));
+        url.setQuery(QStringLiteral("type=Purple+Software&id=") + identifier);
+    }
+    return url;
+}
+
+void ViewController::rateUsButtton() {
+    const QUrl url = storePageURL(platform::Device::systemVersion());
+    if (!url.isEmpty())
+        platform::Application::sharedApplication()->openURL(url);
+}
+
+void ViewController::socialSharing_Btn(QObject *sender) {
+    if (platform::viewTag(sender) != 2)
+        return;
+    auto *composer = new platform::PostComposer(window());
+    composer->setInitialText(QStringLiteral("Kalevo"));
+    composer->addImage(platform::Image::named(QStringLiteral("sharingImage.png")));
+    QPointer<platform::PostComposer> guarded(composer);
+    QPointer<ViewController> self(this);
+    composer->setCompletionHandler([guarded, self](platform::PostComposer::Result result) {
+        QWidget *behind = self ? self->window() : nullptr;
+        switch (result) {
+        case platform::PostComposer::Result::Cancelled:
+            platform::Alert::show(QStringLiteral("Cancelled"),
+                                  QStringLiteral("You Cancelled posting the Tweet."),
+                                  QStringLiteral("Dismiss"), behind);
+            break;
+        case platform::PostComposer::Result::Done:
+            platform::Alert::show(QStringLiteral("Success"),
+                                  QStringLiteral("The Tweet was posted successfully."),
+                                  QStringLiteral("Dismiss"), behind);
+            break;
+        }
+        if (guarded)
+            guarded->dismiss();
+    });
+    composer->present(this);
+}
+
+void ViewController::backBtn_Action() {
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}

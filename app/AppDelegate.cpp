@@ -2,6 +2,7 @@
 
 #include "app/FirstViewController.h"
 #include "app/SplashController.h"
+#include "menus/ViewController.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
 #include "platform/HttpClient.h"
@@ -16,6 +17,7 @@
 #include <QColor>
 
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr int kNotificationTypes = 7; // badge 1, sound 2, alert 4
@@ -143,6 +145,69 @@ void AppDelegate::LoadFirstViewControler() {
     m_window->setRootViewController(navigation);
     navigation->setNavigationBarHidden(true);
     m_window->setBackgroundColor(Qt::red);
+
+    if (m_startScreen.isEmpty())
+        return;
+    // Once, after the home screen is shown: it stays below, and back returns to it.
+    const QString name = std::exchange(m_startScreen, QString());
+    QPointer<platform::NavigationController> stack(navigation);
+    platform::performAfter(navigation, 0, [stack, name] {
+        if (platform::ViewController *screen = makeStartScreen(name)) {
+            platform::log(QStringLiteral("Start option: opening %1").arg(name));
+            stack->pushViewController(screen, true);
+        }
+    });
+}
+
+// ---- start option
+
+namespace {
+const QString kOpenFlag = QStringLiteral("--open");
+}
+
+QStringList AppDelegate::startScreenNames() {
+    return {QStringLiteral("surah-index")};
+}
+
+bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString *name, QString *error) {
+    QString found;
+    bool given = false;
+    // The first argument is the program.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString value;
+        if (argument == kOpenFlag) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+                *error = QStringLiteral("%1 needs a screen name: %2")
+                             .arg(kOpenFlag, startScreenNames().join(", "));
+                return false;
+            }
+            value = arguments.at(++i);
+        } else if (argument.startsWith(kOpenFlag + QLatin1Char('='))) {
+            value = argument.mid(kOpenFlag.size() + 1);
+        } else {
+            continue;
+        }
+        if (given) {
+            *error = QStringLiteral("%1 is given more than once").arg(kOpenFlag);
+            return false;
+        }
+        if (!startScreenNames().contains(value)) {
+            *error = QStringLiteral("%1: unknown screen \"%2\"; known: %3")
+                         .arg(kOpenFlag, platform::logValue(value, 60), startScreenNames().join(", "));
+            return false;
+        }
+        given = true;
+        found = value;
+    }
+    *name = found;
+    return true;
+}
+
+platform::ViewController *AppDelegate::makeStartScreen(const QString &name) {
+    if (name == QLatin1String("surah-index"))
+        return new ViewController;
+    return nullptr;
 }
 
 // ---- life cycle and push

@@ -7,6 +7,7 @@
 
 namespace platform {
 class AdInterstitial;
+class ViewController;
 class Window;
 } // namespace platform
 
@@ -36,6 +37,15 @@ public:
     void showPrimaryInterstitial();
     void showSecondaryInterstitial();
 
+    // The start option "--open NAME": a screen that no other screen opens yet, pushed over the
+    // home screen once the launch has shown it.
+    static QStringList startScreenNames();
+    // NAME from "--open NAME" or "--open=NAME"; empty when the option is absent. False, saying
+    // why, when NAME is missing or is not one of startScreenNames().
+    static bool startScreenFromArguments(const QStringList &arguments, QString *name, QString *error);
+    static platform::ViewController *makeStartScreen(const QString &name);
+    void setStartScreen(const QString &name) { m_startScreen = name; }
+
     platform::Window *window() const { return m_window; }
     platform::AdInterstitial *interstitial() const { return m_interstitial; }
 
@@ -50,4 +60,5 @@ private:
     platform::Window *m_window = nullptr;
     platform::AdInterstitial *m_interstitial = nullptr;
     QPointer<platform::AdInterstitial> m_secondInterstitial;
+    QString m_startScreen;
 };

@@ -94,7 +94,7 @@ BookMarkViewController::tableView_cellForRowAtIndexPath(platform::TableView *tab
         font.setPointSize(size);
         label->setFont(font);
     }
-    const int w = tableView->viewport()->width();
+    const int w = tableView->width(); // no scroll bar: rows are as wide as the table
     for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setGeometry(child == label ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), 2 * size)
                                           : QRect(0, 0, w, 2 * size));

@@ -103,10 +103,10 @@ void ViewController::resizeEvent(QResizeEvent *event) {
     ui->settingsBtn->move(w - 6 - ui->settingsBtn->width(), ui->settingsBtn->y());
     ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
     platform::TableView *table = ui->surahNameAndVersis_Table;
-    const int gridWidth = table->viewport()->width();
+    const int gridWidth = table->width();
     table->setGeometry(0, bar, w, qMax(0, h - bar));
     // The buttons stand where the width puts them: a new width lays the rows out again.
-    if (isViewLoaded() && table->viewport()->width() != gridWidth)
+    if (isViewLoaded() && table->width() != gridWidth)
         table->reloadData();
     ui->tableBackground->setGeometry(ui->surahNameAndVersis_Table->geometry());
     ui->settingsBackground->setGeometry(0, 0, w, h);
@@ -152,7 +152,8 @@ ViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
     }
 
     const GridLayout layout = gridLayout();
-    const int cellWidth = tableView->viewport()->width();
+    // The table shows no scroll bar: its rows are as wide as the table.
+    const int cellWidth = tableView->width();
     const double offset = qMax(0, cellWidth - layout.designWidth) / 2.0;
     if (auto *background = cell->findChild<StretchableImageView *>(QStringLiteral("cellBackground")))
         background->setGeometry(0, 0, cellWidth, layout.rowHeight);

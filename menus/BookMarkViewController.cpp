@@ -88,7 +88,8 @@ BookMarkViewController::tableView_cellForRowAtIndexPath(platform::TableView *tab
         label->setObjectName(QStringLiteral("textLabel"));
         // Names are the user's own text: never read as markup.
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Right whatever the text's own direction: Arabic and Latin names line up alike.
+        label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         QFont font(QStringLiteral("noorehira"));
         font.setPointSize(size);

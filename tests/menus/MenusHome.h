@@ -4,7 +4,9 @@
 // surah index's and the saved-verse list's tests.
 #include "platform/Animation.h"
 #include "platform/Config.h"
+#include "platform/FontRegistry.h"
 #include "platform/HttpClient.h"
+#include "platform/Paths.h"
 #include "platform/ViewController.h"
 #include "store/DataManagerHey.h"
 #include "tests/support/ClickThrough.h"
@@ -17,8 +19,14 @@
 
 namespace menustest {
 
-// The store is opened once per process, so its home lasts as long as the test program.
+// The store is opened once per process, so its home lasts as long as the test program. The
+// bundle's fonts are registered as the application does at start.
 inline std::unique_ptr<testsupport::TempHome> openVerseStore() {
+    for (const char *font : {"noorehira.ttf", "AQF_P001_HA.ttf"})
+        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QString::fromLatin1(font)),
+                                             platform::FontRegistry::Lifetime::Kept);
+    if (!platform::FontRegistry::hasFamily(QStringLiteral("noorehira")))
+        return nullptr;
     auto home = std::make_unique<testsupport::TempHome>();
     platform::Reachability::force(false);
     DataManagerHey *data = DataManagerHey::DataManagerSharedInstance();

@@ -258,15 +258,12 @@ void ViewController::exitButton() {
 }
 
 void ViewController::moveToBookMark_button() {
-    auto *list = new BookMarkViewController;
     setUserInteractionEnabled(false);
-    QPointer<BookMarkViewController> guarded(list);
-    auto push = [this, guarded] {
+    // The list is made when it is pushed, so that none is left over if this screen goes first.
+    auto push = [this] {
         setUserInteractionEnabled(true);
-        if (guarded && navigationController())
-            navigationController()->pushViewController(guarded, true);
-        else
-            delete guarded.data();
+        if (platform::NavigationController *navigation = navigationController())
+            navigation->pushViewController(new BookMarkViewController, true);
     };
     if (ui->settingsView->x() > -10)
         movePanel(PanelPlace::Away, push);

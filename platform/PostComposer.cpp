@@ -17,7 +17,6 @@ PostComposer::PostComposer(QWidget *parent)
     : QDialog(parent), m_text(new QLabel), m_picture(new QLabel), m_cancel(new QPushButton(tr("Cancel"))) {
     setObjectName(QStringLiteral("postComposer"));
     setWindowTitle(tr("Share"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto *note = new QLabel(tr("No posting service can be reached from here: nothing will be posted."));
     note->setObjectName(QStringLiteral("postComposerNote"));

@@ -168,6 +168,19 @@ private slots:
         }
     }
 
+    // A surah list that does not fill the last row still shows every surah.
+    void partialLastRow() {
+        MenusHome home;
+        ViewController *index = openIndex(home);
+        QVERIFY(index);
+        index->surahNamesArray.removeLast();
+        platform::TableView *table = index->outlets()->surahNameAndVersis_Table;
+        table->reloadData();
+        QCOMPARE(table->numberOfRowsInSection(0), 57);
+        QCOMPARE(rowSurahs(table->cellForRowAtIndexPath({0, 56})), QList<int>{113});
+        QVERIFY(!index->surahButton(114));
+    }
+
     void tapOpensReader_data() {
         QTest::addColumn<int>("surah");
         QTest::newRow("first") << 1;

@@ -120,8 +120,8 @@ Draw surahTile(int number, const QString &name, const QString &family) {
         p.setPen(QPen(kGold.lighter(120), 0.8 * u));
         p.drawPath(star(centre, 24 * u, 20 * u));
 
-        QFont digits(QStringLiteral("DejaVu Sans"));
-        digits.setPixelSize(int((number < 100 ? 17 : 14) * u));
+        QFont digits(family);
+        digits.setPixelSize(int((number < 100 ? 22 : 18) * u));
         digits.setBold(true);
         p.setFont(digits);
         p.setPen(kCream);

@@ -1,0 +1,80 @@
+#include "tests/readers/ReadersFixture.h"
+
+#include "platform/Alert.h"
+#include "readers/ChunkTextView.h"
+#include "tests/support/ClickThrough.h"
+
+#include <QtTest>
+
+namespace readerstest {
+
+Screen openSurahReader(int surah, int chunk) {
+    Screen screen;
+    screen.stack = std::make_unique<platform::NavigationController>(new platform::ViewController);
+    screen.stack->setNavigationBarHidden(true);
+    screen.stack->resize(390, 844);
+    screen.stack->show();
+    auto *reader = new ReadQuranController;
+    reader->surahtapped = surah;
+    reader->swipeValue1122 = chunk;
+    screen.reader = reader;
+    screen.stack->pushViewController(reader, false);
+    testsupport::waitForWindow(screen.stack.get());
+    return screen;
+}
+
+void swipe(ReadQuranController *reader, bool rightward) {
+    QWidget *window = reader->window();
+    const QPoint centre = reader->TextView->mapTo(window, reader->TextView->rect().center());
+    const QPoint from = centre + QPoint(rightward ? -120 : 120, 0);
+    const QPoint to = centre + QPoint(rightward ? 120 : -120, 0);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 6);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+    // The recogniser acts on the next turn of the loop.
+    QTest::qWait(1);
+}
+
+bool waitForChunk(ReadQuranController *reader, int ms) {
+    return QTest::qWaitFor(
+        [reader] {
+            return !reader->isLoadPending() && !platform::ProgressOverlay::isShown(reader->TextView);
+        },
+        ms);
+}
+
+QList<int> verseNumbers(const ReadQuranController *reader) {
+    QList<int> numbers;
+    for (const Ayah &ayah : reader->ayahToShow)
+        numbers << ayah.number();
+    return numbers;
+}
+
+QPoint verseCentreInWindow(ReadQuranController *reader, int index) {
+    const QList<QRect> rects = reader->TextView->rectsForKey(index);
+    for (const QRect &rect : rects) {
+        const QPoint centre = rect.center();
+        if (reader->TextView->rect().contains(centre))
+            return reader->TextView->mapTo(reader->window(), centre);
+    }
+    return {};
+}
+
+bool tapVerse(ReadQuranController *reader, int index) {
+    const QPoint at = verseCentreInWindow(reader, index);
+    if (at.isNull())
+        return false;
+    QTest::mouseClick(reader->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(1);
+    return true;
+}
+
+QStringList recitedFiles(const peers::PeerServer &server) {
+    QStringList files;
+    for (const QString &path : readertest::requestedPaths(server, QStringLiteral("/data/")))
+        files << path.section(QLatin1Char('/'), -1);
+    return files;
+}
+
+} // namespace readerstest

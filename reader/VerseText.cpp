@@ -27,9 +27,8 @@ QString verseEnd(int verse) {
 
 QString verseRunText(const QString &text, int verse) {
     QString run = text.trimmed();
-    if (verse > 0)
-        run += verseEnd(verse);
-    return run;
+    // The basmala line has no number; a gap still keeps its last word apart from the next verse.
+    return verse > 0 ? run + verseEnd(verse) : run + QChar(0x2004);
 }
 
 QFont pageFont(int page, int pointSize, bool *exists) {

@@ -57,6 +57,9 @@ void ReadQuranController::loadView() {
                  ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
     connect(myPageSlider, &platform::Slider::userChangedValue, this,
             [this] { pageChangeSlider(myPageSlider); });
+    // The chunk slider acts where it is let go, not at every value it passes while dragged.
+    myPageSlider->setTracking(false);
+    sizeSlider->setTracking(false);
     // The controls' ranges.
     sizeSlider->setMinimumValue(12);
     sizeSlider->setMaximumValue(60);
@@ -144,6 +147,10 @@ void ReadQuranController::pageChangeSlider(platform::Slider *sender) {
 }
 
 void ReadQuranController::opentableOfContents() {
+    // The launch fills the names; a reader opened before that (or without it) fills them itself.
+    DataManagerHey *dm = dataManager();
+    if (dm->surahNamesArray.isEmpty())
+        dm->surahNamesArray = dm->getAyahNames();
     myTableOfContent->reloadData();
     tableOfContentView->show();
     tableOfContentView->raise();

@@ -157,11 +157,10 @@ void VerseRunReader::bindOutlets(const Outlets &o) {
         });
     }
     connect(TextView, &ChunkTextView::keyTapped, this, [this](int key) {
-        // The recited verse carries no link: a tap on it is one for the bars.
-        if (key == SelectedIndex)
-            return;
-        m_linkTapped = true;
-        textView_shouldInteractWithURL_inRange(key);
+        // The recited verse carries no link. A tap on a link also reaches the main view's
+        // recogniser, which shows or hides the bars.
+        if (key != SelectedIndex)
+            textView_shouldInteractWithURL_inRange(key);
     });
     connect(sizeSlider, &platform::Slider::userChangedValue, this, [this] { sizeSliderAction(sizeSlider); });
     connect(brightnessSlider, &platform::Slider::userChangedValue, this,
@@ -187,7 +186,8 @@ void VerseRunReader::viewDidLoad() {
     openMenuButton_outlet->hide();
     tap = new platform::TapRecognizer(this);
     connect(tap, &platform::TapRecognizer::tapped, this, &VerseRunReader::open);
-    tap->addToView(this);
+    // On the text, which fills the view: a tap on a bar's or a panel's control is that control's.
+    tap->addToView(TextView);
     Setup_Controls();
 }
 
@@ -331,8 +331,16 @@ void VerseRunReader::applyTheme() {
     }
     platform::Image::setViewImage(readQuranBg_Img,
                                   day ? QStringLiteral("bgRead.png") : QStringLiteral("bgRead-night.png"));
-    for (QLabel *label : {surahName_Label, totalAyat_label})
-        platform::setTextColor(label, day ? Qt::black : Qt::white);
+    // The bars and panels in the look's colours.
+    QList<QWidget *> panels{topView_outlet, bottomView_outlet, tableOfContentView, bookMark_NameView};
+    for (int n : {201, 202, 203})
+        panels << optionPanel(n);
+    for (QWidget *panel : panels) {
+        platform::setBackgroundColor(panel, day ? QColor(0xf0, 0xe8, 0xd2) : QColor(0x1d, 0x2a, 0x24));
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            if (label->pixmap().isNull())
+                platform::setTextColor(label, day ? Qt::black : Qt::white);
+    }
     morningImage->setVisible(day);
     nightImage->setVisible(!day);
 }
@@ -490,10 +498,6 @@ void VerseRunReader::moveBars(bool in, std::function<void()> done) {
 }
 
 void VerseRunReader::open(platform::TapRecognizer *) {
-    if (m_linkTapped) {
-        m_linkTapped = false;
-        return;
-    }
     if (m_barsMoving)
         return;
     tap->setEnabled(true);

@@ -190,7 +190,6 @@ private:
     bool m_loadPending = false;
     bool m_barsMoving = false;
     bool m_barsShown = false;
-    bool m_linkTapped = false; // the tap that ends now was a verse's, not one for the bars
     // The layout of the chunk last rendered, kept while the chunk, size and width stay.
     struct LayoutKey {
         int surah = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Slider.h"
 #include "platform/ViewController.h"
 #include "readers/ReadQuranController.h"
 #include "tests/reader/ReaderFixture.h"
@@ -30,6 +31,11 @@ QList<int> verseNumbers(const ReadQuranController *reader);
 QPoint verseCentreInWindow(ReadQuranController *reader, int index);
 // Taps the centre of the verse at this index through the window.
 bool tapVerse(ReadQuranController *reader, int index);
+// Shows the bars by a tap on the text's top margin, where no verse is drawn.
+bool showBars(ReadQuranController *reader);
+// Drags a slider's handle to where it stands for the value (beyond the ends for the ends) and
+// lets go.
+void dragSlider(platform::Slider *slider, double value);
 // The paths asked of the peer server under the reciter's folder, file names only.
 QStringList recitedFiles(const peers::PeerServer &server);
 

@@ -8,6 +8,10 @@
 
 namespace versetext {
 
+int drawingPage(int fontPage, int verse) {
+    return verse == 0 ? 1 : fontPage;
+}
+
 void registerBundledFonts() {
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
         platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),

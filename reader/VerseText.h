@@ -7,6 +7,11 @@
 // printed page, ended by its mark.
 namespace versetext {
 
+// The printed page whose font draws a verse. A surah's opening basmala line (verse 0) is drawn
+// in page 1's font, where the basmala is the first verse: the page its record names holds no
+// basmala, and its font lacks some of the basmala's letters.
+int drawingPage(int fontPage, int verse);
+
 // The fonts the text and its titles are drawn in that ship with the application (page 1's and
 // "noorehira"), registered for the life of the process.
 void registerBundledFonts();

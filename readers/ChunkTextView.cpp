@@ -8,7 +8,8 @@
 ChunkTextView::ChunkTextView(QWidget *parent) : QScrollArea(parent), m_text(new platform::JustifiedTextView) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Scrolled by a drag of the text, the wheel and the keys, as the page reader's page is.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -34,9 +35,7 @@ void ChunkTextView::clear() {
 }
 
 int ChunkTextView::textWidth() const {
-    // The scroll bar's room is kept whether it shows or not, so a long chunk does not lay out twice.
-    const int bar = verticalScrollBar()->sizeHint().width();
-    return qMax(1, width() - bar - 2 * kMargin);
+    return qMax(1, width() - 2 * kMargin);
 }
 
 int ChunkTextView::keyAtGlobal(const QPoint &global) const {
@@ -58,7 +57,20 @@ QList<QRect> ChunkTextView::rectsForKey(int key) const {
 void ChunkTextView::mousePressEvent(QMouseEvent *event) {
     m_pressed = event->button() == Qt::LeftButton;
     m_pressAt = event->globalPosition().toPoint();
+    m_lastY = m_pressAt.y();
     QScrollArea::mousePressEvent(event);
+}
+
+void ChunkTextView::mouseMoveEvent(QMouseEvent *event) {
+    if (m_pressed) {
+        const QPoint at = event->globalPosition().toPoint();
+        const int dy = at.y() - m_lastY;
+        m_lastY = at.y();
+        // Mostly vertical: the text follows the finger; sideways moves are the swipes'.
+        if (qAbs(at.y() - m_pressAt.y()) > qAbs(at.x() - m_pressAt.x()))
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - dy);
+    }
+    QScrollArea::mouseMoveEvent(event);
 }
 
 void ChunkTextView::mouseReleaseEvent(QMouseEvent *event) {

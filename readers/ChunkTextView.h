@@ -37,10 +37,12 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QPoint m_pressAt;
+    int m_lastY = 0;
     bool m_pressed = false;
 
     platform::JustifiedTextView *m_text;

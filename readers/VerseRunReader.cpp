@@ -285,7 +285,7 @@ void VerseRunReader::Load_Ayat_Data() {
         bool complete = true;
         for (int i = 0; i < ayahToShow.size(); ++i) {
             const Ayah &ayah = ayahToShow.at(i);
-            const int page = ayah.fontPage().toInt();
+            const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
             bool exists = false;
             platform::JustifiedTextLayout::Run run;
             run.font = versetext::pageFont(page, size, &exists);

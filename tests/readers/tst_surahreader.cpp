@@ -106,8 +106,8 @@ void TstSurahReader::opensAtChunkWithItsVerses() {
     QVERIFY(reader->FinalAttrString);
     const auto &runs = reader->FinalAttrString->runs();
     QCOMPARE(runs.size(), verses.size());
-    for (const auto &run : runs)
-        QCOMPARE(run.font.family(), family);
+    for (int i = 0; i < runs.size(); ++i)
+        QCOMPARE(runs[i].font.family(), verses[i] == 0 ? QStringLiteral("AQF_P001_HA") : family);
     QCOMPARE(reader->size, 20);
     QCOMPARE(reader->sizeSlider->value(), 20.0);
     QCOMPARE(reader->myPageSlider->value(), double(chunk + 1));

@@ -415,6 +415,18 @@ bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
     return true;
 }
 
+int VerseRunReader::gettotalcount_surahtapped(int, int) {
+    int earlier = 0;
+    const QMap<QString, QStringList> chunks = dataManager()->getPageDeatils(surahtapped);
+    for (auto it = chunks.constBegin(); it != chunks.constEnd(); ++it) {
+        if (Preferences::leadingInteger(it.key()) < swipeValue) {
+            platform::trace(it.key());
+            earlier += int(it.value().size());
+        }
+    }
+    return earlier;
+}
+
 void VerseRunReader::playerStatusChanged() {
     if (m_closed || sender() != audioPlayer11)
         return;

@@ -106,6 +106,10 @@ public:
     // The verse tapped: plays it and marks it; an index outside the chunk does nothing.
     bool textView_shouldInteractWithURL_inRange(int index);
     bool isContinuous() const;
+    // The verses of the surah on the chunks before the one shown (the juz and hizb readers count
+    // their way through a part with it). The arguments are not used: the screen's own surah and
+    // chunk are.
+    int gettotalcount_surahtapped(int surah = 0, int chunk = 0);
 
 signals:
     // A chunk was rendered (after a load, a tap, a new size or a font that arrived).

@@ -117,6 +117,11 @@ void TstSurahReader::opensAtChunkWithItsVerses() {
 
 void TstSurahReader::titlesArePlainText() {
     Screen screen = openSurahReader(2);
+    // The verses before the chunk shown, the basmala line included.
+    QCOMPARE(screen.reader->gettotalcount_surahtapped(), 0);
+    screen.reader->swipeValue = 2;
+    QCOMPARE(screen.reader->gettotalcount_surahtapped(), 17);
+    screen.reader->swipeValue = 0;
     QCOMPARE(screen.reader->surahName_Label->text(), QStringLiteral("سورة البقرة"));
     QCOMPARE(screen.reader->surahName_Label->textFormat(), Qt::PlainText);
     QCOMPARE(screen.reader->totalAyat_label->text(),
@@ -236,6 +241,8 @@ void TstSurahReader::tableOfContentsOpensASurah() {
         if (!first || cell->y() < first->y())
             first = cell;
     QVERIFY(first);
+    for (QLabel *label : first->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
     TAP_CENTRE(first);
     QVERIFY(waitForChunk(reader));
     QVERIFY(!reader->tableOfContentView->isVisible());

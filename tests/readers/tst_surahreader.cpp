@@ -8,6 +8,7 @@
 #include "platform/Animation.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
+#include "platform/Config.h"
 #include "platform/Image.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Preferences.h"
@@ -50,6 +51,8 @@ private slots:
     void opensAtChunkWithItsVerses_data();
     void opensAtChunkWithItsVerses();
     void titlesArePlainText();
+    void textSizeByIdiom_data();
+    void textSizeByIdiom();
     void swipesThroughAShortSurahIntoTheNext();
     void swipeBackOpensThePreviousSurahAtItsFirstChunk();
     void theEndsOfTheBookStay_data();
@@ -126,6 +129,27 @@ void TstSurahReader::titlesArePlainText() {
     QCOMPARE(screen.reader->surahName_Label->textFormat(), Qt::PlainText);
     QCOMPARE(screen.reader->totalAyat_label->text(),
              QString::number(DataManagerHey::DataManagerSharedInstance()->getTotalAyatOfSurah(2)));
+}
+
+void TstSurahReader::textSizeByIdiom_data() {
+    QTest::addColumn<QString>("idiom");
+    QTest::addColumn<int>("size");
+    QTest::newRow("phone") << QStringLiteral("phone") << 20;
+    QTest::newRow("tablet") << QStringLiteral("tablet") << 45;
+    QTest::newRow("unknown") << QStringLiteral("watch") << 20;
+}
+
+void TstSurahReader::textSizeByIdiom() {
+    QFETCH(QString, idiom);
+    QFETCH(int, size);
+    platform::Config::set(QStringLiteral("Idiom"), idiom);
+    Screen screen = openSurahReader(1);
+    platform::Config::set(QStringLiteral("Idiom"), QString());
+    QCOMPARE(screen.reader->size, size);
+    QCOMPARE(screen.reader->sizeSlider->value(), double(size));
+    QCOMPARE(screen.reader->surahName_Label->font().pointSize(), size);
+    for (const auto &run : screen.reader->FinalAttrString->runs())
+        QCOMPARE(run.font.pointSize(), size);
 }
 
 void TstSurahReader::swipesThroughAShortSurahIntoTheNext() {

@@ -11,6 +11,7 @@
 #include "store/DataManagerHey.h"
 #include "ui_ReadQuranController.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
@@ -24,14 +25,18 @@ class SurahNameCell : public platform::TableViewCell {
 public:
     SurahNameCell() : textLabel(new QLabel(this)) {
         textLabel->setTextFormat(Qt::PlainText);
-        textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Absolute: a right-to-left name would otherwise take "right" as its start, the left.
+        textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QFont font = textLabel->font();
+        font.setPointSize(16);
+        textLabel->setFont(font);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 0, 16, 0);
+        row->addWidget(textLabel);
         setReuseIdentifier(QStringLiteral("SimpleTableCell"));
         setBackgroundColor(QColor());
     }
     QLabel *const textLabel;
-
-protected:
-    void resizeEvent(QResizeEvent *) override { textLabel->setGeometry(rect().adjusted(12, 0, -12, 0)); }
 };
 
 } // namespace

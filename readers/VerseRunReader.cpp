@@ -24,6 +24,7 @@
 #include "store/DataManagerHey.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -240,6 +241,14 @@ void VerseRunReader::Calculate_Lables_Heights() {
     title.setPointSize(size);
     surahName_Label->setFont(title);
     setSurahTitles(surahtapped);
+    // The top bar grows with the title (a tablet's is more than twice a phone's).
+    const int titleHeight = QFontMetrics(title).height() + 4;
+    const int countHeight = totalAyat_label->sizeHint().height();
+    const int side = 80;
+    surahName_Label->setGeometry(side, 2, qMax(1, width() - 2 * side), titleHeight);
+    totalAyat_label->setGeometry(side, 2 + titleHeight, qMax(1, width() - 2 * side), countHeight);
+    topView_outlet->resize(width(), qMax(60, titleHeight + countHeight + 6));
+    layoutScreen();
 }
 
 void VerseRunReader::setSurahTitles(int surah) {
@@ -695,6 +704,8 @@ void VerseRunReader::layoutScreen() {
     const int oldWidth = TextView->textWidth();
     TextView->setGeometry(0, 0, w, h);
     topView_outlet->resize(w, topView_outlet->height());
+    for (QLabel *title : {surahName_Label, totalAyat_label})
+        title->resize(qMax(1, w - 2 * title->x()), title->height());
     bottomView_outlet->resize(w, bottomView_outlet->height());
     if (!m_barsMoving)
         placeBars(m_barsShown);
@@ -711,7 +722,13 @@ void VerseRunReader::layoutScreen() {
         if (QWidget *panel = optionPanel(n))
             panel->setGeometry(8, menuView->y() - panel->height() - 8, w - 16, panel->height());
     }
-    tableOfContentView->setGeometry(16, 40, w - 32, h - 80);
+    // The table of contents between the bars, its close button under the list.
+    const int listTop = topView_outlet->height() + 4;
+    tableOfContentView->setGeometry(16, listTop, w - 32, h - listTop - barH - 4);
+    const QSize list = tableOfContentView->size();
+    for (QAbstractButton *button : tableOfContentView->findChildren<QAbstractButton *>())
+        button->setGeometry(8, list.height() - 48, list.width() - 16, 40);
+    myTableOfContent->setGeometry(0, 0, list.width(), list.height() - 56);
     const QSize s = bookMark_NameView->size();
     if (bookMark_NameView->isHidden())
         bookMark_NameView->move((w - s.width()) / 2, 3 * h / 2 - s.height() / 2);

@@ -20,6 +20,7 @@
 #include "tests/support/ClickThrough.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +149,13 @@ void TstSurahReader::textSizeByIdiom() {
     QCOMPARE(screen.reader->size, size);
     QCOMPARE(screen.reader->sizeSlider->value(), double(size));
     QCOMPARE(screen.reader->surahName_Label->font().pointSize(), size);
+    // The whole title fits its label, and the label its bar.
+    QLabel *title = screen.reader->surahName_Label;
+    QVERIFY(title->height() >= QFontMetrics(title->font()).height());
+    QVERIFY(title->geometry().bottom() < screen.reader->topView_outlet->height());
+    QVERIFY(screen.reader->totalAyat_label->geometry().bottom() < screen.reader->topView_outlet->height());
+    QVERIFY(showBars(screen.reader));
+    QVERIFY(testsupport::renderWindow(screen.reader, QStringLiteral("surah1-bars-") + idiom).size());
     for (const auto &run : screen.reader->FinalAttrString->runs())
         QCOMPARE(run.font.pointSize(), size);
 }
@@ -267,6 +275,7 @@ void TstSurahReader::tableOfContentsOpensASurah() {
     QVERIFY(first);
     for (QLabel *label : first->findChildren<QLabel *>())
         QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("table-of-contents")).isEmpty());
     TAP_CENTRE(first);
     QVERIFY(waitForChunk(reader));
     QVERIFY(!reader->tableOfContentView->isVisible());
@@ -549,6 +558,7 @@ void TstSurahReader::namedBookmarkSaved() {
     openBookmarkPanel(reader);
     TAP_CENTRE(reader->markedName_textField);
     testsupport::typeText(reader->window(), QStringLiteral("Cave <b>3</b>"));
+    QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-panel")).isEmpty());
     TAP_CENTRE(reader->outlets()->saveBookmarkButton);
     QVERIFY(testsupport::waitForStillness(reader));
     QTRY_COMPARE(NamedBookmarks(&Preferences::standard()).list().size(), 1);

@@ -83,6 +83,7 @@ private slots:
     void dayCounterIdleWithoutASchedule_data();
     void dayCounterIdleWithoutASchedule();
     void aOneChunkSurahCountsAtOpening();
+    void backLeavesAndRecitationEnds();
 };
 
 void TstSurahReader::opensAtChunkWithItsVerses_data() {
@@ -681,6 +682,20 @@ void TstSurahReader::aOneChunkSurahCountsAtOpening() {
     QCOMPARE(screen.reader->surahtapped, 113);
     QCOMPARE(Preferences::standard().integer(kToday), 1);
     platform::Clock::reset();
+}
+
+void TstSurahReader::backLeavesAndRecitationEnds() {
+    Screen screen = openSurahReader(1);
+    QPointer<ReadQuranController> reader = screen.reader;
+    QVERIFY(tapVerse(reader, 0));
+    QTRY_COMPARE(recitedFiles(*peers), QStringList{QStringLiteral("001001.mp3")});
+    QVERIFY(showBars(reader));
+    TAP_CENTRE(reader->outlets()->backButton);
+    QTRY_VERIFY(reader.isNull());
+    QCOMPARE(screen.stack->viewControllers().size(), 1);
+    // Continuous play does not go on without the screen.
+    QTest::qWait(1000);
+    QCOMPARE(recitedFiles(*peers), QStringList{QStringLiteral("001001.mp3")});
 }
 
 QTEST_MAIN(TstSurahReader)

@@ -20,6 +20,7 @@
 #include "reader/ReadCell.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
+#include "reader/VerseText.h"
 #include "store/DataManagerHey.h"
 #include "ui_ReadControllerTarvel.h"
 
@@ -31,6 +32,8 @@
 #include <cmath>
 
 using platform::Preferences;
+using versetext::pageFontName;
+using versetext::verseEnd;
 
 int ReadControllerTarvel::SurahScrollTarget = 0;
 ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
@@ -73,10 +76,6 @@ protected:
     }
 };
 
-QString pageFontName(int page) {
-    return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
-}
-
 // Kept to the range of an int before narrowing, so that a huge stored number does not wrap
 // round to a small one.
 int integerOf(const QString &text) {
@@ -89,15 +88,6 @@ qint64 storedPlanPage() {
     return qBound(qint64(PageVerseTable::kFirstPage - 1),
                   Preferences::standard().integer(QStringLiteral("progress")),
                   qint64(PageVerseTable::kLastPage + 1));
-}
-
-// The end of a verse: the end-of-verse sign with the verse's number in Arabic-Indic digits, set
-// apart by the same narrow space that separates the words (the page fonts carry all of these).
-QString verseEnd(int verse) {
-    QString digits;
-    for (const QChar c : QString::number(verse))
-        digits += QChar(0x0660 + c.digitValue());
-    return QString(QChar(0x2004)) + QChar(0x06DD) + digits + QChar(0x2004);
 }
 
 } // namespace
@@ -131,10 +121,7 @@ void ReadControllerTarvel::loadView() {
     for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})
         title->setTextFormat(Qt::PlainText);
 
-    // The fonts the page and its titles are drawn in ship with the application.
-    for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
-        platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
-                                             platform::FontRegistry::Lifetime::Kept);
+    versetext::registerBundledFonts();
 
     ui->myQuranTable_outlet->setDataSource(this);
     ui->myQuranTable_outlet->setDelegate(this);

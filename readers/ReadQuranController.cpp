@@ -1,5 +1,221 @@
 #include "readers/ReadQuranController.h"
 
-ReadQuranController::ReadQuranController(QWidget *parent) : platform::ViewController(parent) {}
+#include "platform/Alert.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Slider.h"
+#include "readers/ChunkTextView.h"
+#include "readers/VerseRecitation.h"
+#include "store/DataManagerHey.h"
+#include "ui_ReadQuranController.h"
 
-ReadQuranController::~ReadQuranController() = default;
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+DataManagerHey *dataManager() {
+    return DataManagerHey::DataManagerSharedInstance();
+}
+
+// A row of the table of contents: a surah's name, right-aligned, shown as plain text.
+class SurahNameCell : public platform::TableViewCell {
+public:
+    SurahNameCell() : textLabel(new QLabel(this)) {
+        textLabel->setTextFormat(Qt::PlainText);
+        // Absolute: a right-to-left name would otherwise take "right" as its start, the left.
+        textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QFont font = textLabel->font();
+        font.setPointSize(16);
+        textLabel->setFont(font);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 0, 16, 0);
+        row->addWidget(textLabel);
+        setReuseIdentifier(QStringLiteral("SimpleTableCell"));
+        setBackgroundColor(QColor());
+    }
+    QLabel *const textLabel;
+};
+
+} // namespace
+
+ReadQuranController::ReadQuranController(QWidget *parent)
+    : VerseRunReader(parent), m_moves([](int surah) {
+          return int(DataManagerHey::DataManagerSharedInstance()->getPageDeatils(surah).size());
+      }) {}
+
+ReadQuranController::~ReadQuranController() {
+    delete ui;
+}
+
+void ReadQuranController::loadView() {
+    ui = new Ui::ReadQuranController;
+    ui->setupUi(this);
+    bindOutlets({ui->TextView,          ui->readQuranBg_Img,    ui->surahName_Label,
+                 ui->totalAyat_label,   ui->AyahDisplay_outlet, ui->topView_outlet,
+                 ui->bottomView_outlet, ui->menuView,           ui->openMenuButton_outlet,
+                 ui->menuButton,        ui->myPageSlider,       ui->sizeSlider,
+                 ui->brightnessSlider,  ui->myTableOfContent,   ui->tableOfContentView,
+                 ui->singleAyahImage,   ui->continueAyah_image, ui->morningImage,
+                 ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
+    connect(myPageSlider, &platform::Slider::userChangedValue, this,
+            [this] { pageChangeSlider(myPageSlider); });
+    // The chunk slider acts where it is let go, not at every value it passes while dragged.
+    myPageSlider->setTracking(false);
+    sizeSlider->setTracking(false);
+    // The controls' ranges.
+    sizeSlider->setMinimumValue(12);
+    sizeSlider->setMaximumValue(60);
+    brightnessSlider->setMinimumValue(0.2);
+    brightnessSlider->setMaximumValue(1);
+    brightnessSlider->setValue(1);
+    for (QLabel *indicator : {singleAyahImage, continueAyah_image, morningImage, nightImage})
+        platform::Image::setViewImage(indicator, QStringLiteral("tick.png"));
+    myTableOfContent->setDataSource(this);
+    myTableOfContent->setDelegate(this);
+}
+
+void ReadQuranController::viewDidLoad() {
+    VerseRunReader::viewDidLoad();
+    loadPageSlider();
+}
+
+void ReadQuranController::loadFutureData() {
+    if (isClosed())
+        return;
+    ayahToShow = dataManager()->fetchSpecificAyahs_withChunk(surahtapped, swipeValue);
+    SelectedIndex = -1;
+    Load_Ayat_Data();
+    hideBusy();
+}
+
+void ReadQuranController::loadPageSlider() {
+    pageInfo = dataManager()->getPageDeatils(surahtapped);
+    myPageSlider->setMinimumValue(0);
+    myPageSlider->setMaximumValue(pageInfo.size() + 1);
+    myPageSlider->setValue(swipeValue + 1, true);
+    // Both sides of the track are the one bar image, stretched between caps of 7 points.
+    const QString bar = platform::Paths::bundleResource(QStringLiteral("bar-down.png"));
+    if (!bar.isEmpty() && myPageSlider->styleSheet().isEmpty())
+        myPageSlider->setStyleSheet(
+            QStringLiteral("QSlider::groove:horizontal { border-image: url(\"%1\") 0 7 0 7 stretch stretch;"
+                           " border-width: 0 7px 0 7px; height: 8px; }"
+                           " QSlider::handle:horizontal { background: #8a6d2f; width: 20px; margin: -7px 0;"
+                           " border-radius: 10px; }")
+                .arg(bar));
+}
+
+void ReadQuranController::apply(const SurahMove &move) {
+    if (!move.moved)
+        return;
+    surahtapped = move.to.surah;
+    swipeValue = move.to.chunk;
+    if (move.counter == SurahMove::Counter::Uncount)
+        updateuserdefaults(move.counterUnit);
+    if (move.showOverlay)
+        showBusy();
+    if (move.loadAtOnce) {
+        loadFutureData();
+    } else {
+        deferLoad();
+    }
+    if (move.counter == SurahMove::Counter::Count)
+        setuserdefaults(move.counterUnit);
+    if (move.surahChanged) {
+        setSurahTitles(surahtapped);
+        loadPageSlider();
+    } else {
+        myPageSlider->setValue(swipeValue + 1, true);
+    }
+}
+
+void ReadQuranController::Swipe_Right() {
+    // A move made while a deferred load waits would be measured from a chunk not yet shown.
+    if (isLoadPending() || isClosed())
+        return;
+    apply(m_moves.forward({surahtapped, swipeValue}));
+}
+
+void ReadQuranController::Swipe_Left() {
+    if (isLoadPending() || isClosed())
+        return;
+    apply(m_moves.backward({surahtapped, swipeValue}));
+}
+
+void ReadQuranController::pageChangeSlider(platform::Slider *sender) {
+    if (isLoadPending() || isClosed())
+        return;
+    SurahMove move = m_moves.slider({surahtapped, swipeValue}, sender->value());
+    apply(move);
+}
+
+void ReadQuranController::opentableOfContents() {
+    // The launch fills the names; a reader opened before that (or without it) fills them itself.
+    DataManagerHey *dm = dataManager();
+    if (dm->surahNamesArray.isEmpty())
+        dm->surahNamesArray = dm->getAyahNames();
+    myTableOfContent->reloadData();
+    tableOfContentView->show();
+    tableOfContentView->raise();
+}
+
+void ReadQuranController::closeTabelOfContents() {
+    tableOfContentView->hide();
+}
+
+int ReadQuranController::tableView_numberOfRowsInSection(platform::TableView *, int) {
+    return int(dataManager()->surahNamesArray.size());
+}
+
+platform::TableViewCell *
+ReadQuranController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
+                                                     const platform::IndexPath &indexPath) {
+    auto *cell = static_cast<SurahNameCell *>(
+        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("SimpleTableCell")));
+    if (!cell)
+        cell = new SurahNameCell;
+    cell->textLabel->setText(dataManager()->surahNamesArray.value(indexPath.row));
+    return cell;
+}
+
+void ReadQuranController::tableView_didSelectRowAtIndexPath(platform::TableView *,
+                                                            const platform::IndexPath &indexPath) {
+    if (isLoadPending())
+        return;
+    apply(m_moves.choose({surahtapped, swipeValue}, indexPath.row + 1));
+    closeTabelOfContents();
+}
+
+void ReadQuranController::itemDidFinishPlaying() {
+    if (isClosed() || sender() != audioPlayer11 || !isContinuous())
+        return;
+    QList<int> numbers;
+    for (const Ayah &ayah : ayahToShow)
+        numbers << ayah.number();
+    const int next = verserecitation::indexOfNextVerse(numbers, currentVerse);
+    if (next >= 0) {
+        textView_shouldInteractWithURL_inRange(next);
+        return;
+    }
+    // The chunk ends here: on with the first verse of the next one.
+    const SurahMove move = m_moves.forward({surahtapped, swipeValue});
+    if (!move.moved) {
+        SelectedIndex = -1;
+        Load_Ayat_Data();
+        return;
+    }
+    surahtapped = move.to.surah;
+    swipeValue = move.to.chunk;
+    if (move.counter == SurahMove::Counter::Count)
+        setuserdefaults(move.counterUnit);
+    loadFutureData();
+    if (move.surahChanged) {
+        setSurahTitles(surahtapped);
+        loadPageSlider();
+    } else {
+        myPageSlider->setValue(swipeValue + 1, true);
+    }
+    textView_shouldInteractWithURL_inRange(0);
+}

@@ -149,6 +149,52 @@ Draw banner(bool night) {
     };
 }
 
+// The verse-run readers' page: paper with a soft light at the top and a thin gold frame, or its
+// night counterpart.
+Draw readingBackground(bool night) {
+    return [=](QPainter &p, const QSizeF &s) {
+        const double w = s.width(), h = s.height();
+        QLinearGradient gradient(0, 0, 0, h);
+        gradient.setColorAt(0, night ? QColor(0x1f, 0x2b, 0x27) : QColor(0xfb, 0xf6, 0xe7));
+        gradient.setColorAt(1, night ? QColor(0x0f, 0x16, 0x14) : QColor(0xee, 0xe3, 0xc6));
+        p.fillRect(QRectF(0, 0, w, h), gradient);
+        const QColor line = night ? kGold.darker(150) : kGold.lighter(120);
+        p.setPen(QPen(line, w * 0.006));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(w * 0.02, w * 0.02, w * 0.96, h - w * 0.04), w * 0.02, w * 0.02);
+    };
+}
+
+// The chunk slider's track: a rounded bar with caps of 7 points at each end.
+Draw track() {
+    return [](QPainter &p, const QSizeF &s) {
+        const double w = s.width(), h = s.height();
+        QLinearGradient gradient(0, 0, 0, h);
+        gradient.setColorAt(0, kGold.lighter(125));
+        gradient.setColorAt(1, kGold.darker(115));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawRoundedRect(QRectF(0, h * 0.1, w, h * 0.8), h * 0.4, h * 0.4);
+    };
+}
+
+// The mark beside the chosen theme or recitation mode.
+Draw tick(const QColor &ink) {
+    return [=](QPainter &p, const QSizeF &s) {
+        const double w = s.width(), h = s.height();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QRectF(w * 0.06, h * 0.06, w * 0.88, h * 0.88));
+        QPainterPath path;
+        path.moveTo(w * 0.28, h * 0.52);
+        path.lineTo(w * 0.44, h * 0.68);
+        path.lineTo(w * 0.74, h * 0.34);
+        p.setPen(QPen(kWhite, w * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -175,6 +221,10 @@ int main(int argc, char **argv) {
     ok &= save(out, "backward_white.png", icon, skip(false, kWhite));
     ok &= save(out, "soura_label_day.png", bannerSize, banner(false));
     ok &= save(out, "soura_label_night.png", bannerSize, banner(true));
+    ok &= save(out, "bgRead.png", QSize(640, 1136), readingBackground(false));
+    ok &= save(out, "bgRead-night.png", QSize(640, 1136), readingBackground(true));
+    ok &= save(out, "bar-down.png", QSize(30, 10), track());
+    ok &= save(out, "tick.png", QSize(56, 56), tick(kGold.darker(120)));
     ok &= drawMenuImages(out, argc > 2 ? QString::fromLocal8Bit(argv[2]) : out);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,218 @@
+// Prints the surah reader's figures, with every page font downloaded (made once by
+// tools/make-page-fonts into a folder beside this program, then reused):
+//   - opening a chunk: from creating the screen to the chunk drawn, median and 99th percentile
+//     over every chunk of every surah;
+//   - moving to the next chunk: the forward move's own work (the chunk load it runs at once, or
+//     the one it defers by 0.1 s, without that wait), median and 99th percentile over every chunk
+//     of every surah, each page's font registered for the first time in the move;
+//   - resident memory after reading every chunk, and its growth over 1,000 more moves between two
+//     chunks.
+//   build/bench/bench_readers [--fonts DIR]
+#include "platform/Animation.h"
+#include "platform/FontRegistry.h"
+#include "platform/HttpClient.h"
+#include "platform/Paths.h"
+#include "platform/ViewController.h"
+#include "readers/ReadQuranController.h"
+#include "store/DataManagerHey.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))];
+}
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+QString findMaker() {
+    const QString source = qEnvironmentVariable("QURAN_SOURCE_DIR");
+    if (!source.isEmpty())
+        return source + QStringLiteral("/tools/make-page-fonts");
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int up = 0; up < 4 && dir.cdUp(); ++up)
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("tools/make-page-fonts"))))
+            return dir.filePath(QStringLiteral("tools/make-page-fonts"));
+    return {};
+}
+
+bool ensureFonts(const QString &folder) {
+    bool complete = true;
+    for (int page = 2; page <= 604 && complete; ++page)
+        complete = QFileInfo::exists(folder + QStringLiteral("/page_%1.ttf").arg(page));
+    if (complete)
+        return true;
+    const QString maker = findMaker();
+    if (maker.isEmpty()) {
+        std::fprintf(stderr, "tools/make-page-fonts not found; set QURAN_SOURCE_DIR or pass --fonts DIR\n");
+        return false;
+    }
+    std::printf("making the page fonts into %s (about half a minute, once)\n", qPrintable(folder));
+    std::fflush(stdout);
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    make.start(maker, {QStringLiteral("--out"), folder, QStringLiteral("--all")});
+    return make.waitForFinished(-1) && make.exitCode() == 0;
+}
+
+void forgetPageFonts() {
+    for (int page = 2; page <= 604; ++page)
+        platform::FontRegistry::forget(DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page)));
+}
+
+// The surah reader, timing the chunk loads it runs.
+class TimedReader : public ReadQuranController {
+public:
+    double lastLoadMs = 0;
+    void loadFutureData() override {
+        QElapsedTimer timer;
+        timer.start();
+        ReadQuranController::loadFutureData();
+        lastLoadMs = timer.nsecsElapsed() / 1e6;
+    }
+};
+
+// One forward or backward move: its own work and the chunk load it deferred.
+double move(TimedReader *reader, bool forward) {
+    QElapsedTimer timer;
+    timer.start();
+    if (forward)
+        reader->Swipe_Right();
+    else
+        reader->Swipe_Left();
+    double ms = timer.nsecsElapsed() / 1e6;
+    if (reader->isLoadPending()) {
+        reader->lastLoadMs = 0;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!reader->isLoadPending())
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        ms += reader->lastLoadMs;
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString fonts = QCoreApplication::applicationDirPath() + QStringLiteral("/page-fonts");
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--fonts")); at >= 0 && at + 1 < args.size())
+        fonts = args[at + 1];
+    QDir().mkpath(fonts);
+    if (!ensureFonts(fonts))
+        return 1;
+
+    // A documents folder holding the store and (as links) every page font.
+    QTemporaryDir documents;
+    platform::Paths::setDocumentsDirectory(documents.path());
+    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+    dm->putDBFiles();
+    for (int page = 2; page <= 604; ++page) {
+        const QString name = QStringLiteral("/page_%1.ttf").arg(page);
+        QFile::link(QFileInfo(fonts + name).absoluteFilePath(), documents.path() + name);
+    }
+    platform::Reachability::force(false); // everything is here; nothing may be fetched
+    platform::Animation::setSpeedFactor(0);
+
+    platform::NavigationController stack(new platform::ViewController);
+    stack.setNavigationBarHidden(true);
+    stack.resize(390, 844);
+    stack.show();
+    QElapsedTimer timer;
+
+    // Opening: a new screen for each chunk of each surah.
+    std::vector<double> opens;
+    int chunks = 0;
+    for (int surah = 1; surah <= 114; ++surah) {
+        const int count = int(dm->getPageDeatils(surah).size());
+        for (int chunk = 0; chunk < count; ++chunk) {
+            timer.start();
+            auto *reader = new ReadQuranController;
+            reader->surahtapped = surah;
+            reader->swipeValue1122 = chunk;
+            stack.pushViewController(reader, false);
+            opens.push_back(timer.nsecsElapsed() / 1e6);
+            if (reader->ayahToShow.isEmpty()) {
+                std::fprintf(stderr, "surah %d chunk %d was not shown\n", surah, chunk);
+                return 1;
+            }
+            stack.popViewControllerAnimated(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++chunks;
+        }
+    }
+    std::printf(
+        "open a chunk: median %.2f ms, 99th percentile %.2f ms over %zu chunks (goal: <= 8 ms, <= 16 ms)\n",
+        percentile(opens, 0.5), percentile(opens, 0.99), opens.size());
+
+    // Reading through the whole book, each page's font new to the process again.
+    forgetPageFonts();
+    auto *reader = new TimedReader;
+    reader->surahtapped = 1;
+    stack.pushViewController(reader, false);
+    const double before = residentMegabytes();
+    std::vector<double> moves;
+    while (!(reader->surahtapped == 114 && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
+        const int surah = reader->surahtapped;
+        const int chunk = reader->swipeValue;
+        moves.push_back(move(reader, true));
+        if (reader->surahtapped == surah && reader->swipeValue == chunk) {
+            std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
+            return 1;
+        }
+    }
+    std::printf(
+        "move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves (goal: <= 8 ms, "
+        "<= 16 ms)\n",
+        percentile(moves, 0.5), percentile(moves, 0.99), moves.size());
+    const double afterBook = residentMegabytes();
+    std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
+                chunks, afterBook, before);
+
+    // Back and forth between two chunks of surah 2.
+    reader->surahtapped = 2;
+    reader->swipeValue = 10;
+    reader->loadFutureData();
+    reader->loadPageSlider();
+    const double start = residentMegabytes();
+    for (int turn = 0; turn < 1000; ++turn)
+        move(reader, turn % 2 == 0);
+    const double end = residentMegabytes();
+    std::printf(
+        "resident growth over 1000 moves between chunks 10 and 11 of surah 2: %+.1f MB (%.1f -> %.1f MB; "
+        "goal: none beyond noise)\n",
+        end - start, start, end);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// What the page reader and the verse-run readers draw alike: each verse in the font of its
+// printed page, ended by its mark.
+namespace versetext {
+
+// The printed page whose font draws a verse. A surah's opening basmala line (verse 0) is drawn
+// in page 1's font, where the basmala is the first verse: the page its record names holds no
+// basmala, and its font lacks some of the basmala's letters.
+int drawingPage(int fontPage, int verse);
+
+// The fonts the text and its titles are drawn in that ship with the application (page 1's and
+// "noorehira"), registered for the life of the process.
+void registerBundledFonts();
+
+// "AQF_P%03d_HA": the family of a printed page's font.
+QString pageFontName(int page);
+
+// The end of a verse: the end-of-verse sign with the verse's number in Arabic-Indic digits, set
+// apart by the same narrow space that separates the words (the page fonts carry all of these).
+QString verseEnd(int verse);
+
+// A verse of the verse store as drawn: its words, then its end mark. Verse 0 (the opening basmala line of a
+// surah) has no mark.
+QString verseRunText(const QString &text, int verse);
+
+// The font of a printed page at a size, registering the page's downloaded file when it is there
+// (page 1's ships with the application). False in *exists while neither is known: the caller
+// draws in a stand-in and asks for the file.
+QFont pageFont(int page, int pointSize, bool *exists);
+
+} // namespace versetext

@@ -1,0 +1,743 @@
+#include "readers/VerseRunReader.h"
+
+#include "platform/Alert.h"
+#include "platform/Animation.h"
+#include "platform/Application.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/FontRegistry.h"
+#include "platform/Gestures.h"
+#include "platform/Image.h"
+#include "platform/JustifiedTextView.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Preferences.h"
+#include "platform/Slider.h"
+#include "platform/TableView.h"
+#include "platform/ViewStyle.h"
+#include "reader/ReciterTable.h"
+#include "reader/VerseText.h"
+#include "readers/ChunkTextView.h"
+#include "readers/NamedBookmarks.h"
+#include "readers/VerseRecitation.h"
+#include "store/DataManagerHey.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using platform::Preferences;
+
+namespace {
+
+constexpr double kBarSeconds = 0.4;
+constexpr double kFadeSeconds = 0.5;
+constexpr double kPanelSeconds = 0.5;
+constexpr int kDeferMs = 100;
+constexpr int kMenuItemHeight = 44;
+
+const QString kSurahNames[] = {
+    QStringLiteral("الفاتحة"),  QStringLiteral("البقرة"),   QStringLiteral("آل عمران"),
+    QStringLiteral("النساء"),   QStringLiteral("المائدة"),  QStringLiteral("الأنعام"),
+    QStringLiteral("الأعراف"),  QStringLiteral("الأنفال"),  QStringLiteral("التوبة"),
+    QStringLiteral("يونس"),     QStringLiteral("هود"),      QStringLiteral("يوسف"),
+    QStringLiteral("الرعد"),    QStringLiteral("إبراهيم"),  QStringLiteral("الحجر"),
+    QStringLiteral("النحل"),    QStringLiteral("الإسراء"),  QStringLiteral("الكهف"),
+    QStringLiteral("مريم"),     QStringLiteral("طه"),       QStringLiteral("الأنبياء"),
+    QStringLiteral("الحج"),     QStringLiteral("المؤمنون"), QStringLiteral("النور"),
+    QStringLiteral("الفرقان"),  QStringLiteral("الشعراء"),  QStringLiteral("النمل"),
+    QStringLiteral("القصص"),    QStringLiteral("العنكبوت"), QStringLiteral("الروم"),
+    QStringLiteral("لقمان"),    QStringLiteral("السجدة"),   QStringLiteral("الأحزاب"),
+    QStringLiteral("سبأ"),      QStringLiteral("فاطر"),     QStringLiteral("يس"),
+    QStringLiteral("الصافات"),  QStringLiteral("ص"),        QStringLiteral("الزمر"),
+    QStringLiteral("غافر"),     QStringLiteral("فصلت"),     QStringLiteral("الشورى"),
+    QStringLiteral("الزخرف"),   QStringLiteral("الدخان"),   QStringLiteral("الجاثية"),
+    QStringLiteral("الأحقاف"),  QStringLiteral("محمد"),     QStringLiteral("الفتح"),
+    QStringLiteral("الحجرات"),  QStringLiteral("ق"),        QStringLiteral("الذاريات"),
+    QStringLiteral("الطور"),    QStringLiteral("النجم"),    QStringLiteral("القمر"),
+    QStringLiteral("الرحمن"),   QStringLiteral("الواقعة"),  QStringLiteral("الحديد"),
+    QStringLiteral("المجادلة"), QStringLiteral("الحشر"),    QStringLiteral("الممتحنة"),
+    QStringLiteral("الصف"),     QStringLiteral("الجمعة"),   QStringLiteral("المنافقون"),
+    QStringLiteral("التغابن"),  QStringLiteral("الطلاق"),   QStringLiteral("التحريم"),
+    QStringLiteral("الملك"),    QStringLiteral("القلم"),    QStringLiteral("الحاقة"),
+    QStringLiteral("المعارج"),  QStringLiteral("نوح"),      QStringLiteral("الجن"),
+    QStringLiteral("المزمل"),   QStringLiteral("المدثر"),   QStringLiteral("القيامة"),
+    QStringLiteral("الإنسان"),  QStringLiteral("المرسلات"), QStringLiteral("النبأ"),
+    QStringLiteral("النازعات"), QStringLiteral("عبس"),      QStringLiteral("التكوير"),
+    QStringLiteral("الإنفطار"), QStringLiteral("المطففين"), QStringLiteral("الإنشقاق"),
+    QStringLiteral("البروج"),   QStringLiteral("الطارق"),   QStringLiteral("الأعلى"),
+    QStringLiteral("الغاشية"),  QStringLiteral("الفجر"),    QStringLiteral("البلد"),
+    QStringLiteral("الشمس"),    QStringLiteral("الليل"),    QStringLiteral("الضحى"),
+    QStringLiteral("الشرح"),    QStringLiteral("التين"),    QStringLiteral("العلق"),
+    QStringLiteral("القدر"),    QStringLiteral("البينة"),   QStringLiteral("الزلزلة"),
+    QStringLiteral("العاديات"), QStringLiteral("القارعة"),  QStringLiteral("التكاثر"),
+    QStringLiteral("العصر"),    QStringLiteral("الهمزة"),   QStringLiteral("الفيل"),
+    QStringLiteral("قريش"),     QStringLiteral("الماعون"),  QStringLiteral("الكوثر"),
+    QStringLiteral("الكافرون"), QStringLiteral("النصر"),    QStringLiteral("المسد"),
+    QStringLiteral("الإخلاص"),  QStringLiteral("الفلق"),    QStringLiteral("الناس"),
+};
+
+DataManagerHey *dataManager() {
+    return DataManagerHey::DataManagerSharedInstance();
+}
+
+} // namespace
+
+VerseRunReader::VerseRunReader(QWidget *parent) : platform::ViewController(parent) {}
+
+VerseRunReader::~VerseRunReader() {
+    m_closed = true;
+    stopPlayer();
+}
+
+QWidget *VerseRunReader::optionPanel(int tag) const {
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (platform::viewTag(child) == tag)
+            return child;
+    return nullptr;
+}
+
+void VerseRunReader::bindOutlets(const Outlets &o) {
+    TextView = o.TextView;
+    readQuranBg_Img = o.readQuranBg_Img;
+    surahName_Label = o.surahName_Label;
+    totalAyat_label = o.totalAyat_label;
+    AyahDisplay_outlet = o.AyahDisplay_outlet;
+    topView_outlet = o.topView_outlet;
+    bottomView_outlet = o.bottomView_outlet;
+    menuView = o.menuView;
+    openMenuButton_outlet = o.openMenuButton_outlet;
+    menuButton = o.menuButton;
+    myPageSlider = o.myPageSlider;
+    sizeSlider = o.sizeSlider;
+    brightnessSlider = o.brightnessSlider;
+    myTableOfContent = o.myTableOfContent;
+    tableOfContentView = o.tableOfContentView;
+    singleAyahImage = o.singleAyahImage;
+    continueAyah_image = o.continueAyah_image;
+    morningImage = o.morningImage;
+    nightImage = o.nightImage;
+    bookMark_NameView = o.bookMark_NameView;
+    markedName_textField = o.markedName_textField;
+
+    versetext::registerBundledFonts();
+
+    // Names from preferences and the store are shown as they are, never as markup.
+    for (QLabel *label : {surahName_Label, totalAyat_label, AyahDisplay_outlet})
+        label->setTextFormat(Qt::PlainText);
+
+    // The controls the interface file places, wired to their actions.
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        const QString action = button->property("action").toString();
+        if (action.isEmpty())
+            continue;
+        connect(button, &QAbstractButton::clicked, this, [this, button, action] {
+            if (action == QLatin1String("backFromRead"))
+                backFromRead();
+            else if (action == QLatin1String("bookMark_btn"))
+                bookMark_btn(button);
+            else if (action == QLatin1String("bookMarkDecision_Button"))
+                bookMarkDecision_Button(button);
+            else if (action == QLatin1String("audioSettingButton"))
+                audioSettingButton(button);
+            else if (action == QLatin1String("openMenu"))
+                openMenu(button);
+            else if (action == QLatin1String("openTopAndBottom_menu"))
+                openTopAndBottom_menu(button);
+            else if (action == QLatin1String("menuButtons"))
+                menuButtons(button);
+            else if (action == QLatin1String("setThemeAction"))
+                setThemeAction(button);
+            else
+                QMetaObject::invokeMethod(this, action.toLatin1().constData());
+        });
+    }
+    connect(TextView, &ChunkTextView::keyTapped, this, [this](int key) {
+        // The recited verse carries no link. A tap on a link also reaches the main view's
+        // recogniser, which shows or hides the bars.
+        if (key != SelectedIndex)
+            textView_shouldInteractWithURL_inRange(key);
+    });
+    connect(sizeSlider, &platform::Slider::userChangedValue, this, [this] { sizeSliderAction(sizeSlider); });
+    connect(brightnessSlider, &platform::Slider::userChangedValue, this,
+            [this] { brightnessSliderAction(brightnessSlider); });
+    connect(markedName_textField, &QLineEdit::returnPressed, this,
+            [this] { textFieldShouldReturn(markedName_textField); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void VerseRunReader::viewDidLoad() {
+    platform::ViewController::viewDidLoad();
+    // The opened surah that is read in one chunk counts at once.
+    if (dataManager()->getPageDeatils(surahtapped).size() == 1)
+        setuserdefaults(surahtapped);
+    m_counter.endSetUp();
+
+    const bool single = Preferences::standard().string(QStringLiteral("audioSett")) == QLatin1String("0");
+    singleAyahImage->setVisible(single);
+    continueAyah_image->setVisible(!single);
+
+    openMenuButton_outlet->hide();
+    tap = new platform::TapRecognizer(this);
+    connect(tap, &platform::TapRecognizer::tapped, this, &VerseRunReader::open);
+    // On the text, which fills the view: a tap on a bar's or a panel's control is that control's.
+    tap->addToView(TextView);
+    Setup_Controls();
+}
+
+void VerseRunReader::Setup_Controls() {
+    swipeValue = qMax(0, swipeValue1122);
+    size = platform::Device::pick(20, 45);
+    for (QWidget *view : {static_cast<QWidget *>(TextView), static_cast<QWidget *>(openMenuButton_outlet)}) {
+        auto *left = new platform::SwipeRecognizer(platform::SwipeRecognizer::Direction::Left, this);
+        connect(left, &platform::SwipeRecognizer::swiped, this, [this] { Swipe_Left(); });
+        left->addToView(view);
+        swipe = new platform::SwipeRecognizer(platform::SwipeRecognizer::Direction::Right, this);
+        connect(swipe, &platform::SwipeRecognizer::swiped, this, [this] { Swipe_Right(); });
+        swipe->addToView(view);
+    }
+    loadSurahNames();
+    ayahToShow = dataManager()->fetchSpecificAyahs_withChunk(surahtapped, swipeValue);
+    layoutScreen();
+    Load_Ayat_Data();
+    Calculate_Lables_Heights();
+    sizeSlider->setValue(size);
+    if (brightnessSlider->value() < brightnessSlider->minimumValue())
+        brightnessSlider->setValue(1);
+}
+
+void VerseRunReader::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (FinalAttrString)
+        TextView->setTextLayout(FinalAttrString);
+}
+
+void VerseRunReader::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    platform::NavigationController *stack = navigationController();
+    if (stack && stack->viewControllers().contains(this))
+        return;
+    // Leaving the stack closes the reader: nothing of it runs after this.
+    m_closed = true;
+    stopPlayer();
+    hideBusy();
+}
+
+void VerseRunReader::loadSurahNames() {
+    surahNamesInfo.clear();
+    for (const QString &name : kSurahNames)
+        surahNamesInfo << QStringLiteral("سورة ") + name;
+}
+
+void VerseRunReader::Calculate_Lables_Heights() {
+    QFont title(QStringLiteral("noorehira"));
+    title.setPointSize(size);
+    surahName_Label->setFont(title);
+    setSurahTitles(surahtapped);
+    // The top bar grows with the title (a tablet's is more than twice a phone's).
+    const int titleHeight = QFontMetrics(title).height() + 4;
+    const int countHeight = totalAyat_label->sizeHint().height();
+    const int side = 80;
+    surahName_Label->setGeometry(side, 2, qMax(1, width() - 2 * side), titleHeight);
+    totalAyat_label->setGeometry(side, 2 + titleHeight, qMax(1, width() - 2 * side), countHeight);
+    topView_outlet->resize(width(), qMax(60, titleHeight + countHeight + 6));
+    layoutScreen();
+}
+
+void VerseRunReader::setSurahTitles(int surah) {
+    totalAyat_label->setText(QString::number(dataManager()->getTotalAyatOfSurah(surah)));
+    if (surah >= 1 && surah <= surahNamesInfo.size())
+        surahName_Label->setText(surahNamesInfo.at(surah - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chunk text
+
+void VerseRunReader::requestFont(int page) {
+    if (m_fontsInFlight.contains(page))
+        return;
+    m_fontsInFlight.insert(page);
+    m_fontRequests << page;
+    const QString base = DataManagerHey::pageFontBaseName(page);
+    platform::log(QStringLiteral("Downloading %1").arg(base));
+    dataManager()->downloadShowingProgress_andonComplete(
+        base,
+        [this, page](bool ok) {
+            m_fontsInFlight.remove(page);
+            // Drawn again in the font that came; a failed download is asked for at the next render.
+            if (ok && !m_closed)
+                Load_Ayat_Data();
+        },
+        this);
+}
+
+void VerseRunReader::Load_Ayat_Data() {
+    if (!TextView)
+        return;
+    const int width = TextView->textWidth();
+    const LayoutKey key{surahtapped,
+                        swipeValue,
+                        size,
+                        width,
+                        int(ayahToShow.size()),
+                        ayahToShow.isEmpty() ? -1 : ayahToShow.first().number()};
+    if (!FinalAttrString || key != m_layoutKey || !m_layoutComplete) {
+        QList<platform::JustifiedTextLayout::Run> runs;
+        QSet<int> asked; // one request per missing page and render
+        bool complete = true;
+        for (int i = 0; i < ayahToShow.size(); ++i) {
+            const Ayah &ayah = ayahToShow.at(i);
+            const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
+            bool exists = false;
+            platform::JustifiedTextLayout::Run run;
+            run.font = versetext::pageFont(page, size, &exists);
+            if (!exists) {
+                // A stand-in until the page's font is here; the rest of the chunk is drawn as usual.
+                complete = false;
+                run.font = QFont(font());
+                run.font.setPointSize(size);
+                if (requestsMissingFonts() && page > 1 && !asked.contains(page) &&
+                    !QFileInfo::exists(
+                        DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page)))) {
+                    asked.insert(page);
+                    requestFont(page);
+                }
+            }
+            run.key = i;
+            run.text = versetext::verseRunText(ayah.text(), ayah.number());
+            runs << run;
+        }
+        FinalAttrString = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
+        FinalAttrString->layout(width);
+        m_layoutKey = key;
+        m_layoutComplete = complete;
+    }
+    applyTheme();
+    TextView->setTextLayout(FinalAttrString);
+    emit chunkRendered();
+}
+
+void VerseRunReader::applyTheme() {
+    const bool day = dataManager()->morning != 0;
+    const QColor ink = day ? Qt::black : Qt::white;
+    if (FinalAttrString) {
+        for (int run = 0; run < FinalAttrString->runs().size(); ++run)
+            FinalAttrString->setRunColor(
+                run, FinalAttrString->runs()[run].key == SelectedIndex ? QColor(Qt::red) : ink);
+    }
+    if (TextView) {
+        QPalette palette = TextView->textView()->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        TextView->textView()->setPalette(palette);
+        TextView->textView()->update();
+    }
+    platform::Image::setViewImage(readQuranBg_Img,
+                                  day ? QStringLiteral("bgRead.png") : QStringLiteral("bgRead-night.png"));
+    // The bars and panels in the look's colours.
+    QList<QWidget *> panels{topView_outlet, bottomView_outlet, tableOfContentView, bookMark_NameView};
+    for (int n : {201, 202, 203})
+        panels << optionPanel(n);
+    for (QWidget *panel : panels) {
+        platform::setBackgroundColor(panel, day ? QColor(0xf0, 0xe8, 0xd2) : QColor(0x1d, 0x2a, 0x24));
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            if (label->pixmap().isNull())
+                platform::setTextColor(label, day ? Qt::black : Qt::white);
+    }
+    morningImage->setVisible(day);
+    nightImage->setVisible(!day);
+}
+
+void VerseRunReader::deferLoad() {
+    m_loadPending = true;
+    platform::performAfter(this, kDeferMs, [this] {
+        m_loadPending = false;
+        if (!m_closed)
+            loadFutureData();
+    });
+}
+
+void VerseRunReader::showBusy() {
+    platform::ProgressOverlay::show(TextView, true);
+}
+
+void VerseRunReader::hideBusy() {
+    if (TextView)
+        platform::ProgressOverlay::hide(TextView, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recitation
+
+bool VerseRunReader::isContinuous() const {
+    return !continueAyah_image->isHidden();
+}
+
+void VerseRunReader::stopPlayer() {
+    if (!audioPlayer11)
+        return;
+    disconnect(audioPlayer11, nullptr, this, nullptr);
+    audioPlayer11->pause();
+    audioPlayer11->deleteLater();
+    audioPlayer11 = nullptr;
+}
+
+bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
+    if (m_closed || index < 0 || index >= ayahToShow.size())
+        return true;
+    if (audioPlayer11)
+        audioPlayer11->pause();
+    Preferences::standard().setString(QStringLiteral("audioSett"),
+                                      isContinuous() ? QStringLiteral("1") : QStringLiteral("0"));
+    SelectedIndex = index;
+    QList<int> numbers;
+    for (const Ayah &ayah : ayahToShow)
+        numbers << ayah.number();
+    const Ayah &tapped = ayahToShow.at(index);
+    platform::log(ayahToShow.first().iD());
+    currentVerse = tapped.number();
+    const int surah = tapped.ayahSurahNumber() > 0 ? tapped.ayahSurahNumber() : surahtapped;
+    const verserecitation::RecitedVerse verse = verserecitation::verseAt(numbers, surah, index);
+    if (!verse.isValid()) {
+        platform::log(QStringLiteral("No recitation for verse %1 of surah %2").arg(currentVerse).arg(surah));
+        SelectedIndex = -1;
+        return true;
+    }
+    const QUrl url = ReciterTable::VerseAudioURL(0, verse.surah, verse.verse);
+
+    stopPlayer();
+    audioPlayer11 = new platform::AudioPlayer(url, this);
+    connect(audioPlayer11, &platform::AudioPlayer::statusChanged, this, &VerseRunReader::playerStatusChanged);
+    if (isContinuous())
+        connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
+                &VerseRunReader::itemDidFinishPlaying);
+    showBusy();
+    audioPlayer11->play();
+    emit recitationStarted(url);
+    Load_Ayat_Data();
+    return true;
+}
+
+int VerseRunReader::gettotalcount_surahtapped(int, int) {
+    int earlier = 0;
+    const QMap<QString, QStringList> chunks = dataManager()->getPageDeatils(surahtapped);
+    for (auto it = chunks.constBegin(); it != chunks.constEnd(); ++it) {
+        if (Preferences::leadingInteger(it.key()) < swipeValue) {
+            platform::trace(it.key());
+            earlier += int(it.value().size());
+        }
+    }
+    return earlier;
+}
+
+void VerseRunReader::playerStatusChanged() {
+    if (m_closed || sender() != audioPlayer11)
+        return;
+    switch (audioPlayer11->status()) {
+    case platform::AudioPlayer::Status::ReadyToPlay:
+        hideBusy();
+        break;
+    case platform::AudioPlayer::Status::Failed:
+        // Nothing will play: the verse is no longer marked and the text is free again.
+        platform::log(QStringLiteral("The recitation of verse %1 did not play: %2")
+                          .arg(currentVerse)
+                          .arg(audioPlayer11->errorString()));
+        hideBusy();
+        clearRecitedMark();
+        break;
+    case platform::AudioPlayer::Status::Unknown:
+        break;
+    }
+}
+
+void VerseRunReader::clearRecitedMark() {
+    SelectedIndex = -1;
+    Load_Ayat_Data();
+}
+
+void VerseRunReader::itemDidFinishPlaying() {}
+
+void VerseRunReader::audioSettingButton(QAbstractButton *sender) {
+    const bool continuous = platform::viewTag(sender) == 1;
+    continueAyah_image->setVisible(continuous);
+    singleAyahImage->setVisible(!continuous);
+    Preferences::standard().setString(QStringLiteral("audioSett"),
+                                      continuous ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bars, menus and display settings
+
+bool VerseRunReader::barsShown() const {
+    return m_barsShown;
+}
+
+void VerseRunReader::placeBars(bool shown) {
+    const int h = height();
+    topView_outlet->move(0, shown ? 0 : -topView_outlet->height());
+    bottomView_outlet->move(0, shown ? h - bottomView_outlet->height() : h + bottomView_outlet->height());
+}
+
+void VerseRunReader::moveBars(bool in, std::function<void()> done) {
+    const int h = height();
+    if (in) {
+        m_barsShown = true;
+        topView_outlet->show();
+        bottomView_outlet->show();
+        topView_outlet->raise();
+        bottomView_outlet->raise();
+    }
+    m_barsMoving = true;
+    auto remaining = std::make_shared<int>(2);
+    auto finished = [this, in, remaining, done](QWidget *bar) {
+        if (!in)
+            bar->hide();
+        if (--*remaining == 0) {
+            m_barsMoving = false;
+            if (!in)
+                m_barsShown = false;
+            setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            if (done)
+                done();
+        }
+    };
+    const QRect top = topView_outlet->geometry();
+    const QRect bottom = bottomView_outlet->geometry();
+    platform::Animation::animateFrame(topView_outlet,
+                                      QRect(QPoint(top.x(), in ? 0 : -top.height()), top.size()), kBarSeconds,
+                                      [this, finished] { finished(topView_outlet); });
+    platform::Animation::animateFrame(
+        bottomView_outlet,
+        QRect(QPoint(bottom.x(), in ? h - bottom.height() : h + bottom.height()), bottom.size()), kBarSeconds,
+        [this, finished] { finished(bottomView_outlet); });
+}
+
+void VerseRunReader::open(platform::TapRecognizer *) {
+    if (m_barsMoving)
+        return;
+    tap->setEnabled(true);
+    moveBars(!barsShown(), [this] { tap->setEnabled(true); });
+}
+
+void VerseRunReader::openTopAndBottom_menu(QAbstractButton *sender) {
+    if (m_barsMoving)
+        return;
+    if (sender)
+        sender->setEnabled(false);
+    QPointer<QAbstractButton> button(sender);
+    moveBars(!barsShown(), [button] {
+        if (button)
+            button->setEnabled(true);
+    });
+}
+
+void VerseRunReader::openMenu(QAbstractButton *sender) {
+    if (!sender)
+        return;
+    const int tag = platform::viewTag(sender);
+    if (tag == 0) {
+        platform::setViewTag(sender, 11);
+        menuView->show();
+        menuView->raise();
+        const QList<QAbstractButton *> items = menuView->findChildren<QAbstractButton *>();
+        for (QAbstractButton *item : items) {
+            const int k = platform::viewTag(item);
+            if (k >= 1 && k <= 3)
+                platform::performAfter(item, 100 * k, [this, item] { setAlpha1(item); });
+        }
+        openBarsMenu();
+    } else if (tag == 11) {
+        platform::setViewTag(sender, 0);
+        for (int n : {203, 202, 201}) {
+            if (QWidget *panel = optionPanel(n))
+                panel->hide();
+            for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
+                if (platform::viewTag(item) == n - 200)
+                    platform::performAfter(item, 100 * (204 - n), [this, item] { setAlpha0(item); });
+        }
+        closeBarsMenu();
+    }
+}
+
+void VerseRunReader::openBarsMenu() {
+    moveBars(true, {});
+}
+
+void VerseRunReader::closeBarsMenu() {
+    moveBars(false, {});
+}
+
+void VerseRunReader::setAlpha1(QWidget *item) {
+    item->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    item->setEnabled(true);
+    item->show();
+    platform::Animation::animateAlpha(item, 1, kFadeSeconds);
+}
+
+void VerseRunReader::setAlpha0(QWidget *item) {
+    item->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    item->setEnabled(false);
+    platform::Animation::animateAlpha(item, 0, kFadeSeconds, [item] {
+        if (!item->isEnabled())
+            item->hide();
+    });
+}
+
+void VerseRunReader::removeBackLayer() {
+    for (int n : {203, 202, 201})
+        if (QWidget *panel = optionPanel(n))
+            panel->hide();
+}
+
+void VerseRunReader::menuButtons(QAbstractButton *sender) {
+    removeBackLayer();
+    if (QWidget *panel = optionPanel(200 + platform::viewTag(sender))) {
+        panel->show();
+        panel->raise();
+    }
+}
+
+void VerseRunReader::setThemeAction(QAbstractButton *sender) {
+    dataManager()->morning = platform::viewTag(sender);
+    applyTheme();
+}
+
+void VerseRunReader::sizeSliderAction(platform::Slider *sender) {
+    // Never below 1 point, whatever range the slider is given.
+    size = qMax(1, int(sender->value()));
+    loadFutureData();
+}
+
+void VerseRunReader::brightnessSliderAction(platform::Slider *sender) {
+    // Never so dark that the text cannot be found again.
+    platform::setViewAlpha(TextView, qBound(0.2, sender->value(), 1.0));
+}
+
+void VerseRunReader::backFromRead() {
+    if (platform::NavigationController *stack = navigationController())
+        stack->popViewControllerAnimated(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Named bookmarks
+
+void VerseRunReader::bookMark_btn(QAbstractButton *) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    bookMark_NameView->show();
+    bookMark_NameView->raise();
+    const QSize s = bookMark_NameView->size();
+    platform::Animation::animateFrame(
+        bookMark_NameView, QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s),
+        kBarSeconds, [this] {
+            setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            markedName_textField->setFocus();
+        });
+}
+
+void VerseRunReader::bookMarkDecision_Button(QAbstractButton *sender) {
+    const int tag = platform::viewTag(sender);
+    if (tag != 1 && tag != 2)
+        return;
+    markedName_textField->clearFocus();
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    const QSize s = bookMark_NameView->size();
+    // Out of sight below the view.
+    const QRect away(QPoint((width() - s.width()) / 2, 3 * height() / 2 - s.height() / 2), s);
+    if (tag == 2)
+        markedName_textField->clear();
+    const int surah = surahtapped;
+    const int chunk = swipeValue;
+    platform::Animation::animateFrame(bookMark_NameView, away, kPanelSeconds, [this, tag, surah, chunk] {
+        if (tag == 1) {
+            const QString name = markedName_textField->text();
+            if (name.isEmpty()) {
+                platform::Alert::show(QStringLiteral("Bookmark"),
+                                      QStringLiteral("Bookmark is not saved. You have not entered any text."),
+                                      QStringLiteral("Ok"), this);
+            } else {
+                platform::log(QStringLiteral("surahtapped: %1").arg(surah));
+                platform::log(QStringLiteral("swipeValue: %1").arg(chunk));
+                NamedBookmarks(&Preferences::standard()).append(surah, chunk, name);
+            }
+            markedName_textField->clear();
+        }
+        bookMark_NameView->hide();
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    });
+}
+
+bool VerseRunReader::textFieldShouldReturn(QLineEdit *textField) {
+    textField->clearFocus();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-day counter
+
+void VerseRunReader::setuserdefaults(int unit) {
+    m_counter.setuserdefaults(unit, platform::Clock::now());
+}
+
+void VerseRunReader::updateuserdefaults(int unit) {
+    m_counter.updateuserdefaults(unit, platform::Clock::now());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and input
+
+void VerseRunReader::resizeEvent(QResizeEvent *event) {
+    platform::ViewController::resizeEvent(event);
+    if (TextView)
+        layoutScreen();
+}
+
+void VerseRunReader::layoutScreen() {
+    const int w = width();
+    const int h = height();
+    readQuranBg_Img->setGeometry(rect());
+    const int oldWidth = TextView->textWidth();
+    TextView->setGeometry(0, 0, w, h);
+    topView_outlet->resize(w, topView_outlet->height());
+    for (QLabel *title : {surahName_Label, totalAyat_label})
+        title->resize(qMax(1, w - 2 * title->x()), title->height());
+    bottomView_outlet->resize(w, bottomView_outlet->height());
+    if (!m_barsMoving)
+        placeBars(m_barsShown);
+    const int barH = bottomView_outlet->height();
+    menuView->setGeometry(0, h - barH - kMenuItemHeight - 8, w, kMenuItemHeight);
+    const QList<QAbstractButton *> items = menuView->findChildren<QAbstractButton *>();
+    const int itemW = (w - 16) / 3;
+    for (QAbstractButton *item : items) {
+        const int k = platform::viewTag(item);
+        if (k >= 1 && k <= 3)
+            item->setGeometry(8 + (3 - k) * itemW, 0, itemW - 4, kMenuItemHeight);
+    }
+    for (int n : {201, 202, 203}) {
+        if (QWidget *panel = optionPanel(n))
+            panel->setGeometry(8, menuView->y() - panel->height() - 8, w - 16, panel->height());
+    }
+    // The table of contents between the bars, its close button under the list.
+    const int listTop = topView_outlet->height() + 4;
+    tableOfContentView->setGeometry(16, listTop, w - 32, h - listTop - barH - 4);
+    const QSize list = tableOfContentView->size();
+    for (QAbstractButton *button : tableOfContentView->findChildren<QAbstractButton *>())
+        button->setGeometry(8, list.height() - 48, list.width() - 16, 40);
+    myTableOfContent->setGeometry(0, 0, list.width(), list.height() - 56);
+    const QSize s = bookMark_NameView->size();
+    if (bookMark_NameView->isHidden())
+        bookMark_NameView->move((w - s.width()) / 2, 3 * h / 2 - s.height() / 2);
+    else
+        bookMark_NameView->move((w - s.width()) / 2, (h - s.height()) / 2);
+    if (TextView->textWidth() != oldWidth && FinalAttrString)
+        Load_Ayat_Data();
+}
+
+bool VerseRunReader::eventFilter(QObject *watched, QEvent *event) {
+    return platform::ViewController::eventFilter(watched, event);
+}

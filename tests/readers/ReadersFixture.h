@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Slider.h"
+#include "platform/ViewController.h"
+#include "readers/ReadQuranController.h"
+#include "tests/reader/ReaderFixture.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace readerstest {
+
+// A surah reader pushed on a navigation stack in a phone-sized window, as the surah index and
+// the saved-verse list open it.
+struct Screen {
+    std::unique_ptr<platform::NavigationController> stack;
+    QPointer<ReadQuranController> reader;
+};
+Screen openSurahReader(int surah, int chunk = 0);
+
+// A finger moved across the chunk's text through the shown window: rightward (forward) or
+// leftward (backward).
+void swipe(ReadQuranController *reader, bool rightward);
+// Waits until no chunk load is pending and the busy cover is gone.
+bool waitForChunk(ReadQuranController *reader, int ms = 5000);
+// The verse numbers of the chunk shown.
+QList<int> verseNumbers(const ReadQuranController *reader);
+// Where the verse of this index is drawn, in the window; a null point when it is not shown.
+QPoint verseCentreInWindow(ReadQuranController *reader, int index);
+// Taps the centre of the verse at this index through the window.
+bool tapVerse(ReadQuranController *reader, int index);
+// Shows the bars by a tap on the text's top margin, where no verse is drawn.
+bool showBars(ReadQuranController *reader);
+// Drags a slider's handle to where it stands for the value (beyond the ends for the ends) and
+// lets go.
+void dragSlider(platform::Slider *slider, double value);
+// The paths asked of the peer server under the reciter's folder, file names only.
+QStringList recitedFiles(const peers::PeerServer &server);
+
+} // namespace readerstest

@@ -37,8 +37,16 @@ struct PartChunk {
     bool isEmpty() const { return ayahs.isEmpty(); }
 };
 
+// The verses of one surah from `first` to `last`, both included (verse numbers of the store).
+struct VerseRun {
+    int surah = 0;
+    int first = 0;
+    int last = 0;
+    bool operator==(const VerseRun &) const = default;
+};
+
 // Where a juz or hizb begins, where it ends and how many verse records it serves, counted from
-// the verse store. All zero for a number out of range.
+// the verse store. All zero (and no runs) for a number out of range.
 struct PartStart {
     int surah = 0;     // its first surah
     int verse = 0;     // its first verse
@@ -48,6 +56,9 @@ struct PartStart {
     // The verse records from the first to the last, each once: the verse budget. Juz 1 and
     // hizb 1 also hold surah 2's opening basmala line, which their chunks show.
     int budget = 0;
+    // Its verses surah by surah, in reading order: fetchAyahofSurah_from_to over these runs
+    // gives exactly `budget` records.
+    QList<VerseRun> runs;
 };
 
 // The one shared data manager of the process: the verse store and its queries, the surah names,

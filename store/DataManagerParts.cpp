@@ -72,6 +72,11 @@ PartStart DataManagerHey::partStart(int firstSurah, int firstVerse, int nextSura
                 continue;
             ++start.budget;
             last = std::max(last, at);
+            if (start.runs.isEmpty() || start.runs.last().surah != surah)
+                start.runs.append({surah, at.second, at.second});
+            VerseRun &run = start.runs.last();
+            run.first = std::min(run.first, at.second);
+            run.last = std::max(run.last, at.second);
             if (at == first) {
                 start.chunk = ayah.page().toInt();
                 foundFirst = true;

@@ -168,6 +168,12 @@ private slots:
         QCOMPARE(text(Verse{start.surah, start.verse}), text(expected.first()));
         QCOMPARE(start.budget, expected.size());
 
+        // The runs, fetched as the juz index fetches them, give the same verses.
+        QList<Verse> inRuns;
+        for (const VerseRun &run : start.runs)
+            inRuns << versesOf(dm->fetchAyahofSurah_from_to(run.surah, run.first, run.last));
+        QCOMPARE(text(inRuns), text(expected));
+
         const Walk w = walk(kind, part);
         QVERIFY2(w.fault.isEmpty(), qPrintable(w.fault));
         // In order, no gap, no overlap, and the budget ends at exactly 0 on the last verse.

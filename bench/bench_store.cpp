@@ -1,6 +1,7 @@
 // Prints the verse store's figures: opening it and fetching every chunk of every surah
-// (microseconds per fetchSpecificAyahs_withChunk), loading the page table "Quran.plist",
-// and getAyahNames. Each figure is the median of repeated runs.
+// (microseconds per fetchSpecificAyahs_withChunk), every chunk of every juz and hizb and each
+// part's start, loading the page table "Quran.plist", and getAyahNames. Each figure is the
+// median of repeated runs.
 //   build/bench/bench_store [rounds]
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
@@ -51,6 +52,45 @@ int main(int argc, char **argv) {
     }
     std::printf("fetchSpecificAyahs_withChunk: median %.1f us over %d calls (goal <= 100 us)\n",
                 median(perFetch), calls);
+
+    // Every chunk of every juz and hizb, read from its start as the readers read it.
+    for (const bool juz : {true, false}) {
+        std::vector<double> perChunk, perStart;
+        calls = 0;
+        const int parts = juz ? 30 : 60;
+        for (int round = 0; round < rounds; ++round) {
+            for (int part = 1; part <= parts; ++part) {
+                timer.restart();
+                const PartStart start = juz ? dm->juzStart(part) : dm->hizbStart(part);
+                perStart.push_back(timer.nsecsElapsed() / 1e3);
+                dm->SelectedSurah = start.surah;
+                int chunk = start.chunk;
+                for (int budget = start.budget; budget > 0;) {
+                    timer.restart();
+                    const PartChunk served = juz ? dm->fetchSpecificAyahsjuzz_withChunk(part, chunk)
+                                                 : dm->fetchSpecificAyahshizb_withChunk(part, chunk);
+                    perChunk.push_back(timer.nsecsElapsed() / 1e3);
+                    ++calls;
+                    if (served.refused || (served.isEmpty() && !dm->chunkAvailable)) {
+                        std::printf("%s %d stopped early\n", juz ? "juz" : "hizb", part);
+                        break;
+                    }
+                    budget -= int(served.size());
+                    if (dm->chunkAvailable) {
+                        ++chunk;
+                    } else {
+                        ++dm->SelectedSurah;
+                        chunk = 0;
+                    }
+                }
+            }
+        }
+        std::printf("%s: median %.1f us over %d calls (goal <= 200 us)\n",
+                    juz ? "fetchSpecificAyahsjuzz_withChunk" : "fetchSpecificAyahshizb_withChunk",
+                    median(perChunk), calls);
+        std::printf("%s: median %.2f ms, longest %.2f ms\n", juz ? "juzStart" : "hizbStart",
+                    median(perStart) / 1e3, *std::max_element(perStart.begin(), perStart.end()) / 1e3);
+    }
 
     std::vector<double> plist;
     const QString plistPath = platform::Paths::bundleResource(QStringLiteral("Quran.plist"));

@@ -79,6 +79,16 @@ private slots:
         QTest::newRow("27:5") << 27 << 5 << 56 << 63 << 8;
         QTest::newRow("29:5") << 29 << 5 << 0 << 45 << 0;
         QTest::newRow("36:1") << 36 << 1 << 13 << 27 << 15;
+        // Chunks that the boundary tables cut at fixed positions.
+        QTest::newRow("2:9") << 2 << 9 << 70 << 76 << 7;
+        QTest::newRow("3:1") << 3 << 1 << 10 << 15 << 6;
+        QTest::newRow("3:22") << 3 << 22 << 166 << 173 << 8;
+        QTest::newRow("16:5") << 16 << 5 << 43 << 54 << 12;
+        QTest::newRow("17:10") << 17 << 10 << 97 << 104 << 8;
+        QTest::newRow("31:2") << 31 << 2 << 20 << 28 << 9;
+        QTest::newRow("37:5") << 37 << 5 << 127 << 153 << 27;
+        QTest::newRow("43:2") << 43 << 2 << 23 << 33 << 11;
+        QTest::newRow("48:2") << 48 << 2 << 16 << 23 << 8;
     }
     void chunksOfTheJuzAndHizbTables() {
         QFETCH(int, surah);

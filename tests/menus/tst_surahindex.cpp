@@ -4,8 +4,8 @@
 
 #include "menus/BookMarkViewController.h"
 #include "menus/ListViewController.h"
-#include "menus/aboutuscontroller.h"
 #include "menus/ViewController.h"
+#include "menus/aboutuscontroller.h"
 #include "plan/SchedulerController.h"
 #include "platform/Alert.h"
 #include "platform/Image.h"
@@ -14,12 +14,12 @@
 #include "platform/PostComposer.h"
 #include "platform/ViewStyle.h"
 #include "readers/ReadQuranController.h"
-#include "ui_BookMarkViewController.h"
 #include "tools/peers/peerserver.h"
+#include "ui_BookMarkViewController.h"
 #include "ui_ListViewController.h"
 #include "ui_SchedulerController.h"
-#include "ui_aboutuscontroller.h"
 #include "ui_ViewController.h"
+#include "ui_aboutuscontroller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -268,9 +268,9 @@ private slots:
         QVERIFY(home.waitForTop<ViewController>());
         QVERIFY(openPanel(index));
         TAP_CENTRE(ui->appListBtn);
-        auto *list = home.waitForTop<ListViewController>();
-        QVERIFY(list);
-        TAP_CENTRE(list->outlets()->backBtn);
+        auto *appList = home.waitForTop<ListViewController>();
+        QVERIFY(appList);
+        TAP_CENTRE(appList->outlets()->backBtn);
         QVERIFY(home.waitForTop<ViewController>());
         QCOMPARE(ui->settingsView->x(), index->width());
         platform::Config::set(QStringLiteral("AboutPageHost"), QString());

@@ -93,6 +93,7 @@ void ListViewController::viewDidLoad() {
     QFont font = ui->appinfo->font();
     font.setPointSize(platform::Device::pick(12, 30));
     ui->appinfo->setFont(font);
+    ui->appinfo->document()->setDocumentMargin(10);
 
     m_fetch = new AboutFetch(this, [this](const QString &text) {
         responsestring = text;
@@ -261,6 +262,8 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
         platform::setViewTag(description, kDescriptionTag);
 
         for (QLabel *label : {name, description}) {
+            // Arabic titles line up with the others beside the icon.
+            label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             label->setAutoFillBackground(false);
         }

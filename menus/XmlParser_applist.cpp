@@ -38,7 +38,7 @@ QStringList XmlParser_applist::listKeys() {
 
 int XmlParser_applist::entryCount(const QVariantMap &apps) {
     qsizetype count = apps.value(QStringLiteral("name")).toStringList().size();
-    for (const char *key : {"discription", "icons", "link"})
+    for (const char *key : {"discription", "icons", "link", "type"})
         count = std::min(count, apps.value(QString::fromLatin1(key)).toStringList().size());
     return int(count);
 }

@@ -29,8 +29,8 @@ public:
 
     // The dictionary's keys, in the order of the lists.
     static QStringList listKeys();
-    // The number of complete applications in a published dictionary: the shortest of the lists
-    // that a row reads (names, descriptions, icons and links).
+    // The number of complete applications in a published dictionary: the length of the shortest
+    // list, so that no row or link reads past any of them.
     static int entryCount(const QVariantMap &apps);
 
     QPointer<QObject> Delegate;

@@ -211,8 +211,7 @@ private slots:
     // The cache is bounded: past the maximum the least recently used image goes and the total
     // comes down with it; a lookup counts as a use.
     void cacheEvictsTheLeastRecentlyUsed() {
-        platform::Clock::set(
-            QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)); // one moment for all
+        platform::Clock::set(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)); // one moment for all
         ImageCache cache(3);
         cache.insertImage_withSize_forKey(solid(Qt::red), 1, "a");
         cache.insertImage_withSize_forKey(solid(Qt::green), 1, "b");

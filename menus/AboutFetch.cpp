@@ -13,6 +13,10 @@
 AboutFetch::AboutFetch(QWidget *view, TextReady ready, QObject *parent)
     : QObject(parent), m_view(view), m_ready(std::move(ready)), m_client(new platform::HttpClient(this)) {}
 
+AboutFetch::~AboutFetch() {
+    cancel(); // before the client goes, so that nothing answers into a screen being closed
+}
+
 QUrl AboutFetch::AboutPageURL() {
     return QUrl(platform::Config::string(QStringLiteral("AboutPageHost")).trimmed() +
                 QStringLiteral("/webservices/about_us.php"));

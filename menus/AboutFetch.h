@@ -25,6 +25,7 @@ public:
     using TextReady = std::function<void(const QString &text)>;
 
     AboutFetch(QWidget *view, TextReady ready, QObject *parent = nullptr);
+    ~AboutFetch() override;
 
     // "/webservices/about_us.php" on the setting "AboutPageHost".
     static QUrl AboutPageURL();

@@ -2,7 +2,9 @@
 
 #include "app/FirstViewController.h"
 #include "app/SplashController.h"
+#include "menus/ListViewController.h"
 #include "menus/ViewController.h"
+#include "menus/aboutuscontroller.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
 #include "platform/HttpClient.h"
@@ -166,7 +168,7 @@ const QString kOpenFlag = QStringLiteral("--open");
 }
 
 QStringList AppDelegate::startScreenNames() {
-    return {QStringLiteral("surah-index")};
+    return {QStringLiteral("surah-index"), QStringLiteral("about"), QStringLiteral("app-list")};
 }
 
 bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString *name, QString *error) {
@@ -207,6 +209,10 @@ bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString
 platform::ViewController *AppDelegate::makeStartScreen(const QString &name) {
     if (name == QLatin1String("surah-index"))
         return new ViewController;
+    if (name == QLatin1String("about"))
+        return new aboutuscontroller;
+    if (name == QLatin1String("app-list"))
+        return new ListViewController;
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 #include "menus/ViewController.h"
 
 #include "menus/BookMarkViewController.h"
+#include "menus/ListViewController.h"
 #include "menus/StretchableImageView.h"
+#include "menus/aboutuscontroller.h"
 #include "plan/SchedulerController.h"
 #include "platform/Alert.h"
 #include "platform/Animation.h"
@@ -272,11 +274,13 @@ void ViewController::moveToBookMark_button() {
 }
 
 void ViewController::openListView() {
-    platform::log(QStringLiteral("The application list is not available in this version"));
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(new ListViewController, true);
 }
 
 void ViewController::aboutuspressed() {
-    platform::log(QStringLiteral("The about page is not available in this version"));
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(new aboutuscontroller, true);
 }
 
 void ViewController::whattoreadpressed() {

@@ -14,8 +14,8 @@ class ViewController;
 }
 
 // The surah index: a grid of the 114 surahs that opens the surah reader, and a settings panel
-// sliding in from the right that opens the saved verses, the plan set-up, the store page and
-// the share composer (the about page and the application list are not built yet).
+// sliding in from the right that opens the saved verses, the application list, the about page,
+// the plan set-up, the store page and the share composer.
 class ViewController : public platform::ViewController,
                        public platform::TableViewDataSource,
                        public platform::TableViewDelegate {

@@ -20,6 +20,8 @@ QHash<QString, QString> defaults() {
         {QStringLiteral("ReciterFolder3"), QStringLiteral("reciter4_128kbps")},
         {QStringLiteral("AboutPageHost"), peers},
         {QStringLiteral("AppListHost"), peers},
+        // Images kept in memory by the image views (each counts 1): several screenfuls of icons.
+        {QStringLiteral("ImageCacheMaxSize"), QStringLiteral("100")},
         {QStringLiteral("Idiom"), QStringLiteral("phone")},
         {QStringLiteral("Calendar"), QStringLiteral("gregorian")},
     };

@@ -293,6 +293,156 @@ void HttpClient::download(const QUrl &url, const QString &destination, Progress 
     });
 }
 
+// ---- requests answered in memory ------------------------------------------------------------
+
+namespace {
+
+struct MemoryTransfer {
+    QNetworkReply *reply = nullptr;
+    HttpClient::Request request;
+    HttpClient::DataCompletion completion;
+    HttpClient::ResponseStarted started;
+    bool hasContext = false;
+    QPointer<QObject> context;
+    bool abandoned = false;
+    bool finished = false;
+    bool startedReported = false;
+    QString ownError;
+    QByteArray body;
+
+    bool callbacksWanted() const { return !abandoned && (!hasContext || context); }
+    int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    bool success() const { return status() >= 200 && status() <= 299; }
+
+    void abortWith(const QString &why) {
+        if (ownError.isEmpty())
+            ownError = why;
+        reply->abort();
+    }
+
+    HttpClient::Response response() const {
+        HttpClient::Response r;
+        r.statusCode = status();
+        for (const auto &header : reply->rawHeaderPairs())
+            r.headers.append({header.first, header.second});
+        return r;
+    }
+
+    void headersArrived() {
+        if (!ownError.isEmpty() || status() == 0)
+            return;
+        if (started && !startedReported && callbacksWanted()) {
+            startedReported = true;
+            started(response());
+        }
+        if (!success())
+            return;
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity") {
+            abortWith(QStringLiteral("the answer came encoded (%1), which was not asked for")
+                          .arg(QString::fromLatin1(encoding.left(40))));
+            return;
+        }
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > request.maxBytes)
+            abortWith(QStringLiteral("the answer is larger than %1 bytes").arg(request.maxBytes));
+    }
+
+    void takeBody() {
+        if (!reply->isOpen())
+            return;
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty() || !ownError.isEmpty() || !success())
+            return;
+        if (bytes.size() > request.maxBytes - body.size()) {
+            abortWith(QStringLiteral("the answer is larger than %1 bytes").arg(request.maxBytes));
+            return;
+        }
+        body += bytes;
+    }
+};
+
+} // namespace
+
+void HttpClient::fetch(const Request &request, DataCompletion completion, QObject *context,
+                       ResponseStarted started) {
+    auto transfer = std::make_shared<MemoryTransfer>();
+    transfer->request = request;
+    transfer->completion = std::move(completion);
+    transfer->started = std::move(started);
+    transfer->hasContext = context != nullptr;
+    transfer->context = context;
+    ++m_inFlight;
+
+    QNetworkRequest qrequest(request.url);
+    qrequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::UserVerifiedRedirectPolicy);
+    qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    qrequest.setTransferTimeout(request.timeoutMs >= 0 ? request.timeoutMs : transferTimeout());
+    qrequest.setRawHeader("Accept-Encoding", "identity");
+    for (const auto &[name, value] : request.headers)
+        qrequest.setRawHeader(name, value);
+    QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
+                               ? m_manager->get(qrequest)
+                               : m_manager->sendCustomRequest(qrequest, request.method, request.body);
+    transfer->reply = reply;
+    const int deadline = request.deadlineMs >= 0 ? request.deadlineMs : transferDeadline();
+    QTimer::singleShot(deadline, reply, [transfer, deadline] {
+        transfer->abortWith(QStringLiteral("timed out after %1 s in all").arg(deadline / 1000.0));
+    });
+
+    connect(reply, &QNetworkReply::redirected, this,
+            [transfer, scheme = request.url.scheme()](const QUrl &to) {
+                if (to.scheme().compare(scheme, Qt::CaseInsensitive) == 0)
+                    emit transfer->reply->redirectAllowed();
+                else
+                    transfer->abortWith(QStringLiteral("refused a redirect to %1").arg(shownAddress(to)));
+            });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [transfer] { transfer->headersArrived(); });
+    connect(reply, &QIODevice::readyRead, this, [transfer] { transfer->takeBody(); });
+    if (context) {
+        connect(context, &QObject::destroyed, reply, [transfer] {
+            transfer->abandoned = true;
+            transfer->abortWith(QStringLiteral("the request's owner went away"));
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, transfer, url = request.url] {
+        if (transfer->finished)
+            return;
+        transfer->finished = true;
+        --m_inFlight;
+        QNetworkReply *reply = transfer->reply;
+        reply->deleteLater();
+        transfer->takeBody();
+        if (transfer->abandoned)
+            return;
+        const Response response = transfer->response();
+
+        QString error;
+        if (!transfer->ownError.isEmpty())
+            error = transfer->ownError;
+        else if (response.statusCode != 0 && !transfer->success())
+            error = QStringLiteral("HTTP %1").arg(response.statusCode);
+        else if (reply->error() == QNetworkReply::TimeoutError ||
+                 reply->error() == QNetworkReply::OperationCanceledError)
+            error = QStringLiteral("timed out");
+        else if (reply->error() != QNetworkReply::NoError)
+            error = reply->errorString();
+        else if (const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+                 declared.isValid() && declared.toLongLong() != transfer->body.size())
+            error = QStringLiteral("the answer ended after %1 of %2 bytes")
+                        .arg(transfer->body.size())
+                        .arg(declared.toLongLong());
+        if (!error.isEmpty()) {
+            log(QStringLiteral("Request to %1 failed: %2").arg(shownAddress(url), error));
+            transfer->body.clear();
+        }
+        if (transfer->callbacksWanted() && transfer->completion)
+            transfer->completion(response, transfer->body, error);
+    });
+}
+
 // ---- reachability -----------------------------------------------------------------------------
 
 namespace {

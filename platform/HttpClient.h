@@ -24,8 +24,8 @@ struct DownloadOptions {
     bool sync = true;
 };
 
-// Downloads of one GET response into a file. The body goes into a temporary file beside the
-// destination and is renamed into place only after a complete 2xx answer with no transport
+// Downloads of one GET response into a file, and requests answered in memory. The body goes into a temporary
+// file beside the destination and is renamed into place only after a complete 2xx answer with no transport
 // error, so an error page or a cut transfer never becomes the file. Bodies are asked for
 // unencoded, so that their declared length can always be checked. Each transfer has a limit on
 // inactivity (60 s, as the phone platform's default session has) and one on its whole length
@@ -49,6 +49,29 @@ public:
     // Starts one transfer; context (if given) drops the callbacks when it is destroyed first.
     void download(const QUrl &url, const QString &destination, Progress progress, Completion completion,
                   QObject *context = nullptr, Options options = {});
+
+    // One request whose answer is held in memory (service calls, images). Headers go out in the
+    // order given, with nothing added by the caller's side but what HTTP itself needs.
+    struct Request {
+        QByteArray method = "GET";
+        QUrl url;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        int timeoutMs = -1;                // inactivity limit; -1: transferTimeout()
+        int deadlineMs = -1;               // limit on the whole transfer; -1: transferDeadline()
+        qint64 maxBytes = 8 * 1024 * 1024; // a longer answer is refused, nothing of it kept
+    };
+    // Called once when the answer's status and headers have arrived (not for a failed connection).
+    using ResponseStarted = std::function<void(const Response &response)>;
+    // body: the whole body of a complete 2xx answer; empty otherwise. error: empty on success;
+    // for an answer outside 2xx "HTTP <status>" (response.statusCode tells it).
+    using DataCompletion =
+        std::function<void(const Response &response, const QByteArray &body, const QString &error)>;
+
+    // Starts one request. When context (if given) is destroyed first, the request is aborted and
+    // nobody is called: owners cancel a request by deleting its context.
+    void fetch(const Request &request, DataCompletion completion, QObject *context = nullptr,
+               ResponseStarted started = {});
 
     int transfersInFlight() const { return m_inFlight; }
 

@@ -40,11 +40,15 @@ private slots:
                                      << "";
         QTest::newRow("--open=NAME") << QStringList{"--open=surah-index"} << true << "surah-index"
                                      << "";
+        QTest::newRow("about") << QStringList{"--open", "about"} << true << "about"
+                               << "";
+        QTest::newRow("app-list") << QStringList{"--open=app-list"} << true << "app-list"
+                                  << "";
         QTest::newRow("with a push payload")
             << QStringList{"--push-payload", "{}", "--open", "surah-index"} << true << "surah-index"
             << "";
         QTest::newRow("unknown") << QStringList{"--open", "bogus"} << false << ""
-                                 << "--open: unknown screen \"bogus\"; known: surah-index";
+                                 << "--open: unknown screen \"bogus\"; known: surah-index, about, app-list";
         QTest::newRow("not built yet") << QStringList{"--open", "juz-index"} << false << ""
                                        << "unknown screen \"juz-index\"";
         QTest::newRow("empty") << QStringList{"--open="} << false << ""
@@ -83,7 +87,8 @@ private slots:
         QCOMPARE(quran.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quran.exitCode(), 2);
         const QString err = QString::fromLocal8Bit(quran.readAllStandardError());
-        QVERIFY2(err.contains("unknown screen \"about-page\"; known: surah-index"), qPrintable(err));
+        QVERIFY2(err.contains("unknown screen \"about-page\"; known: surah-index, about, app-list"),
+                 qPrintable(err));
         QVERIFY(QDir(documents.path()).isEmpty());
     }
 

@@ -3,7 +3,9 @@
 #include "MenusHome.h"
 
 #include "menus/BookMarkViewController.h"
+#include "menus/ListViewController.h"
 #include "menus/ViewController.h"
+#include "menus/aboutuscontroller.h"
 #include "plan/SchedulerController.h"
 #include "platform/Alert.h"
 #include "platform/Image.h"
@@ -12,9 +14,12 @@
 #include "platform/PostComposer.h"
 #include "platform/ViewStyle.h"
 #include "readers/ReadQuranController.h"
+#include "tools/peers/peerserver.h"
 #include "ui_BookMarkViewController.h"
+#include "ui_ListViewController.h"
 #include "ui_SchedulerController.h"
 #include "ui_ViewController.h"
+#include "ui_aboutuscontroller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -250,15 +255,26 @@ private slots:
         QVERIFY(home.waitForTop<ViewController>());
         QCOMPARE(ui->settingsView->x(), index->width());
 
-        // About page and application list: not built yet; they say so and open nothing.
+        // About page and application list: each opens and comes back (their services are
+        // tested with their screens; here nothing answers).
+        const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(peers::PeerServer::refusedPort());
+        platform::Config::set(QStringLiteral("AboutPageHost"), nowhere);
+        platform::Config::set(QStringLiteral("AppListHost"), nowhere);
         QVERIFY(openPanel(index));
-        platform::takeCapturedLog();
         TAP_CENTRE(ui->aboutus);
+        auto *about = home.waitForTop<aboutuscontroller>();
+        QVERIFY(about);
+        TAP_CENTRE(about->outlets()->backBtn);
+        QVERIFY(home.waitForTop<ViewController>());
+        QVERIFY(openPanel(index));
         TAP_CENTRE(ui->appListBtn);
-        QTest::qWait(50);
-        const QStringList logged = platform::takeCapturedLog();
-        QVERIFY(!logged.filter(QStringLiteral("about page is not available")).isEmpty());
-        QVERIFY(!logged.filter(QStringLiteral("application list is not available")).isEmpty());
+        auto *appList = home.waitForTop<ListViewController>();
+        QVERIFY(appList);
+        TAP_CENTRE(appList->outlets()->backBtn);
+        QVERIFY(home.waitForTop<ViewController>());
+        QCOMPARE(ui->settingsView->x(), index->width());
+        platform::Config::set(QStringLiteral("AboutPageHost"), QString());
+        platform::Config::set(QStringLiteral("AppListHost"), QString());
         QCOMPARE(home.top(), index);
     }
 

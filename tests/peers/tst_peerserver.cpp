@@ -130,6 +130,8 @@ private slots:
     void soapStatus();
     void soapApplications();
     void soapUnknownAction();
+    void soapApplicationVariants();
+    void cannedAnswers();
 
     void requestLog();
     void refusedPortRefuses();
@@ -401,8 +403,63 @@ void PeerServerTest::soapStatus() {
     const Result r = post("/ws/server.php?wsdl", soapEnvelope("get_xml_status"));
     QCOMPARE(r.status, 200);
     QVERIFY(r.contentType.startsWith("text/xml"));
-    const QList<std::pair<QString, QString>> expected{{"status", "true"}};
-    QCOMPARE(soapValues(r.body), expected);
+    // By default the list has changed, so that a client goes on to ask for it.
+    const QList<std::pair<QString, QString>> changed{{"status", "false"}};
+    QCOMPARE(soapValues(r.body), changed);
+
+    m_server.setAppListStatus("true");
+    const QList<std::pair<QString, QString>> unchanged{{"status", "true"}};
+    QCOMPARE(soapValues(post("/ws/server.php?wsdl", soapEnvelope("get_xml_status")).body), unchanged);
+    m_server.setAppListStatus("false");
+}
+
+void PeerServerTest::soapApplicationVariants() {
+    // More applications than a screen shows, each icon answering.
+    m_server.setAppList(PeerServer::AppList::Many);
+    const Result many = post("/ws/server.php?wsdl", soapEnvelope("get_my_apps"));
+    const QList<std::pair<QString, QString>> manyValues = soapValues(many.body);
+    QCOMPARE(manyValues.size(), 40 * 5);
+    QCOMPARE(get(QUrl(manyValues[manyValues.size() - 5].second).path()).status, 200);
+
+    // Escaped, non-ASCII, empty and split values, written indented.
+    m_server.setAppList(PeerServer::AppList::Tricky);
+    const Result tricky = post("/ws/server.php?wsdl", soapEnvelope("get_my_apps"));
+    m_server.setAppList(PeerServer::AppList::Sample);
+    QVERIFY(tricky.body.contains("A &amp; B"));
+    QVERIFY(tricky.body.contains("<![CDATA["));
+    QVERIFY(tricky.body.contains("\n    "));
+    QXmlStreamReader xml(tricky.body);
+    QStringList names, descriptions;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("name"))
+            names << xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("description"))
+            descriptions << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(names[0], "A & B");
+    QCOMPARE(names[1],
+             QString::fromUtf8(
+                 "\u0627\u0644\u0645\u0635\u062d\u0641 \u0627\u0644\u0645\u064f\u0639\u0644\u0651\u0645"));
+    QCOMPARE(descriptions.size(), 4);
+    QCOMPARE(descriptions[2], "");
+    QCOMPARE(descriptions[3], "Text and a <cdata> section");
+}
+
+void PeerServerTest::cannedAnswers() {
+    m_server.setCannedAnswer("/webservices/about_us.php", "[1]", "application/json");
+    Result r = get("/webservices/about_us.php");
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body, QByteArray("[1]"));
+    QCOMPARE(r.contentType, QByteArray("application/json"));
+    // Behaviours still come first.
+    m_server.setBehaviour("/webservices/about_us.php", Behaviour::NotFound);
+    QCOMPARE(get("/webservices/about_us.php").status, 404);
+    m_server.clearCannedAnswers();
+    m_server.clearBehaviours();
+    QVERIFY(get("/webservices/about_us.php").body.contains("About_Us"));
 }
 
 void PeerServerTest::soapApplications() {

@@ -1,6 +1,7 @@
 // Downloads against the local peer server: a whole 2xx answer becomes the file, nothing else
 // ever does (and leaves no temporary file behind), each transfer is answered exactly once, and
-// a transfer whose owner went away answers no one.
+// a transfer whose owner went away answers no one. Requests answered in memory: the method,
+// headers and body as the server receives them, only a whole 2xx body handed on.
 #include "platform/HttpClient.h"
 #include "platform/Paths.h"
 #include "tests/support/Files.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -289,6 +291,124 @@ private slots:
         QVERIFY2(slow.error.isEmpty(), qPrintable(slow.error));
         QCOMPARE(fileBytes(destination), m_page1);
         QCOMPARE(folderEntries(m_out->path()), QStringList{QStringLiteral("page.ttf")});
+    }
+
+    // ---- requests answered in memory
+
+private:
+    struct Answer {
+        int calls = 0;
+        int started = 0;
+        HttpClient::Response response;
+        QByteArray body;
+        QString error;
+    };
+
+    void fetch(HttpClient &client, const HttpClient::Request &request, Answer *answer,
+               QObject *context = nullptr) {
+        client.fetch(
+            request,
+            [answer](const HttpClient::Response &response, const QByteArray &body, const QString &error) {
+                ++answer->calls;
+                answer->response = response;
+                answer->body = body;
+                answer->error = error;
+            },
+            context, [answer](const HttpClient::Response &) { ++answer->started; });
+    }
+
+private slots:
+    // A POST goes out with its body and its headers as given, nothing added in their place.
+    void postAsReceived() {
+        HttpClient client;
+        QSignalSpy received(&m_server, &peers::PeerServer::requestReceived);
+        const QByteArray body = "<?xml version=\"1.0\"?>\n<a>\u00e9</a>";
+        HttpClient::Request request;
+        request.method = "POST";
+        request.url = m_server.baseUrl().resolved(QUrl(QStringLiteral("/ws/server.php?wsdl")));
+        request.headers = {{"Content-Type", "text/xml; charset=utf-8"},
+                           {"Content-Length", QByteArray::number(body.size())}};
+        request.body = body;
+        Answer answer;
+        fetch(client, request, &answer);
+        QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 30000);
+        QTRY_COMPARE(received.size(), 1);
+        const auto sent = received.first().first().value<peers::Request>();
+        QCOMPARE(sent.method, QStringLiteral("POST"));
+        QCOMPARE(sent.path, QStringLiteral("/ws/server.php?wsdl"));
+        QCOMPARE(sent.body, body);
+        QCOMPARE(sent.headers.value("content-type"), QByteArray("text/xml; charset=utf-8"));
+        QCOMPARE(sent.headers.value("content-length"), QByteArray::number(body.size()));
+        QVERIFY(!sent.headers.contains("soapaction"));
+        QCOMPARE(answer.started, 1);
+        QCOMPARE(answer.response.statusCode, 500); // an envelope without an action: a SOAP fault
+        QCOMPARE(answer.error, QStringLiteral("HTTP 500"));
+        QVERIFY(answer.body.isEmpty());
+    }
+
+    // Only a whole 2xx answer's body is handed on; every other answer says why, once.
+    void memoryAnswers_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("whole") << int(Behaviour::Normal) << 200 << true;
+        QTest::newRow("slow") << int(Behaviour::Slow) << 200 << true;
+        QTest::newRow("404") << int(Behaviour::NotFound) << 404 << false;
+        QTest::newRow("500") << int(Behaviour::ServerError) << 500 << false;
+        QTest::newRow("cut") << int(Behaviour::CutBody) << 200 << false;
+        QTest::newRow("gzip") << int(Behaviour::CutGzip) << 200 << false;
+    }
+    void memoryAnswers() {
+        QFETCH(int, behaviour);
+        QFETCH(int, status);
+        QFETCH(bool, ok);
+        m_server.setBehaviour(pagePath(1), Behaviour(behaviour));
+        HttpClient client;
+        HttpClient::Request request;
+        request.url = fontUrl(1);
+        Answer answer;
+        fetch(client, request, &answer);
+        QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 30000);
+        QTest::qWait(50);
+        QCOMPARE(answer.calls, 1);
+        QCOMPARE(answer.response.statusCode, status);
+        QCOMPARE(answer.error.isEmpty(), ok);
+        QCOMPARE(answer.body, ok ? m_page1 : QByteArray());
+        QCOMPARE(client.transfersInFlight(), 0);
+    }
+
+    // Refused, too long, or its owner gone: the first two say so; the last tells nobody.
+    void memoryFailures() {
+        HttpClient client;
+        HttpClient::Request refused;
+        refused.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(peers::PeerServer::refusedPort()));
+        Answer noAnswer;
+        fetch(client, refused, &noAnswer);
+        QTRY_COMPARE_WITH_TIMEOUT(noAnswer.calls, 1, 30000);
+        QCOMPARE(noAnswer.response.statusCode, 0);
+        QCOMPARE(noAnswer.started, 0);
+        QVERIFY(!noAnswer.error.isEmpty());
+
+        HttpClient::Request small;
+        small.url = fontUrl(1);
+        small.maxBytes = 100;
+        Answer tooLong;
+        fetch(client, small, &tooLong);
+        QTRY_COMPARE_WITH_TIMEOUT(tooLong.calls, 1, 30000);
+        QVERIFY(tooLong.error.contains(QStringLiteral("larger than 100 bytes")));
+        QVERIFY(tooLong.body.isEmpty());
+
+        m_server.setBehaviour(pagePath(1), Behaviour::Slow);
+        auto context = std::make_unique<QObject>();
+        HttpClient::Request slow;
+        slow.url = fontUrl(1);
+        Answer gone;
+        fetch(client, slow, &gone, context.get());
+        QTRY_COMPARE_WITH_TIMEOUT(gone.started, 1, 30000);
+        context.reset();
+        QTRY_COMPARE(client.transfersInFlight(), 0);
+        QTest::qWait(200);
+        QCOMPARE(gone.calls, 0);
     }
 };
 

@@ -237,6 +237,38 @@ Draw sharingImage(const QString &family) {
     };
 }
 
+// Stands for an application's icon until it has loaded: a rounded tile with a faint star.
+Draw iconPlaceholder() {
+    return [](QPainter &p, const QSizeF &s) {
+        const double w = s.width(), h = s.height();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGold, w * 0.03));
+        p.setBrush(kCream.darker(104));
+        p.drawRoundedRect(QRectF(w * 0.04, h * 0.04, w * 0.92, h * 0.92), w * 0.18, h * 0.18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(kGold.red(), kGold.green(), kGold.blue(), 110));
+        p.drawPath(star(QPointF(w / 2, h / 2), w * 0.28, w * 0.21));
+    };
+}
+
+// The button that opens an application's page: "FREE" in a green capsule (drawn twice the size
+// it is shown at).
+Draw freeButton() {
+    return [](QPainter &p, const QSizeF &s) {
+        const double w = s.width(), h = s.height();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGold, h * 0.06));
+        p.setBrush(kGreen);
+        p.drawRoundedRect(QRectF(h * 0.05, h * 0.05, w - h * 0.1, h * 0.9), h * 0.42, h * 0.42);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(int(h * 0.5));
+        p.setFont(font);
+        p.setPen(kCream);
+        p.drawText(QRectF(0, 0, w, h), Qt::AlignCenter, QStringLiteral("FREE"));
+    };
+}
+
 } // namespace
 
 bool drawMenuImages(const QString &out, const QString &resourcesDir) {
@@ -269,5 +301,7 @@ bool drawMenuImages(const QString &out, const QString &resourcesDir) {
     ok &= save(out, QStringLiteral("panel-close.png"), QSize(88, 88), cross(kCream));
     ok &= save(out, QStringLiteral("panel-bg.png"), QSize(390, 844), panelBackground());
     ok &= save(out, QStringLiteral("sharingImage.png"), QSize(600, 315), sharingImage(family));
+    ok &= save(out, QStringLiteral("placeholder.png"), QSize(140, 140), iconPlaceholder());
+    ok &= save(out, QStringLiteral("free@2x.png"), QSize(100, 44), freeButton());
     return ok;
 }

@@ -185,6 +185,23 @@ const SampleApp sampleApps[] = {
 };
 constexpr int sampleAppCount = int(std::size(sampleApps));
 
+constexpr int manyAppCount = 40;
+
+// Values that a reader must unescape, join or keep as they are.
+struct TrickyApp {
+    const char *name;
+    const char *type;
+    const char *description; // written as text, then cdata (when given) in a section of its own
+    const char *cdata;
+};
+const TrickyApp trickyApps[] = {
+    {"A & B", "Utilities", "Fast & simple <b>tools</b>", nullptr},
+    {"\u0627\u0644\u0645\u0635\u062d\u0641 \u0627\u0644\u0645\u064f\u0639\u0644\u0651\u0645", "Books",
+     "Lecture du Coran \u2014 \u00e9dition compl\u00e8te", nullptr},
+    {"Quiet \"Notes\"", "Lifestyle", "", nullptr},
+    {"Split", "Education", "Text and ", "a <cdata> section"},
+};
+
 const QString soapNamespace = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 
 Response aboutUs() {
@@ -255,6 +272,10 @@ struct Shared {
     int trickleInterval = 1000;
     qint64 oversizedBytes = 200LL * 1024 * 1024;
     QList<Request> requests;
+    QHash<QString, Response> canned;
+    PeerServer::AppList appList = PeerServer::AppList::Sample;
+    // "false": the list has changed, so the client goes on to ask for it.
+    QString appListStatus = QStringLiteral("false");
     quint16 port = 0;
     QString errorString;
 
@@ -626,6 +647,15 @@ void Engine::route(const Request &request, const Reply &reply) {
     static const QRegularExpression iconPath(QStringLiteral("^/ws/icons/app([1-9][0-9]*)\\.png$"));
     static const QRegularExpression appPath(QStringLiteral("^/apps/app([1-9][0-9]*)$"));
 
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        if (const auto it = m_shared->canned.constFind(request.path); it != m_shared->canned.cend()) {
+            const Response canned = *it;
+            lock.unlock();
+            reply(canned);
+            return;
+        }
+    }
     const QString path = request.path.section(QLatin1Char('?'), 0, 0);
     const bool get = request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD");
 
@@ -702,10 +732,17 @@ Response Engine::soap(const Request &request) const {
                                        : QStringLiteral("no action in the SOAP body"));
     }
 
+    PeerServer::AppList list;
+    QString status;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        list = m_shared->appList;
+        status = m_shared->appListStatus;
+    }
     if (action == QLatin1String("get_xml_status")) {
-        return envelope(200, [](QXmlStreamWriter &xml) {
+        return envelope(200, [&](QXmlStreamWriter &xml) {
             xml.writeStartElement(QStringLiteral("urn:quranapps"), QStringLiteral("get_xml_statusResponse"));
-            xml.writeTextElement(QStringLiteral("status"), QStringLiteral("true"));
+            xml.writeTextElement(QStringLiteral("status"), status);
             xml.writeEndElement();
         });
     }
@@ -717,6 +754,53 @@ Response Engine::soap(const Request &request) const {
             origin = QStringLiteral("127.0.0.1:%1").arg(m_shared->port);
         }
         origin.prepend(QStringLiteral("http://"));
+        auto writeApp = [&](QXmlStreamWriter &xml, int icon, const QString &name, const QString &type,
+                            const std::function<void()> &description) {
+            xml.writeStartElement(QStringLiteral("app"));
+            xml.writeTextElement(QStringLiteral("icon"),
+                                 origin + QStringLiteral("/ws/icons/app%1.png").arg(icon));
+            xml.writeTextElement(QStringLiteral("name"), name);
+            xml.writeTextElement(QStringLiteral("link"), origin + QStringLiteral("/apps/app%1").arg(icon));
+            xml.writeTextElement(QStringLiteral("type"), type);
+            xml.writeStartElement(QStringLiteral("description"));
+            description();
+            xml.writeEndElement();
+            xml.writeEndElement();
+        };
+        if (list == PeerServer::AppList::Many) {
+            return envelope(200, [&](QXmlStreamWriter &xml) {
+                xml.writeStartElement(QStringLiteral("urn:quranapps"), QStringLiteral("get_my_appsResponse"));
+                xml.writeStartElement(QStringLiteral("apps"));
+                for (int i = 0; i < manyAppCount; ++i) {
+                    const SampleApp &app = sampleApps[i % sampleAppCount];
+                    writeApp(xml, i % sampleAppCount + 1,
+                             QStringLiteral("%1 %2").arg(QString::fromUtf8(app.name)).arg(i + 1),
+                             QString::fromUtf8(app.type),
+                             [&] { xml.writeCharacters(QString::fromUtf8(app.description)); });
+                }
+                xml.writeEndElement();
+                xml.writeEndElement();
+            });
+        }
+        if (list == PeerServer::AppList::Tricky) {
+            return envelope(200, [&](QXmlStreamWriter &xml) {
+                xml.setAutoFormatting(true);
+                xml.writeStartElement(QStringLiteral("urn:quranapps"), QStringLiteral("get_my_appsResponse"));
+                xml.writeStartElement(QStringLiteral("apps"));
+                for (int i = 0; i < int(std::size(trickyApps)); ++i) {
+                    const TrickyApp &app = trickyApps[i];
+                    writeApp(xml, i % sampleAppCount + 1, QString::fromUtf8(app.name),
+                             QString::fromUtf8(app.type), [&] {
+                                 if (*app.description)
+                                     xml.writeCharacters(QString::fromUtf8(app.description));
+                                 if (app.cdata)
+                                     xml.writeCDATA(QString::fromUtf8(app.cdata));
+                             });
+                }
+                xml.writeEndElement();
+                xml.writeEndElement();
+            });
+        }
         return envelope(200, [&](QXmlStreamWriter &xml) {
             xml.writeStartElement(QStringLiteral("urn:quranapps"), QStringLiteral("get_my_appsResponse"));
             xml.writeStartElement(QStringLiteral("apps"));
@@ -1012,6 +1096,31 @@ void PeerServer::setBehaviour(const QString &path, Behaviour behaviour) {
         m_shared->behaviours.remove(path);
     else
         m_shared->behaviours.insert(path, behaviour);
+}
+
+void PeerServer::setAppList(AppList list) {
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->appList = list;
+}
+
+void PeerServer::setAppListStatus(const QString &status) {
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->appListStatus = status;
+}
+
+void PeerServer::setCannedAnswer(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                                 int status) {
+    Response r;
+    r.status = status;
+    r.contentType = contentType;
+    r.body = body;
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->canned.insert(path, r);
+}
+
+void PeerServer::clearCannedAnswers() {
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->canned.clear();
 }
 
 void PeerServer::clearBehaviours() {

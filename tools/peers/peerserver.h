@@ -83,6 +83,23 @@ public:
     void setTrickleInterval(int milliseconds);
     void setOversizedBytes(qint64 bytes);
 
+    // What the application-list service answers. Sample: four applications written without
+    // whitespace between elements. Many: more applications than fit a screen. Tricky: written
+    // indented, with names and descriptions that need escaping ("A & B", "<b>"), non-ASCII text,
+    // an empty description and one description split into text and a CDATA section.
+    enum class AppList { Sample, Many, Tricky };
+    Q_ENUM(AppList)
+    void setAppList(AppList list);
+    // The text of the status answer's "status" element: "false" unless set, which tells the
+    // client that the list changed and makes it ask for the list.
+    void setAppListStatus(const QString &status);
+
+    // One request target (query included) answered with exactly these bytes instead of what its
+    // service would say; behaviours still apply to it.
+    void setCannedAnswer(const QString &path, const QByteArray &body,
+                         const QByteArray &contentType = "application/octet-stream", int status = 200);
+    void clearCannedAnswers();
+
     // A page font made from another one by renaming it: every "AQF_P<nnn>_HA" in its names
     // becomes the page's own (same length, so nothing else moves). Lets tests and benches serve
     // all 603 pages without running the font maker.

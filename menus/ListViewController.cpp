@@ -1,0 +1,361 @@
+#include "menus/ListViewController.h"
+
+#include "menus/AboutFetch.h"
+#include "menus/AsyncImageView.h"
+#include "menus/StretchableImageView.h"
+#include "menus/WebManager_applist.h"
+#include "menus/XmlParser_applist.h"
+#include "platform/Application.h"
+#include "platform/Config.h"
+#include "platform/Device.h"
+#include "platform/Image.h"
+#include "platform/ImageView.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/ViewStyle.h"
+#include "store/DataManagerHey.h"
+#include "ui_ListViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("ImageCell");
+constexpr int kLinkTagOffset = 100;
+
+// Frames of a row's views, drawn for rows 320 (phone) and 768 (tablet) points wide; wider
+// tables centre them.
+struct RowLayout {
+    int designWidth;
+    QRectF link, name, description, icon;
+    int nameSize, descriptionSize;
+};
+
+RowLayout rowLayout() {
+    if (platform::Device::isTablet())
+        return {768,
+                QRectF(610, 15, 100, 40),
+                QRectF(100, 0, 500, 40),
+                QRectF(100, 38, 400, 40),
+                QRectF(16, 5, 70, 70),
+                25,
+                20};
+    return {320,
+            QRectF(255, 8, 50, 22),
+            QRectF(55, 0, 200, 20),
+            QRectF(55, 18, 170, 20),
+            QRectF(6, 2.5, 35, 35),
+            11,
+            10};
+}
+
+QRect shifted(const QRectF &frame, int dx) {
+    return frame.translated(dx, 0).toAlignedRect();
+}
+
+QWidget *childWithTag(QWidget *parent, int tag) {
+    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (platform::viewTag(child) == tag)
+            return child;
+    return nullptr;
+}
+
+QStringList appsList(const QString &key) {
+    return DataManagerHey::DataManagerSharedInstance()->dictionary_appslist.value(key).toStringList();
+}
+
+} // namespace
+
+ListViewController::ListViewController(QWidget *parent) : platform::ViewController(parent) {}
+
+ListViewController::~ListViewController() {
+    delete m_fetch;
+    // The shared client must not call back into a screen that is gone.
+    WebManager_applist *client = WebManager_applist::WebManagerSharedInstance();
+    if (client->delegate == this)
+        client->cancel();
+    delete ui;
+}
+
+void ListViewController::loadView() {
+    ui = new Ui::ListViewController;
+    ui->setupUi(this);
+    platform::Image::setButtonImage(ui->backBtn, QStringLiteral("index-back.png"));
+    connect(ui->backBtn, &QPushButton::clicked, this, &ListViewController::backFromList);
+}
+
+void ListViewController::viewDidLoad() {
+    platform::Image::setViewImage(ui->tableBackground, QStringLiteral("index-bg.png"));
+    ui->appinfo->viewport()->setAutoFillBackground(false);
+    size = platform::Device::pick(20, 40);
+    QFont font = ui->appinfo->font();
+    font.setPointSize(platform::Device::pick(12, 30));
+    ui->appinfo->setFont(font);
+    ui->appinfo->document()->setDocumentMargin(10);
+
+    m_fetch = new AboutFetch(this, [this](const QString &text) {
+        responsestring = text;
+        ui->appinfo->setPlainText(responsestring);
+    });
+    getdata();
+
+    WebManager_applist::WebManagerSharedInstance()->CheckStatus_WithRequestSelector_WithRequestErrorSelector(
+        this, "load_app_data", "unable_load_app_data");
+
+    platform::TableView *table = ui->surahNameAndVersis_Table;
+    table->setBackgroundColor(Qt::transparent);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->reloadData();
+}
+
+void ListViewController::getdata() {
+    m_fetch->getdata();
+}
+
+// ---- the list flow
+
+void ListViewController::load_app_data(const QByteArray &data) {
+    parse(data, false);
+}
+
+void ListViewController::load_data(const QByteArray &data) {
+    parse(data, true);
+}
+
+void ListViewController::parse(const QByteArray &data, bool listAnswer) {
+    m_parsingList = listAnswer;
+    XmlParser_applist::XmlParserSharedInstance()->startParsingData_delegate_requestSelector_WithErrorSelector(
+        data, this, "parsing_end", "unale_to_parsing_end", listAnswer);
+}
+
+void ListViewController::unable_load_app_data() {
+    platform::log(QStringLiteral("Unable to load the application list status"));
+}
+
+void ListViewController::unale_to_load_data() {
+    platform::log(QStringLiteral("Unable to load the application list"));
+}
+
+void ListViewController::unale_to_parsing_end(const QString &) {
+    platform::log(QStringLiteral("Unable to call xmlparser"));
+}
+
+void ListViewController::parsing_end() {
+    const QVariantMap apps = DataManagerHey::DataManagerSharedInstance()->dictionary_appslist;
+    platform::log(QStringLiteral("Applications held: %1").arg(XmlParser_applist::entryCount(apps)));
+    platform::Preferences &preferences = platform::Preferences::standard();
+    // The list answer is shown; only a status answer may ask for the list, and only once.
+    if (m_parsingList || preferences.boolean(QStringLiteral("xml_updated")) || m_listRequested) {
+        platform::log(QStringLiteral("2"));
+        ui->surahNameAndVersis_Table->reloadData();
+        return;
+    }
+    platform::log(QStringLiteral("1"));
+    m_listRequested = true;
+    WebManager_applist::WebManagerSharedInstance()->CheckLevel_WithRequestSelector_WithRequestErrorSelector(
+        this, "load_data", "unale_to_load_data");
+    preferences.setBool(QStringLiteral("xml_updated"), true);
+}
+
+// ---- the table
+
+int ListViewController::entryForRow(int row) const {
+    if (row < 0)
+        return -1;
+    const QStringList names = appsList(QStringLiteral("name"));
+    const int count =
+        XmlParser_applist::entryCount(DataManagerHey::DataManagerSharedInstance()->dictionary_appslist);
+    const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
+    int shown = -1;
+    for (int k = 0; k < count; ++k) {
+        if (!excluded.isEmpty() && names.at(k) == excluded)
+            continue;
+        if (++shown == row)
+            return k;
+    }
+    return -1;
+}
+
+int ListViewController::tableView_numberOfRowsInSection(platform::TableView *, int) {
+    const QStringList names = appsList(QStringLiteral("name"));
+    const int count =
+        XmlParser_applist::entryCount(DataManagerHey::DataManagerSharedInstance()->dictionary_appslist);
+    const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
+    int rows = 0;
+    for (int k = 0; k < count; ++k)
+        if (excluded.isEmpty() || names.at(k) != excluded)
+            ++rows;
+    return rows;
+}
+
+int ListViewController::tableView_heightForRowAtIndexPath(platform::TableView *,
+                                                          const platform::IndexPath &) {
+    return 2 * size;
+}
+
+bool ListViewController::showsIcons(const QStringList &preferredLanguages) {
+    static const QStringList untranslated = {QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("nl"),
+                                             QStringLiteral("pt"), QStringLiteral("es"), QStringLiteral("it"),
+                                             QStringLiteral("ru")};
+    // "de-DE" and "de_AT" are German as much as "de" is.
+    const QString first = preferredLanguages.value(0).trimmed();
+    const QString primary = first.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).toLower();
+    return !untranslated.contains(primary);
+}
+
+bool ListViewController::isOpenableLink(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isRelative() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+platform::TableViewCell *
+ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
+                                                    const platform::IndexPath &indexPath) {
+    const RowLayout layout = rowLayout();
+    const int dx = qMax(0, (tableView->width() - layout.designWidth) / 2);
+    const bool icons = showsIcons(platform::Device::preferredLanguages());
+
+    platform::TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    QLabel *name = nullptr;
+    QLabel *description = nullptr;
+    QWidget *icon = nullptr;
+    QPushButton *link = nullptr;
+    if (cell) {
+        name = qobject_cast<QLabel *>(childWithTag(cell, kNameTag));
+        description = qobject_cast<QLabel *>(childWithTag(cell, kDescriptionTag));
+        icon = childWithTag(cell, kIconTag);
+        link = qobject_cast<QPushButton *>(childWithTag(cell, platform::viewTag(cell) + kLinkTagOffset));
+    }
+    if (!cell || !name || !description || !icon || !link) {
+        cell = new platform::TableViewCell;
+        cell->setReuseIdentifier(kCellIdentifier);
+        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+        new StretchableImageView(QStringLiteral("cell.png"), 5, cell);
+
+        link = new QPushButton(cell);
+        link->setFocusPolicy(Qt::NoFocus);
+        link->setFlat(true);
+        link->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+        platform::Image::setButtonImage(link, QStringLiteral("free@2x.png"));
+        connect(link, &QPushButton::pressed, this, [this, link] { aMethod(link); });
+
+        // Texts of the service: never read as markup.
+        name = new QLabel(cell);
+        name->setTextFormat(Qt::PlainText);
+        QFont nameFont(QStringLiteral("Helvetica"));
+        nameFont.setBold(true);
+        nameFont.setPointSize(layout.nameSize);
+        name->setFont(nameFont);
+        platform::setTextColor(name, QColor(0x0b, 0x6e, 0x2a));
+        platform::setViewTag(name, kNameTag);
+
+        description = new QLabel(cell);
+        description->setTextFormat(Qt::PlainText);
+        QFont descriptionFont(QStringLiteral("Helvetica"));
+        descriptionFont.setPointSize(layout.descriptionSize);
+        description->setFont(descriptionFont);
+        platform::setTextColor(description, QColor(0x4a, 0x3b, 0x1c));
+        platform::setViewTag(description, kDescriptionTag);
+
+        for (QLabel *label : {name, description}) {
+            // Arabic titles line up with the others beside the icon.
+            label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setAutoFillBackground(false);
+        }
+        if (icons)
+            icon = new AsyncImageView(QRect(), cell);
+        else
+            icon = new platform::ImageView(cell);
+        platform::setViewTag(icon, kIconTag);
+    }
+
+    const int k = entryForRow(indexPath.row);
+    cell->resize(tableView->width(), 2 * size);
+    for (QWidget *child : cell->findChildren<StretchableImageView *>(Qt::FindDirectChildrenOnly))
+        child->setGeometry(0, 0, tableView->width(), 2 * size);
+    link->setGeometry(shifted(layout.link, dx));
+    link->setIconSize(link->size());
+    name->setGeometry(shifted(layout.name, dx));
+    description->setGeometry(shifted(layout.description, dx));
+    icon->setGeometry(shifted(layout.icon, dx));
+
+    // Rows asked for while the held list changes show nothing rather than fail.
+    platform::setViewTag(cell, k + 1);
+    platform::setViewTag(link, k + 1 + kLinkTagOffset);
+    link->setVisible(k >= 0);
+    if (k < 0) {
+        name->clear();
+        description->clear();
+        return cell;
+    }
+    const QString title = appsList(QStringLiteral("name")).at(k);
+    const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
+    if (!excluded.isEmpty() && k > indexPath.row)
+        platform::Preferences::standard().setBool(QStringLiteral("same_app_name"), true);
+    platform::log(QStringLiteral(":%1").arg(platform::logValue(title, 80)));
+    name->setText(title);
+    description->setText(appsList(QStringLiteral("discription")).at(k));
+    if (auto *async = qobject_cast<AsyncImageView *>(icon))
+        async->loadImageFromURL(QUrl(appsList(QStringLiteral("icons")).at(k).trimmed()));
+    return cell;
+}
+
+QAbstractButton *ListViewController::linkButton(int row) const {
+    platform::TableViewCell *cell = ui->surahNameAndVersis_Table->cellForRowAtIndexPath({0, row});
+    if (!cell)
+        return nullptr;
+    return qobject_cast<QAbstractButton *>(childWithTag(cell, platform::viewTag(cell) + kLinkTagOffset));
+}
+
+void ListViewController::aMethod(QObject *sender) {
+    const int k = platform::viewTag(sender) - 101;
+    const QStringList links = appsList(QStringLiteral("link"));
+    const int count =
+        XmlParser_applist::entryCount(DataManagerHey::DataManagerSharedInstance()->dictionary_appslist);
+    if (k < 0 || k >= count) {
+        platform::log(QStringLiteral("Application link %1 is not in the list").arg(k));
+        return;
+    }
+    const QString text = links.at(k);
+    platform::log(QStringLiteral("%1").arg(platform::logValue(text)));
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!isOpenableLink(url)) {
+        platform::log(QStringLiteral("Application link not opened: %1 is not a web address")
+                          .arg(platform::logValue(text)));
+        return;
+    }
+    platform::Application::sharedApplication()->openURL(url);
+}
+
+void ListViewController::backFromList() {
+    if (m_fetch)
+        m_fetch->cancel();
+    WebManager_applist *client = WebManager_applist::WebManagerSharedInstance();
+    if (client->delegate == this)
+        client->cancel();
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void ListViewController::resizeEvent(QResizeEvent *event) {
+    platform::ViewController::resizeEvent(event);
+    if (!ui)
+        return;
+    const int w = width(), h = height();
+    const int bar = ui->topBar->height();
+    const int info = platform::Device::pick(160, 260);
+    ui->topBar->setGeometry(0, 0, w, bar);
+    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
+    ui->tableBackground->setGeometry(0, bar, w, qMax(0, h - bar));
+    ui->appinfo->setGeometry(0, bar, w, info);
+    platform::TableView *table = ui->surahNameAndVersis_Table;
+    const int oldWidth = table->width();
+    table->setGeometry(0, bar + info, w, qMax(0, h - bar - info));
+    if (isViewLoaded() && table->width() != oldWidth)
+        table->reloadData();
+}

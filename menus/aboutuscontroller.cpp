@@ -1,0 +1,59 @@
+#include "menus/aboutuscontroller.h"
+
+#include "menus/AboutFetch.h"
+#include "platform/Image.h"
+#include "ui_aboutuscontroller.h"
+
+#include <QPushButton>
+
+aboutuscontroller::aboutuscontroller(QWidget *parent) : platform::ViewController(parent) {}
+
+aboutuscontroller::~aboutuscontroller() {
+    delete m_fetch; // before the views it reports to
+    delete ui;
+}
+
+void aboutuscontroller::loadView() {
+    ui = new Ui::aboutuscontroller;
+    ui->setupUi(this);
+    platform::Image::setButtonImage(ui->backBtn, QStringLiteral("index-back.png"));
+    connect(ui->backBtn, &QPushButton::clicked, this, &aboutuscontroller::backpressed);
+}
+
+void aboutuscontroller::viewDidLoad() {
+    // The text view is clear over the screen's patterned background.
+    platform::Image::setViewImage(ui->background, QStringLiteral("index-bg.png"));
+    ui->appinfo->viewport()->setAutoFillBackground(false);
+    ui->appinfo->setFrameShape(QFrame::NoFrame);
+    m_fetch = new AboutFetch(this, [this](const QString &text) {
+        responsestring = text;
+        // The service's text is shown as it is, never read as markup.
+        ui->appinfo->setPlainText(responsestring);
+    });
+    getdata();
+}
+
+void aboutuscontroller::getdata() {
+    m_fetch->getdata();
+}
+
+void aboutuscontroller::backpressed() {
+    // Nothing may call back into a screen on its way out.
+    if (m_fetch)
+        m_fetch->cancel();
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void aboutuscontroller::resizeEvent(QResizeEvent *event) {
+    platform::ViewController::resizeEvent(event);
+    if (!ui)
+        return;
+    const int w = width(), h = height();
+    const int bar = ui->topBar->height();
+    ui->topBar->setGeometry(0, 0, w, bar);
+    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
+    ui->background->setGeometry(0, bar, w, qMax(0, h - bar));
+    ui->mainview->setGeometry(ui->background->geometry());
+    ui->appinfo->setGeometry(16, 16, qMax(0, w - 32), qMax(0, h - bar - 32));
+}

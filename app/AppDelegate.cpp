@@ -12,6 +12,8 @@
 #include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/ViewController.h"
+#include "readers/hizbcontroller.h"
+#include "readers/juzzcontroller.h"
 #include "store/DataManagerHey.h"
 
 #include <QColor>
@@ -166,7 +168,7 @@ const QString kOpenFlag = QStringLiteral("--open");
 }
 
 QStringList AppDelegate::startScreenNames() {
-    return {QStringLiteral("surah-index")};
+    return {QStringLiteral("surah-index"), QStringLiteral("juz-index"), QStringLiteral("hizb-index")};
 }
 
 bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString *name, QString *error) {
@@ -207,6 +209,10 @@ bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString
 platform::ViewController *AppDelegate::makeStartScreen(const QString &name) {
     if (name == QLatin1String("surah-index"))
         return new ViewController;
+    if (name == QLatin1String("juz-index"))
+        return new juzzcontroller;
+    if (name == QLatin1String("hizb-index"))
+        return new hizbcontroller;
     return nullptr;
 }
 

@@ -45,8 +45,10 @@ private slots:
             << "";
         QTest::newRow("unknown") << QStringList{"--open", "bogus"} << false << ""
                                  << "--open: unknown screen \"bogus\"; known: surah-index";
-        QTest::newRow("not built yet") << QStringList{"--open", "juz-index"} << false << ""
-                                       << "unknown screen \"juz-index\"";
+        QTest::newRow("juz index") << QStringList{"--open", "juz-index"} << true << "juz-index" << "";
+        QTest::newRow("hizb index") << QStringList{"--open=hizb-index"} << true << "hizb-index" << "";
+        QTest::newRow("not built yet") << QStringList{"--open", "schedule"} << false << ""
+                                       << "unknown screen \"schedule\"";
         QTest::newRow("empty") << QStringList{"--open="} << false << ""
                                << "unknown screen \"\"";
         QTest::newRow("no name") << QStringList{"--open"} << false << ""

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChunkCut.h"
 #include "store/VerseRecords.h"
 #include "store/VerseStoreStack.h"
 
@@ -23,6 +24,42 @@ class HttpClient;
 // The callback of the page-font download chain. Callbacks given with a context object are
 // dropped once that object is gone (a screen closed while fonts were still coming).
 using FontDownloadCompletion = std::function<void(bool)>;
+
+// One chunk of the current surah cut to the verses of a juz or hizb. `refused` says that the
+// part has no verses in that surah (or that there is no such part): nothing was fetched and the
+// reader has come to the end of the part. Otherwise `ayahs` holds the part's verses of the
+// chunk in ascending order, which may be none (a chunk the surah does not have).
+struct PartChunk {
+    QList<Ayah> ayahs;
+    bool refused = false;
+
+    qsizetype size() const { return ayahs.size(); }
+    bool isEmpty() const { return ayahs.isEmpty(); }
+};
+
+// The verses of one surah from `first` to `last`, both included (verse numbers of the store).
+struct VerseRun {
+    int surah = 0;
+    int first = 0;
+    int last = 0;
+    bool operator==(const VerseRun &) const = default;
+};
+
+// Where a juz or hizb begins, where it ends and how many verse records it serves, counted from
+// the verse store. All zero (and no runs) for a number out of range.
+struct PartStart {
+    int surah = 0;     // its first surah
+    int verse = 0;     // its first verse
+    int chunk = 0;     // the chunk at which a reader opens it (it serves the first verse there)
+    int lastSurah = 0; // its last verse
+    int lastVerse = 0;
+    // The verse records from the first to the last, each once: the verse budget. Juz 1 and
+    // hizb 1 also hold surah 2's opening basmala line, which their chunks show.
+    int budget = 0;
+    // Its verses surah by surah, in reading order: fetchAyahofSurah_from_to over these runs
+    // gives exactly `budget` records.
+    QList<VerseRun> runs;
+};
 
 // The one shared data manager of the process: the verse store and its queries, the surah names,
 // the reading state that screens hand to each other, and the date functions.
@@ -56,6 +93,17 @@ public:
     QList<Ayah> fetchSpecificAyahs_withChunk(int surah, int chunk);
     QList<Ayah> fetchAyahofSurah_from_to(int surah, int from, int to);
     int getTotalAyatOfSurah(int surah);
+
+    // ---- juz and hizb chunks (the surah is SelectedSurah at the time of the call)
+    // Chunk `chunk` of SelectedSurah cut to juz 1 to 30. Refused for a surah the juz does not
+    // take. chunkAvailable afterwards tells whether the surah has a chunk after the requested
+    // one (NO after a refusal, so a reader never steps on past the juz).
+    PartChunk fetchSpecificAyahsjuzz_withChunk(int juz, int chunk);
+    // The same for hizb 1 to 60; only a hizb number out of range is refused.
+    PartChunk fetchSpecificAyahshizb_withChunk(int hizb, int chunk);
+    // Each juz's and hizb's first surah, first chunk, last verse and verse budget.
+    PartStart juzStart(int juz);
+    PartStart hizbStart(int hizb);
 
     // ---- dates
     QDateTime DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(int years, int months, int weeks,
@@ -102,6 +150,9 @@ public:
 private:
     DataManagerHey();
     QList<Surah> fetchSurahs(const platform::FetchRequest &request);
+    PartChunk servePartChunk(const BoundaryRow *row, int surah, int chunk);
+    PartStart partStart(int firstSurah, int firstVerse, int nextSurah, int nextVerse,
+                        const std::function<const BoundaryRow *(int surah, int chunk)> &rowAt);
 
     struct Guarded {
         FontDownloadCompletion fn;

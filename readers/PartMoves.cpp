@@ -6,7 +6,7 @@ void PartMoves::open(int part, int surah, int chunk, int budget) {
     m_entry = budget;
     m_count = budget;
     m_counted = false;
-    const PartChunk fetched = m_fetch ? m_fetch(part, surah, chunk) : PartChunk{};
+    const ServedChunk fetched = m_fetch ? m_fetch(part, surah, chunk) : ServedChunk{};
     m_shown = fetched.refused ? QList<Ayah>() : fetched.ayahs;
     m_chunkAvailable = !fetched.refused && fetched.chunkAvailable;
     m_count -= int(m_shown.size());
@@ -14,7 +14,7 @@ void PartMoves::open(int part, int surah, int chunk, int budget) {
 }
 
 void PartMoves::refetch() {
-    const PartChunk fetched = m_fetch ? m_fetch(m_part, m_at.surah, m_at.chunk) : PartChunk{};
+    const ServedChunk fetched = m_fetch ? m_fetch(m_part, m_at.surah, m_at.chunk) : ServedChunk{};
     m_shown = fetched.refused ? QList<Ayah>() : fetched.ayahs;
     m_chunkAvailable = !fetched.refused && fetched.chunkAvailable;
 }
@@ -39,7 +39,7 @@ PartMove PartMoves::forward() {
             return refuse();
         next = {m_at.surah + 1, 0};
     }
-    const PartChunk fetched = m_fetch ? m_fetch(m_part, next.surah, next.chunk) : PartChunk{};
+    const ServedChunk fetched = m_fetch ? m_fetch(m_part, next.surah, next.chunk) : ServedChunk{};
     // A surah the part does not take, or a chunk with none of its verses, is past its end.
     if (fetched.refused || fetched.ayahs.isEmpty())
         return refuse();
@@ -74,7 +74,7 @@ PartMove PartMoves::backward() {
             return move;
         previous = {m_at.surah - 1, m_lastChunk ? qMax(0, m_lastChunk(m_at.surah - 1)) : 0};
     }
-    const PartChunk fetched = m_fetch ? m_fetch(m_part, previous.surah, previous.chunk) : PartChunk{};
+    const ServedChunk fetched = m_fetch ? m_fetch(m_part, previous.surah, previous.chunk) : ServedChunk{};
     if (fetched.refused || fetched.ayahs.isEmpty())
         return move;
     move.moved = true;

@@ -11,7 +11,7 @@
 // A chunk of a surah as a juz or hizb serves it: refused when the part does not take the surah;
 // otherwise the part's verses of the chunk (possibly none) and whether the surah has a chunk
 // after it.
-struct PartChunk {
+struct ServedChunk {
     bool refused = true;
     QList<Ayah> ayahs;
     bool chunkAvailable = false;
@@ -32,7 +32,7 @@ struct PartMove {
 class PartMoves {
 public:
     // Fetches chunk `chunk` of `surah` for part `part`.
-    using Fetch = std::function<PartChunk(int part, int surah, int chunk)>;
+    using Fetch = std::function<ServedChunk(int part, int surah, int chunk)>;
     // The chunk last reached by a forward move inside a surah (0 when none), and its writer.
     using LastChunk = std::function<int(int surah)>;
     using SetLastChunk = std::function<void(int surah, int chunk)>;

@@ -209,7 +209,7 @@ void PartReader::tableView_didSelectRowAtIndexPath(platform::TableView *,
     if (isLoadPending() || chosen < 1 || chosen > partCount())
         return;
     setPart(chosen);
-    const PartStart start = startOf(chosen);
+    const PartOpening start = startOf(chosen);
     surahtapped = start.surah;
     swipeValue = start.chunk;
     dataManager()->swipedirection = QStringLiteral("right");

@@ -35,7 +35,7 @@ public:
 
     // The chunk of a surah as this reader's part takes it (the data manager serves its current
     // surah, so it is set first).
-    virtual PartChunk fetchPart(int part, int surah, int chunk) = 0;
+    virtual ServedChunk fetchPart(int part, int surah, int chunk) = 0;
 
 public slots:
     void Swipe_Right() override;
@@ -53,7 +53,7 @@ protected:
     // The part read and its place in the tables.
     virtual int part() const = 0;
     virtual void setPart(int part) = 0;
-    virtual PartStart startOf(int part) const = 0;
+    virtual PartOpening startOf(int part) const = 0;
     virtual int partCount() const = 0;
     virtual QString contentsRow(int row) const = 0;
     // The title after a table-of-contents choice.

@@ -43,73 +43,73 @@ constexpr std::array<JuzRow, JuzStartTable::kJuzCount> kJuz{{
     {u"عم", 78, 0, 564}, // 30
 }};
 
-constexpr std::array<PartStart, HizbStartTable::kHizbCount> kHizb{{
-    PartStart{1, 0, 82}, // 1
-    PartStart{2, 9, 67}, // 2
-    PartStart{2, 20, 61}, // 3
-    PartStart{2, 30, 50}, // 4
-    PartStart{2, 40, 48}, // 5
-    PartStart{3, 2, 78}, // 6
-    PartStart{3, 12, 78}, // 7
-    PartStart{3, 22, 53}, // 8
-    PartStart{4, 5, 64}, // 9
-    PartStart{4, 15, 60}, // 10
-    PartStart{4, 25, 55}, // 11
-    PartStart{5, 6, 55}, // 12
-    PartStart{5, 16, 74}, // 13
-    PartStart{6, 4, 75}, // 14
-    PartStart{6, 14, 55}, // 15
-    PartStart{7, 0, 87}, // 16
-    PartStart{7, 11, 83}, // 17
-    PartStart{7, 22, 76}, // 18
-    PartStart{8, 5, 68}, // 19
-    PartStart{9, 5, 59}, // 20
-    PartStart{9, 15, 62}, // 21
-    PartStart{10, 4, 89}, // 22
-    PartStart{11, 1, 78}, // 23
-    PartStart{11, 10, 92}, // 24
-    PartStart{12, 7, 77}, // 25
-    PartStart{13, 3, 77}, // 26
-    PartStart{15, 0, 149}, // 27
-    PartStart{16, 5, 78}, // 28
-    PartStart{17, 0, 98}, // 29
-    PartStart{17, 10, 87}, // 30
-    PartStart{18, 9, 134}, // 31
-    PartStart{20, 0, 135}, // 32
-    PartStart{21, 0, 112}, // 33
-    PartStart{22, 0, 78}, // 34
-    PartStart{23, 0, 138}, // 35
-    PartStart{24, 2, 64}, // 36
-    PartStart{25, 3, 167}, // 37
-    PartStart{26, 5, 172}, // 38
-    PartStart{27, 5, 88}, // 39
-    PartStart{28, 7, 83}, // 40
-    PartStart{29, 6, 105}, // 41
-    PartStart{31, 2, 73}, // 42
-    PartStart{33, 4, 66}, // 43
-    PartStart{34, 3, 103}, // 44
-    PartStart{36, 2, 200}, // 45
-    PartStart{37, 5, 157}, // 46
-    PartStart{39, 4, 84}, // 47
-    PartStart{40, 5, 91}, // 48
-    PartStart{41, 5, 84}, // 49
-    PartStart{43, 2, 162}, // 50
-    PartStart{46, 0, 90}, // 51
-    PartStart{48, 2, 105}, // 52
-    PartStart{51, 2, 196}, // 53
-    PartStart{55, 0, 203}, // 54
-    PartStart{58, 0, 73}, // 55
-    PartStart{62, 0, 64}, // 56
-    PartStart{67, 0, 206}, // 57
-    PartStart{72, 0, 225}, // 58
-    PartStart{78, 0, 276}, // 59
-    PartStart{87, 0, 288}, // 60
+constexpr std::array<PartOpening, HizbStartTable::kHizbCount> kHizb{{
+    PartOpening{1, 0, 82}, // 1
+    PartOpening{2, 9, 67}, // 2
+    PartOpening{2, 20, 61}, // 3
+    PartOpening{2, 30, 50}, // 4
+    PartOpening{2, 40, 48}, // 5
+    PartOpening{3, 2, 78}, // 6
+    PartOpening{3, 12, 78}, // 7
+    PartOpening{3, 22, 53}, // 8
+    PartOpening{4, 5, 64}, // 9
+    PartOpening{4, 15, 60}, // 10
+    PartOpening{4, 25, 55}, // 11
+    PartOpening{5, 7, 55}, // 12
+    PartOpening{5, 16, 74}, // 13
+    PartOpening{6, 4, 75}, // 14
+    PartOpening{6, 14, 55}, // 15
+    PartOpening{7, 0, 87}, // 16
+    PartOpening{7, 11, 83}, // 17
+    PartOpening{7, 22, 76}, // 18
+    PartOpening{8, 5, 68}, // 19
+    PartOpening{9, 6, 59}, // 20
+    PartOpening{9, 15, 62}, // 21
+    PartOpening{10, 4, 89}, // 22
+    PartOpening{11, 1, 78}, // 23
+    PartOpening{11, 11, 92}, // 24
+    PartOpening{12, 7, 77}, // 25
+    PartOpening{13, 3, 77}, // 26
+    PartOpening{15, 0, 149}, // 27
+    PartOpening{16, 6, 78}, // 28
+    PartOpening{17, 0, 98}, // 29
+    PartOpening{17, 10, 87}, // 30
+    PartOpening{18, 9, 134}, // 31
+    PartOpening{20, 0, 135}, // 32
+    PartOpening{21, 0, 112}, // 33
+    PartOpening{22, 0, 78}, // 34
+    PartOpening{23, 0, 138}, // 35
+    PartOpening{24, 2, 64}, // 36
+    PartOpening{25, 3, 167}, // 37
+    PartOpening{26, 5, 172}, // 38
+    PartOpening{27, 5, 88}, // 39
+    PartOpening{28, 7, 83}, // 40
+    PartOpening{29, 6, 105}, // 41
+    PartOpening{31, 2, 73}, // 42
+    PartOpening{33, 4, 66}, // 43
+    PartOpening{34, 3, 103}, // 44
+    PartOpening{36, 2, 200}, // 45
+    PartOpening{37, 5, 157}, // 46
+    PartOpening{39, 4, 84}, // 47
+    PartOpening{40, 5, 91}, // 48
+    PartOpening{41, 5, 84}, // 49
+    PartOpening{43, 2, 162}, // 50
+    PartOpening{46, 0, 90}, // 51
+    PartOpening{48, 2, 105}, // 52
+    PartOpening{51, 2, 196}, // 53
+    PartOpening{55, 0, 203}, // 54
+    PartOpening{58, 0, 73}, // 55
+    PartOpening{62, 0, 64}, // 56
+    PartOpening{67, 0, 206}, // 57
+    PartOpening{72, 0, 225}, // 58
+    PartOpening{78, 0, 276}, // 59
+    PartOpening{87, 0, 288}, // 60
 }};
 // clang-format on
 
 } // namespace
 
-PartStart JuzStartTable::start(int juz) {
+PartOpening JuzStartTable::start(int juz) {
     if (juz < 1 || juz > kJuzCount)
         return {};
     const JuzRow &row = kJuz[juz - 1];
@@ -122,7 +122,7 @@ QString JuzStartTable::openingWords(int juz) {
     return QString::fromUtf16(kJuz[juz - 1].words);
 }
 
-PartStart HizbStartTable::start(int hizb) {
+PartOpening HizbStartTable::start(int hizb) {
     if (hizb < 1 || hizb > kHizbCount)
         return {};
     return kHizb[hizb - 1];

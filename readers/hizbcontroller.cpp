@@ -32,7 +32,7 @@ void hizbcontroller::loadFutureData(int hizb) {
     auto *reader = new readbyhizb;
     reader->setJuzztapped(hizb);
     reader->setHizbtapped(hizb);
-    const PartStart start = HizbStartTable::start(hizb);
+    const PartOpening start = HizbStartTable::start(hizb);
     reader->setSurahtapped(start.surah);
     DataManagerHey::DataManagerSharedInstance()->count = start.budget;
     if (platform::NavigationController *navigation = navigationController())

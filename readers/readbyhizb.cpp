@@ -28,7 +28,7 @@ void readbyhizb::loadView() {
 }
 
 void readbyhizb::updatecountforhizb(int hizb) {
-    const PartStart start = HizbStartTable::start(hizb);
+    const PartOpening start = HizbStartTable::start(hizb);
     swipeValue = start.chunk;
     surahtapped = start.surah;
     DataManagerHey::DataManagerSharedInstance()->count = start.budget;
@@ -39,10 +39,10 @@ QString readbyhizb::titleAfterChoice(int) const {
     return surahName_Label->text();
 }
 
-PartChunk readbyhizb::fetchPart(int part, int surah, int chunk) {
+ServedChunk readbyhizb::fetchPart(int part, int surah, int chunk) {
+    // The data manager serves its current surah.
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
     dm->SelectedSurah = surah;
-    Q_UNUSED(part);
-    Q_UNUSED(chunk);
-    return {};
+    const PartChunk served = dm->fetchSpecificAyahshizb_withChunk(part, chunk);
+    return {served.refused, served.ayahs, dm->chunkAvailable};
 }

@@ -26,12 +26,12 @@ public:
     int hizbtapped = 0;
     QStringList hizbnames; // "1" to "60": the rows of the table of contents
 
-    PartChunk fetchPart(int part, int surah, int chunk) override;
+    ServedChunk fetchPart(int part, int surah, int chunk) override;
 
 protected:
     int part() const override { return hizbtapped; }
     void setPart(int part) override { hizbtapped = part; }
-    PartStart startOf(int part) const override { return HizbStartTable::start(part); }
+    PartOpening startOf(int part) const override { return HizbStartTable::start(part); }
     int partCount() const override { return HizbStartTable::kHizbCount; }
     QString contentsRow(int row) const override { return hizbnames.value(row); }
     QString titleAfterChoice(int) const override;

@@ -45,10 +45,10 @@ void readbyjuzz::forwardShown(int verses) {
     platform::Preferences::standard().setDictionary(QStringLiteral("juzz%1").arg(juzztapped), juzzpagesdata);
 }
 
-PartChunk readbyjuzz::fetchPart(int part, int surah, int chunk) {
+ServedChunk readbyjuzz::fetchPart(int part, int surah, int chunk) {
+    // The data manager serves its current surah.
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
     dm->SelectedSurah = surah;
-    Q_UNUSED(part);
-    Q_UNUSED(chunk);
-    return {};
+    const PartChunk served = dm->fetchSpecificAyahsjuzz_withChunk(part, chunk);
+    return {served.refused, served.ayahs, dm->chunkAvailable};
 }

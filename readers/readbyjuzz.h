@@ -27,12 +27,12 @@ public:
     QStringList pagesdata;     // the verse count of every chunk shown, in order
     QVariantMap juzzpagesdata; // "%d" of the juz -> pagesdata
 
-    PartChunk fetchPart(int part, int surah, int chunk) override;
+    ServedChunk fetchPart(int part, int surah, int chunk) override;
 
 protected:
     int part() const override { return juzztapped; }
     void setPart(int part) override;
-    PartStart startOf(int part) const override { return JuzStartTable::start(part); }
+    PartOpening startOf(int part) const override { return JuzStartTable::start(part); }
     int partCount() const override { return JuzStartTable::kJuzCount; }
     QString contentsRow(int row) const override { return juzznamesinfo.value(row); }
     QString titleAfterChoice(int part) const override { return juzznamesinfo.value(part - 1); }

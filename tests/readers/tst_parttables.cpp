@@ -1,6 +1,7 @@
 // The juz and hizb start tables and the juz verse runs against the bundle: each part starts at
 // the verse the layout's list gives ("partStarts.txt"), in the chunk that holds it, and its budget
-// and runs cover exactly the verse records up to the next part's start.
+// and runs cover exactly the verse records up to the next part's start; the part's first chunk as
+// the data manager serves it begins with that verse.
 #include "platform/Paths.h"
 #include "readers/PartTables.h"
 #include "store/DataManagerHey.h"
@@ -41,20 +42,23 @@ class TstPartTables : public QObject {
         return {first, end};
     }
 
-    void checkStart(const QList<Verse> &starts, int part, const PartStart &start) {
+    void checkStart(const QList<Verse> &starts, int part, const PartOpening &start) {
         const auto [first, end] = span(starts, part);
         QVERIFY2(first >= 0 && end > first, qPrintable(QStringLiteral("part %1").arg(part)));
         // Juz 1 and hizb 1 start with surah 1; the basmala record of surah 2 belongs to them.
         const Record &opening = m_records[first];
         QCOMPARE(start.surah, opening.verse.first);
-        // A part whose first verse ends a chunk of several opens at the next chunk, which is
-        // served with that verse before it.
-        const bool endsItsChunk = first + 1 < m_records.size() && first > 0 &&
-                                  m_records[first + 1].chunk != opening.chunk &&
-                                  m_records[first - 1].chunk == opening.chunk &&
-                                  m_records[first - 1].verse.first == opening.verse.first &&
-                                  m_records[first + 1].verse.first == opening.verse.first;
-        QCOMPARE(start.chunk, opening.chunk + (endsItsChunk ? 1 : 0));
+        // The first chunk is the chunk of the first verse, or the next one when the part's
+        // assembly serves the first verse before that chunk; either way the reader opens on it.
+        QVERIFY(start.chunk == opening.chunk || start.chunk == opening.chunk + 1);
+        DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+        dm->SelectedSurah = start.surah;
+        const PartChunk served = &starts == &m_juzStarts
+                                     ? dm->fetchSpecificAyahsjuzz_withChunk(part, start.chunk)
+                                     : dm->fetchSpecificAyahshizb_withChunk(part, start.chunk);
+        QVERIFY(!served.refused);
+        QVERIFY(!served.ayahs.isEmpty());
+        QCOMPARE(served.ayahs.first().number(), opening.verse.second);
         QCOMPARE(start.budget, end - first);
     }
 
@@ -80,8 +84,6 @@ private slots:
         }
         QCOMPARE(m_juzStarts.size(), 30);
         QCOMPARE(m_hizbStarts.size(), 60);
-        // The basmala record opens surah 2 and sits with surah 1 in the first part.
-        m_juzStarts[0] = m_hizbStarts[0] = {1, 1};
     }
 
     void juzStarts_data() {
@@ -120,6 +122,26 @@ private slots:
             want.append(m_records[i].verse);
         QCOMPARE(got, want);
         QCOMPARE(int(got.size()), JuzStartTable::start(juz).budget);
+    }
+
+    // The data manager's own account of each part, from its boundary tables, agrees.
+    void tablesAgreeWithTheDataManager() {
+        DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+        for (int juz = 1; juz <= 30; ++juz) {
+            const PartStart served = dm->juzStart(juz);
+            const PartOpening table = JuzStartTable::start(juz);
+            QVERIFY2(served.surah == table.surah && served.chunk == table.chunk &&
+                         served.budget == table.budget,
+                     qPrintable(QStringLiteral("juz %1").arg(juz)));
+            QCOMPARE(JuzRunTable::runs(juz), served.runs);
+        }
+        for (int hizb = 1; hizb <= 60; ++hizb) {
+            const PartStart served = dm->hizbStart(hizb);
+            const PartOpening table = HizbStartTable::start(hizb);
+            QVERIFY2(served.surah == table.surah && served.chunk == table.chunk &&
+                         served.budget == table.budget,
+                     qPrintable(QStringLiteral("hizb %1").arg(hizb)));
+        }
     }
 
     void everyVerseInOneJuzAndOneHizb() {

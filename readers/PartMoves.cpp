@@ -1,7 +1,8 @@
 #include "readers/PartMoves.h"
 
-void PartMoves::open(int part, int surah, int chunk, int budget) {
+void PartMoves::open(int part, int surah, int chunk, int budget, Verse last) {
     m_part = part;
+    m_last = last;
     m_at = {surah, chunk};
     m_entry = budget;
     m_count = budget;
@@ -40,8 +41,10 @@ PartMove PartMoves::forward() {
         next = {m_at.surah + 1, 0};
     }
     const ServedChunk fetched = m_fetch ? m_fetch(m_part, next.surah, next.chunk) : ServedChunk{};
-    // A surah the part does not take, or a chunk with none of its verses, is past its end.
-    if (fetched.refused || fetched.ayahs.isEmpty())
+    // A surah the part does not take, a chunk with none of its verses or one after its last
+    // verse is past its end.
+    if (fetched.refused || fetched.ayahs.isEmpty() || next.surah > m_last.surah ||
+        (next.surah == m_last.surah && fetched.ayahs.first().number() > m_last.verse))
         return refuse();
     move.moved = true;
     move.surahChanged = next.surah != m_at.surah;

@@ -37,13 +37,18 @@ public:
     using LastChunk = std::function<int(int surah)>;
     using SetLastChunk = std::function<void(int surah, int chunk)>;
 
+    struct Verse {
+        int surah = 0;
+        int verse = 0;
+    };
+
     PartMoves(Fetch fetch, LastChunk lastChunk, SetLastChunk setLastChunk)
         : m_fetch(std::move(fetch)), m_lastChunk(std::move(lastChunk)),
           m_setLastChunk(std::move(setLastChunk)) {}
 
-    // Opens a part at its first surah and chunk with its budget; the first chunk's verses are
-    // taken from the budget.
-    void open(int part, int surah, int chunk, int budget);
+    // Opens a part at its first surah and chunk with its budget and its last verse; the first
+    // chunk's verses are taken from the budget.
+    void open(int part, int surah, int chunk, int budget, Verse last);
 
     // The next chunk, else the next surah's first chunk; refused once the budget is used up or
     // where the part has nothing more. The first refusal after the part is read counts it.
@@ -69,6 +74,7 @@ private:
     LastChunk m_lastChunk;
     SetLastChunk m_setLastChunk;
     int m_part = 0;
+    Verse m_last;
     ChunkPosition m_at{0, 0};
     QList<Ayah> m_shown;
     bool m_chunkAvailable = false;

@@ -86,7 +86,7 @@ int PartReader::firstChunk() const {
 }
 
 QList<Ayah> PartReader::fetchFirstChunk() {
-    m_moves.open(part(), surahtapped, swipeValue, dataManager()->count);
+    m_moves.open(part(), surahtapped, swipeValue, dataManager()->count, lastVerseOf(part()));
     syncBudget();
     forwardShown(int(m_moves.shown().size()));
     return m_moves.shown();
@@ -214,7 +214,7 @@ void PartReader::tableView_didSelectRowAtIndexPath(platform::TableView *,
     swipeValue = start.chunk;
     dataManager()->swipedirection = QStringLiteral("right");
     // The chosen part's own budget, which backward moves now measure against too.
-    m_moves.open(chosen, start.surah, start.chunk, start.budget);
+    m_moves.open(chosen, start.surah, start.chunk, start.budget, lastVerseOf(chosen));
     syncBudget();
     totalpages = 1;
     forwardShown(int(m_moves.shown().size()));

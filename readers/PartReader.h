@@ -54,6 +54,8 @@ protected:
     virtual int part() const = 0;
     virtual void setPart(int part) = 0;
     virtual PartOpening startOf(int part) const = 0;
+    // The part's last verse, as the data manager's chunk assembly ends it.
+    virtual PartMoves::Verse lastVerseOf(int part) const = 0;
     virtual int partCount() const = 0;
     virtual QString contentsRow(int row) const = 0;
     // The title after a table-of-contents choice.

@@ -46,3 +46,8 @@ ServedChunk readbyhizb::fetchPart(int part, int surah, int chunk) {
     const PartChunk served = dm->fetchSpecificAyahshizb_withChunk(part, chunk);
     return {served.refused, served.ayahs, dm->chunkAvailable};
 }
+
+PartMoves::Verse readbyhizb::lastVerseOf(int part) const {
+    const PartStart start = DataManagerHey::DataManagerSharedInstance()->hizbStart(part);
+    return {start.lastSurah, start.lastVerse};
+}

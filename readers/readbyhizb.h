@@ -32,6 +32,7 @@ protected:
     int part() const override { return hizbtapped; }
     void setPart(int part) override { hizbtapped = part; }
     PartOpening startOf(int part) const override { return HizbStartTable::start(part); }
+    PartMoves::Verse lastVerseOf(int part) const override;
     int partCount() const override { return HizbStartTable::kHizbCount; }
     QString contentsRow(int row) const override { return hizbnames.value(row); }
     QString titleAfterChoice(int) const override;

@@ -52,3 +52,8 @@ ServedChunk readbyjuzz::fetchPart(int part, int surah, int chunk) {
     const PartChunk served = dm->fetchSpecificAyahsjuzz_withChunk(part, chunk);
     return {served.refused, served.ayahs, dm->chunkAvailable};
 }
+
+PartMoves::Verse readbyjuzz::lastVerseOf(int part) const {
+    const PartStart start = DataManagerHey::DataManagerSharedInstance()->juzStart(part);
+    return {start.lastSurah, start.lastVerse};
+}

@@ -33,6 +33,7 @@ protected:
     int part() const override { return juzztapped; }
     void setPart(int part) override;
     PartOpening startOf(int part) const override { return JuzStartTable::start(part); }
+    PartMoves::Verse lastVerseOf(int part) const override;
     int partCount() const override { return JuzStartTable::kJuzCount; }
     QString contentsRow(int row) const override { return juzznamesinfo.value(row); }
     QString titleAfterChoice(int part) const override { return juzznamesinfo.value(part - 1); }

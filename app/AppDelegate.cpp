@@ -14,6 +14,8 @@
 #include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/ViewController.h"
+#include "readers/hizbcontroller.h"
+#include "readers/juzzcontroller.h"
 #include "store/DataManagerHey.h"
 
 #include <QColor>
@@ -168,7 +170,8 @@ const QString kOpenFlag = QStringLiteral("--open");
 }
 
 QStringList AppDelegate::startScreenNames() {
-    return {QStringLiteral("surah-index"), QStringLiteral("about"), QStringLiteral("app-list")};
+    return {QStringLiteral("surah-index"), QStringLiteral("juz-index"), QStringLiteral("hizb-index"),
+            QStringLiteral("about"), QStringLiteral("app-list")};
 }
 
 bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString *name, QString *error) {
@@ -209,6 +212,10 @@ bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString
 platform::ViewController *AppDelegate::makeStartScreen(const QString &name) {
     if (name == QLatin1String("surah-index"))
         return new ViewController;
+    if (name == QLatin1String("juz-index"))
+        return new juzzcontroller;
+    if (name == QLatin1String("hizb-index"))
+        return new hizbcontroller;
     if (name == QLatin1String("about"))
         return new aboutuscontroller;
     if (name == QLatin1String("app-list"))

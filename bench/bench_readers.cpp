@@ -6,7 +6,9 @@
 //     the one it defers by 0.1 s, without that wait), median and 99th percentile over every chunk
 //     of every surah, each page's font registered for the first time in the move;
 //   - resident memory after reading every chunk, and its growth over 1,000 more moves between two
-//     chunks.
+//     chunks;
+//   - a forward move in the juz and hizb readers (with the chunk load it runs at once or defers),
+//     median and 99th percentile over every move through all 30 juz and all 60 hizb.
 //   build/bench/bench_readers [--fonts DIR]
 #include "platform/Animation.h"
 #include "platform/FontRegistry.h"
@@ -14,6 +16,8 @@
 #include "platform/Paths.h"
 #include "platform/ViewController.h"
 #include "readers/ReadQuranController.h"
+#include "readers/readbyhizb.h"
+#include "readers/readbyjuzz.h"
 #include "store/DataManagerHey.h"
 
 #include <QApplication>
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -118,6 +123,61 @@ double move(TimedReader *reader, bool forward) {
         ms += reader->lastLoadMs;
     }
     return ms;
+}
+
+// The juz or hizb reader, timing the chunk loads it runs.
+template <typename Reader> class TimedPartReader : public Reader {
+public:
+    double lastLoadMs = 0;
+    void loadFutureData() override {
+        QElapsedTimer timer;
+        timer.start();
+        Reader::loadFutureData();
+        lastLoadMs = timer.nsecsElapsed() / 1e6;
+    }
+};
+
+// Reads every part from its start to its end, timing each forward move with its chunk load.
+template <typename Reader>
+bool readParts(platform::NavigationController &stack, bool hizb, std::vector<double> &moves) {
+    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+    for (int part = 1; part <= (hizb ? 60 : 30); ++part) {
+        const PartStart start = hizb ? dm->hizbStart(part) : dm->juzStart(part);
+        auto *reader = new TimedPartReader<Reader>;
+        reader->juzztapped = part;
+        if constexpr (std::is_same_v<Reader, readbyhizb>)
+            reader->hizbtapped = part;
+        reader->surahtapped = start.surah;
+        dm->count = start.budget;
+        stack.pushViewController(reader, false);
+        while (dm->count > 0) {
+            const int surah = reader->surahtapped, chunk = reader->swipeValue;
+            QElapsedTimer timer;
+            timer.start();
+            reader->Swipe_Right();
+            double ms = timer.nsecsElapsed() / 1e6;
+            if (reader->isLoadPending()) {
+                QEventLoop loop;
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (!reader->isLoadPending())
+                        loop.quit();
+                });
+                poll.start(5);
+                loop.exec();
+                ms += reader->lastLoadMs;
+            }
+            if (reader->surahtapped == surah && reader->swipeValue == chunk) {
+                std::fprintf(stderr, "%s %d: no move from surah %d chunk %d\n", hizb ? "hizb" : "juz", part,
+                             surah, chunk);
+                return false;
+            }
+            moves.push_back(ms);
+        }
+        stack.popViewControllerAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 } // namespace
@@ -214,5 +274,19 @@ int main(int argc, char **argv) {
         "resident growth over 1000 moves between chunks 10 and 11 of surah 2: %+.1f MB (%.1f -> %.1f MB; "
         "goal: none beyond noise)\n",
         end - start, start, end);
+    stack.popViewControllerAnimated(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The juz and hizb readers, part by part from start to end.
+    std::vector<double> juzMoves, hizbMoves;
+    if (!readParts<readbyjuzz>(stack, false, juzMoves) || !readParts<readbyhizb>(stack, true, hizbMoves))
+        return 1;
+    std::printf(
+        "juz reader, move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves (goal: "
+        "<= 8 ms)\n",
+        percentile(juzMoves, 0.5), percentile(juzMoves, 0.99), juzMoves.size());
+    std::printf("hizb reader, move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves "
+                "(goal: <= 8 ms)\n",
+                percentile(hizbMoves, 0.5), percentile(hizbMoves, 0.99), hizbMoves.size());
     return 0;
 }

@@ -176,7 +176,7 @@ void VerseRunReader::bindOutlets(const Outlets &o) {
 void VerseRunReader::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     // The opened surah that is read in one chunk counts at once.
-    if (dataManager()->getPageDeatils(surahtapped).size() == 1)
+    if (countsOneChunkSurahAtOpen() && dataManager()->getPageDeatils(surahtapped).size() == 1)
         setuserdefaults(surahtapped);
     m_counter.endSetUp();
 
@@ -193,7 +193,7 @@ void VerseRunReader::viewDidLoad() {
 }
 
 void VerseRunReader::Setup_Controls() {
-    swipeValue = qMax(0, swipeValue1122);
+    swipeValue = firstChunk();
     size = platform::Device::pick(20, 45);
     for (QWidget *view : {static_cast<QWidget *>(TextView), static_cast<QWidget *>(openMenuButton_outlet)}) {
         auto *left = new platform::SwipeRecognizer(platform::SwipeRecognizer::Direction::Left, this);
@@ -204,7 +204,7 @@ void VerseRunReader::Setup_Controls() {
         swipe->addToView(view);
     }
     loadSurahNames();
-    ayahToShow = dataManager()->fetchSpecificAyahs_withChunk(surahtapped, swipeValue);
+    ayahToShow = fetchFirstChunk();
     layoutScreen();
     Load_Ayat_Data();
     Calculate_Lables_Heights();
@@ -422,6 +422,14 @@ bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
     emit recitationStarted(url);
     Load_Ayat_Data();
     return true;
+}
+
+int VerseRunReader::firstChunk() const {
+    return qMax(0, swipeValue1122);
+}
+
+QList<Ayah> VerseRunReader::fetchFirstChunk() {
+    return dataManager()->fetchSpecificAyahs_withChunk(surahtapped, swipeValue);
 }
 
 int VerseRunReader::gettotalcount_surahtapped(int, int) {

@@ -163,6 +163,12 @@ protected:
         QLineEdit *markedName_textField;
     };
 
+    // Where set-up opens and what it shows there: the surah reader's chunk of a saved verse (or 0)
+    // and the whole chunk; the juz and hizb readers their part's first chunk and its verses.
+    virtual int firstChunk() const;
+    virtual QList<Ayah> fetchFirstChunk();
+    // The surah reader counts a surah read in one chunk as soon as it opens.
+    virtual bool countsOneChunkSurahAtOpen() const { return true; }
     // The surah reader asks for a missing page font; the juz and hizb readers do not.
     virtual bool requestsMissingFonts() const { return false; }
     // Runs the chunk load on the main loop 0.1 s later (reading the position when it runs).

@@ -47,10 +47,15 @@ private slots:
         QTest::newRow("with a push payload")
             << QStringList{"--push-payload", "{}", "--open", "surah-index"} << true << "surah-index"
             << "";
-        QTest::newRow("unknown") << QStringList{"--open", "bogus"} << false << ""
-                                 << "--open: unknown screen \"bogus\"; known: surah-index, about, app-list";
-        QTest::newRow("not built yet") << QStringList{"--open", "juz-index"} << false << ""
-                                       << "unknown screen \"juz-index\"";
+        QTest::newRow("unknown")
+            << QStringList{"--open", "bogus"} << false << ""
+            << "--open: unknown screen \"bogus\"; known: surah-index, juz-index, hizb-index, about, app-list";
+        QTest::newRow("juz index") << QStringList{"--open", "juz-index"} << true << "juz-index"
+                                   << "";
+        QTest::newRow("hizb index") << QStringList{"--open=hizb-index"} << true << "hizb-index"
+                                    << "";
+        QTest::newRow("not built yet") << QStringList{"--open", "schedule"} << false << ""
+                                       << "unknown screen \"schedule\"";
         QTest::newRow("empty") << QStringList{"--open="} << false << ""
                                << "unknown screen \"\"";
         QTest::newRow("no name") << QStringList{"--open"} << false << ""

@@ -1,0 +1,254 @@
+#include "readers/PartReader.h"
+
+#include "platform/AudioPlayer.h"
+#include "platform/Gestures.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Preferences.h"
+#include "platform/Slider.h"
+#include "readers/ChunkTextView.h"
+#include "readers/VerseRecitation.h"
+#include "store/DataManagerHey.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+DataManagerHey *dataManager() {
+    return DataManagerHey::DataManagerSharedInstance();
+}
+
+// A row of the table of contents, right-aligned, shown as plain text.
+class PartRowCell : public platform::TableViewCell {
+public:
+    PartRowCell() : textLabel(new QLabel(this)) {
+        textLabel->setTextFormat(Qt::PlainText);
+        textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QFont font = textLabel->font();
+        font.setPointSize(16);
+        textLabel->setFont(font);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 0, 16, 0);
+        row->addWidget(textLabel);
+        setReuseIdentifier(QStringLiteral("SimpleTableCell"));
+        setBackgroundColor(QColor());
+    }
+    QLabel *const textLabel;
+};
+
+// `SurahLastChunk`: the chunk last reached by a forward move inside a surah, shared by the juz and
+// hizb readers.
+int surahLastChunk(int surah) {
+    return int(platform::Preferences::standard().integer(QString::number(surah)));
+}
+
+void setSurahLastChunk(int surah, int chunk) {
+    platform::Preferences::standard().setInteger(QString::number(surah), chunk);
+}
+
+} // namespace
+
+PartReader::PartReader(QWidget *parent)
+    : VerseRunReader(parent),
+      m_moves([this](int part, int surah, int chunk) { return fetchPart(part, surah, chunk); },
+              surahLastChunk, setSurahLastChunk) {}
+
+void PartReader::bindPartOutlets() {
+    // The chunk slider is not used here: it stays hidden.
+    sizeSlider->setTracking(false);
+    sizeSlider->setMinimumValue(12);
+    sizeSlider->setMaximumValue(60);
+    brightnessSlider->setMinimumValue(0.2);
+    brightnessSlider->setMaximumValue(1);
+    brightnessSlider->setValue(1);
+    for (QLabel *indicator : {singleAyahImage, continueAyah_image, morningImage, nightImage})
+        platform::Image::setViewImage(indicator, QStringLiteral("tick.png"));
+    myTableOfContent->setDataSource(this);
+    myTableOfContent->setDelegate(this);
+}
+
+void PartReader::viewDidLoad() {
+    DataManagerHey *dm = dataManager();
+    Count = dm->count;
+    dm->swipedirection = QStringLiteral("right");
+    dm->SelectedSurah = surahtapped;
+    totalpages = 1;
+    VerseRunReader::viewDidLoad();
+    myPageSlider->hide();
+    bottomView_outlet->hide();
+    loadPageSlider();
+}
+
+int PartReader::firstChunk() const {
+    return startOf(part()).chunk;
+}
+
+QList<Ayah> PartReader::fetchFirstChunk() {
+    m_moves.open(part(), surahtapped, swipeValue, dataManager()->count, lastVerseOf(part()));
+    syncBudget();
+    forwardShown(int(m_moves.shown().size()));
+    return m_moves.shown();
+}
+
+void PartReader::syncBudget() {
+    DataManagerHey *dm = dataManager();
+    dm->count = m_moves.count();
+    dm->SelectedSurah = surahtapped;
+    Count = m_moves.entryBudget();
+    remaining = m_moves.remaining();
+}
+
+void PartReader::loadFutureData() {
+    if (isClosed())
+        return;
+    ayahToShow = m_moves.shown();
+    platform::log(QStringLiteral("%1").arg(dataManager()->count));
+    SelectedIndex = -1;
+    Load_Ayat_Data();
+    hideBusy();
+}
+
+void PartReader::loadPageSlider() {
+    pageInfo = dataManager()->getPageDeatils(surahtapped);
+    myPageSlider->setMinimumValue(0);
+    myPageSlider->setMaximumValue(pageInfo.size() + 1);
+    myPageSlider->setValue(swipeValue + 1);
+}
+
+void PartReader::apply(const PartMove &move, bool atOnce) {
+    if (move.counter == PartMove::Counter::Count)
+        setuserdefaults(part());
+    else if (move.counter == PartMove::Counter::Uncount)
+        updateuserdefaults(part());
+    if (!move.moved)
+        return;
+    surahtapped = m_moves.position().surah;
+    swipeValue = m_moves.position().chunk;
+    syncBudget();
+    if (move.surahChanged)
+        currentVerse = 0;
+    showBusy();
+    if (atOnce)
+        loadFutureData();
+    else
+        deferLoad();
+    if (move.surahChanged) {
+        setSurahTitles(surahtapped);
+        loadPageSlider();
+    } else {
+        myPageSlider->setValue(swipeValue + 1);
+    }
+}
+
+bool PartReader::moveForward() {
+    dataManager()->swipedirection = QStringLiteral("right");
+    const PartMove move = m_moves.forward();
+    if (move.moved) {
+        ++totalpages;
+        platform::log(QStringLiteral("total pages in juzz %1 are %2").arg(part()).arg(totalpages));
+        forwardShown(int(m_moves.shown().size()));
+    }
+    apply(move, forwardLoadsAtOnce());
+    return move.moved;
+}
+
+void PartReader::Swipe_Right() {
+    // A move made while a deferred load waits would start from a chunk not yet shown.
+    if (isLoadPending() || isClosed())
+        return;
+    moveForward();
+}
+
+void PartReader::Swipe_Left() {
+    if (isLoadPending() || isClosed())
+        return;
+    dataManager()->swipedirection = QStringLiteral("left");
+    const PartMove move = m_moves.backward();
+    if (!move.moved) {
+        platform::log(QStringLiteral("nothing"));
+        apply(move, false);
+        return;
+    }
+    --totalpages;
+    platform::log(QStringLiteral("%1").arg(m_moves.count()));
+    apply(move, false);
+}
+
+void PartReader::opentableOfContents() {
+    myTableOfContent->reloadData();
+    tableOfContentView->show();
+    tableOfContentView->raise();
+    // Taps on the list are the list's, not the bars'.
+    tap->setEnabled(false);
+}
+
+void PartReader::closeTabelOfContents() {
+    tap->setEnabled(true);
+    tableOfContentView->hide();
+}
+
+int PartReader::tableView_numberOfRowsInSection(platform::TableView *, int) {
+    return partCount();
+}
+
+platform::TableViewCell *PartReader::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
+                                                                     const platform::IndexPath &indexPath) {
+    auto *cell = static_cast<PartRowCell *>(
+        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("SimpleTableCell")));
+    if (!cell)
+        cell = new PartRowCell;
+    cell->textLabel->setText(contentsRow(indexPath.row));
+    return cell;
+}
+
+void PartReader::tableView_didSelectRowAtIndexPath(platform::TableView *,
+                                                   const platform::IndexPath &indexPath) {
+    const int chosen = indexPath.row + 1;
+    if (isLoadPending() || chosen < 1 || chosen > partCount())
+        return;
+    setPart(chosen);
+    const PartOpening start = startOf(chosen);
+    surahtapped = start.surah;
+    swipeValue = start.chunk;
+    dataManager()->swipedirection = QStringLiteral("right");
+    // The chosen part's own budget, which backward moves now measure against too.
+    m_moves.open(chosen, start.surah, start.chunk, start.budget, lastVerseOf(chosen));
+    syncBudget();
+    totalpages = 1;
+    forwardShown(int(m_moves.shown().size()));
+    deferLoad();
+    setSurahTitles(surahtapped);
+    surahName_Label->setText(titleAfterChoice(chosen));
+    loadPageSlider();
+    closeTabelOfContents();
+}
+
+void PartReader::itemDidFinishPlaying() {
+    if (isClosed() || sender() != audioPlayer11 || !isContinuous())
+        return;
+    platform::log(QStringLiteral("comming to item did finish playing"));
+    QList<int> numbers;
+    for (const Ayah &ayah : ayahToShow)
+        numbers << ayah.number();
+    const int next = verserecitation::indexOfNextVerse(numbers, currentVerse);
+    if (next >= 0) {
+        textView_shouldInteractWithURL_inRange(next);
+        return;
+    }
+    // The chunk ends here: on with the first verse of the next one, at once, until the part ends.
+    dataManager()->swipedirection = QStringLiteral("right");
+    const PartMove move = m_moves.forward();
+    if (move.moved) {
+        ++totalpages;
+        forwardShown(int(m_moves.shown().size()));
+    }
+    apply(move, true);
+    if (!move.moved) {
+        SelectedIndex = -1;
+        Load_Ayat_Data();
+        return;
+    }
+    textView_shouldInteractWithURL_inRange(0);
+}

@@ -92,8 +92,10 @@ private slots:
         QCOMPARE(quran.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quran.exitCode(), 2);
         const QString err = QString::fromLocal8Bit(quran.readAllStandardError());
-        QVERIFY2(err.contains("unknown screen \"about-page\"; known: surah-index, about, app-list"),
-                 qPrintable(err));
+        QVERIFY2(
+            err.contains(
+                "unknown screen \"about-page\"; known: surah-index, juz-index, hizb-index, about, app-list"),
+            qPrintable(err));
         QVERIFY(QDir(documents.path()).isEmpty());
     }
 

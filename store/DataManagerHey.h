@@ -101,7 +101,7 @@ public:
     PartChunk fetchSpecificAyahsjuzz_withChunk(int juz, int chunk);
     // The same for hizb 1 to 60; only a hizb number out of range is refused.
     PartChunk fetchSpecificAyahshizb_withChunk(int hizb, int chunk);
-    // Each juz's and hizb's first surah, first chunk, last verse and verse budget.
+    // Each juz's and hizb's first verse and chunk, last verse, verse budget and verse runs.
     PartStart juzStart(int juz);
     PartStart hizbStart(int hizb);
 

@@ -557,6 +557,35 @@ private slots:
             QCOMPARE(files.at(i), QStringLiteral("079%1.mp3").arg(i, 3, 10, QLatin1Char('0')));
     }
 
+    // After a refused backward move the chunk's verses are still there to be tapped and
+    // recited; an index outside them does nothing; a new text size leaves the budget alone.
+    void theChunkStaysUsableAtThePartsStart() {
+        Stack stack;
+        PartReader *reader = openFromIndex(stack, false, 30);
+        QVERIFY(reader);
+        QVERIFY(waitForChunk(reader));
+        const int budget = dm()->count;
+        swipe(reader, false);
+        QVERIFY(waitForChunk(reader));
+        QVERIFY(!reader->ayahToShow.isEmpty());
+        QVERIFY(tapVerse(reader, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(readerstest::recitedFiles(*peers).contains(QStringLiteral("078001.mp3")),
+                                 15000);
+        QCOMPARE(reader->SelectedIndex, 0);
+        reader->textView_shouldInteractWithURL_inRange(int(reader->ayahToShow.size()));
+        QCOMPARE(reader->SelectedIndex, 0);
+        QCOMPARE(reader->currentVerse, 1);
+        swipe(reader, true);
+        QVERIFY(waitForChunk(reader));
+        const int after = dm()->count;
+        QVERIFY(after < budget);
+        reader->sizeSlider->setValue(30);
+        reader->sizeSliderAction(reader->sizeSlider);
+        QCOMPARE(reader->size, 30);
+        QCOMPARE(dm()->count, after);
+        QCOMPARE(reader->remaining, after);
+    }
+
     // Every button a user sees on a reader can be reached, and back leaves it.
     void readerButtonsReachable_data() {
         QTest::addColumn<bool>("hizb");

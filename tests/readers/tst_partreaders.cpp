@@ -575,6 +575,8 @@ private slots:
         reader->textView_shouldInteractWithURL_inRange(int(reader->ayahToShow.size()));
         QCOMPARE(reader->SelectedIndex, 0);
         QCOMPARE(reader->currentVerse, 1);
+        // The busy cover of the verse's stream takes no swipes; a user waits for it to go.
+        QVERIFY(waitForChunk(reader));
         swipe(reader, true);
         QVERIFY(waitForChunk(reader));
         const int after = dm()->count;

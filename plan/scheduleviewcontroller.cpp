@@ -81,8 +81,6 @@ void scheduleviewcontroller::viewDidLoad() {
     ui->juz->click();
 
     ui->datepicker->setDate(current);
-    // Picking a date changes nothing until the start: a pressed today still wins then.
-    connect(ui->datepicker, &platform::DatePicker::valueChanged, this, [](const QDateTime &) {});
 }
 
 bool scheduleviewcontroller::eventFilter(QObject *watched, QEvent *event) {

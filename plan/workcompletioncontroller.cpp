@@ -21,7 +21,6 @@ constexpr int kBarSteps = 1000;
 void setPattern(QWidget *view, const QString &image) {
     QPalette palette = view->palette();
     palette.setBrush(QPalette::Window, QBrush(platform::Image::named(image)));
-    palette.setBrush(QPalette::Base, QBrush(platform::Image::named(image)));
     view->setPalette(palette);
     view->setAutoFillBackground(true);
 }
@@ -81,7 +80,7 @@ void workcompletioncontroller::viewDidLoad() {
     ui->collectionview->registerTile([] { return new collectionview; });
     ui->collectionview->setTileSize(QSize(104, 112));
     ui->collectionview->setSpacing(10);
-    setPattern(ui->collectionview->viewport(), QStringLiteral("index-bg.png"));
+    // The grid is see-through: the main view's pattern lies behind the tiles and scrolls not.
 
     days = dayschedule::storedPlanDays(platform::Preferences::standard());
     ui->collectionview->setDataSource(

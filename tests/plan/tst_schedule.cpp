@@ -82,6 +82,7 @@ class TstSchedule : public QObject {
     }
 
     scheduleviewcontroller *openSchedule() {
+        home->stack()->setNavigationBarHidden(true);
         home->push(new scheduleviewcontroller);
         auto *screen = waitForTop<scheduleviewcontroller>();
         if (screen && !testsupport::waitForWindow(screen))

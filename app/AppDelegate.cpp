@@ -5,6 +5,7 @@
 #include "menus/ListViewController.h"
 #include "menus/ViewController.h"
 #include "menus/aboutuscontroller.h"
+#include "plan/scheduleviewcontroller.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
 #include "platform/HttpClient.h"
@@ -171,7 +172,7 @@ const QString kOpenFlag = QStringLiteral("--open");
 
 QStringList AppDelegate::startScreenNames() {
     return {QStringLiteral("surah-index"), QStringLiteral("juz-index"), QStringLiteral("hizb-index"),
-            QStringLiteral("about"), QStringLiteral("app-list")};
+            QStringLiteral("schedule"),    QStringLiteral("about"),     QStringLiteral("app-list")};
 }
 
 bool AppDelegate::startScreenFromArguments(const QStringList &arguments, QString *name, QString *error) {
@@ -216,6 +217,8 @@ platform::ViewController *AppDelegate::makeStartScreen(const QString &name) {
         return new juzzcontroller;
     if (name == QLatin1String("hizb-index"))
         return new hizbcontroller;
+    if (name == QLatin1String("schedule"))
+        return new scheduleviewcontroller;
     if (name == QLatin1String("about"))
         return new aboutuscontroller;
     if (name == QLatin1String("app-list"))

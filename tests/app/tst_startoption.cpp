@@ -47,15 +47,15 @@ private slots:
         QTest::newRow("with a push payload")
             << QStringList{"--push-payload", "{}", "--open", "surah-index"} << true << "surah-index"
             << "";
-        QTest::newRow("unknown")
-            << QStringList{"--open", "bogus"} << false << ""
-            << "--open: unknown screen \"bogus\"; known: surah-index, juz-index, hizb-index, about, app-list";
+        QTest::newRow("unknown") << QStringList{"--open", "bogus"} << false << ""
+                                 << "--open: unknown screen \"bogus\"; known: surah-index, juz-index, "
+                                    "hizb-index, schedule, about, app-list";
         QTest::newRow("juz index") << QStringList{"--open", "juz-index"} << true << "juz-index"
                                    << "";
         QTest::newRow("hizb index") << QStringList{"--open=hizb-index"} << true << "hizb-index"
                                     << "";
-        QTest::newRow("not built yet") << QStringList{"--open", "schedule"} << false << ""
-                                       << "unknown screen \"schedule\"";
+        QTest::newRow("schedule") << QStringList{"--open", "schedule"} << true << "schedule"
+                                  << "";
         QTest::newRow("empty") << QStringList{"--open="} << false << ""
                                << "unknown screen \"\"";
         QTest::newRow("no name") << QStringList{"--open"} << false << ""
@@ -92,10 +92,9 @@ private slots:
         QCOMPARE(quran.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quran.exitCode(), 2);
         const QString err = QString::fromLocal8Bit(quran.readAllStandardError());
-        QVERIFY2(
-            err.contains(
-                "unknown screen \"about-page\"; known: surah-index, juz-index, hizb-index, about, app-list"),
-            qPrintable(err));
+        QVERIFY2(err.contains("unknown screen \"about-page\"; known: surah-index, juz-index, hizb-index, "
+                              "schedule, about, app-list"),
+                 qPrintable(err));
         QVERIFY(QDir(documents.path()).isEmpty());
     }
 

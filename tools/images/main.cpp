@@ -4,6 +4,7 @@
 // (menus_images.cpp), drawn on the offscreen platform.
 //   quran-draw-images OUTPUT_DIR [RESOURCES_DIR]
 #include "menus_images.h"
+#include "plan_images.h"
 #include "readers_images.h"
 
 #include <QDir>
@@ -228,5 +229,6 @@ int main(int argc, char **argv) {
     ok &= save(out, "tick.png", QSize(56, 56), tick(kGold.darker(120)));
     ok &= drawMenuImages(out, argc > 2 ? QString::fromLocal8Bit(argv[2]) : out);
     ok &= drawReaderImages(out, argc > 2 ? QString::fromLocal8Bit(argv[2]) : out);
+    ok &= drawPlanImages(out);
     return ok ? 0 : 1;
 }

@@ -32,13 +32,7 @@ ReadQuranController::~ReadQuranController() {
 void ReadQuranController::loadView() {
     ui = new Ui::ReadQuranController;
     ui->setupUi(this);
-    bindOutlets({ui->TextView,          ui->readQuranBg_Img,    ui->surahName_Label,
-                 ui->totalAyat_label,   ui->AyahDisplay_outlet, ui->topView_outlet,
-                 ui->bottomView_outlet, ui->menuView,           ui->openMenuButton_outlet,
-                 ui->menuButton,        ui->myPageSlider,       ui->sizeSlider,
-                 ui->brightnessSlider,  ui->myTableOfContent,   ui->tableOfContentView,
-                 ui->singleAyahImage,   ui->continueAyah_image, ui->morningImage,
-                 ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
+    bindOutlets(ui);
     connect(myPageSlider, &platform::Slider::userChangedValue, this,
             [this] { pageChangeSlider(myPageSlider); });
     // The chunk slider acts where it is let go, not at every value it passes while dragged.

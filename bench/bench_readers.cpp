@@ -41,17 +41,19 @@ void waitForDeferredLoad(VerseRunReader *reader) {
     loop.exec();
 }
 
-// The surah reader, timing the chunk loads it runs.
-class TimedReader : public ReadQuranController {
+// A reader timing the chunk loads it runs.
+template <typename Reader> class Timed : public Reader {
 public:
     double lastLoadMs = 0;
     void loadFutureData() override {
         QElapsedTimer timer;
         timer.start();
-        ReadQuranController::loadFutureData();
+        Reader::loadFutureData();
         lastLoadMs = timer.nsecsElapsed() / 1e6;
     }
 };
+
+using TimedReader = Timed<ReadQuranController>;
 
 // One forward or backward move: its own work and the chunk load it deferred.
 double move(TimedReader *reader, bool forward) {
@@ -70,25 +72,13 @@ double move(TimedReader *reader, bool forward) {
     return ms;
 }
 
-// The juz or hizb reader, timing the chunk loads it runs.
-template <typename Reader> class TimedPartReader : public Reader {
-public:
-    double lastLoadMs = 0;
-    void loadFutureData() override {
-        QElapsedTimer timer;
-        timer.start();
-        Reader::loadFutureData();
-        lastLoadMs = timer.nsecsElapsed() / 1e6;
-    }
-};
-
 // Reads every part from its start to its end, timing each forward move with its chunk load.
 template <typename Reader>
 bool readParts(platform::NavigationController &stack, bool hizb, std::vector<double> &moves) {
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
     for (int part = 1; part <= (hizb ? 60 : 30); ++part) {
         const PartStart start = hizb ? dm->hizbStart(part) : dm->juzStart(part);
-        auto *reader = new TimedPartReader<Reader>;
+        auto *reader = new Timed<Reader>;
         reader->juzztapped = part;
         if constexpr (std::is_same_v<Reader, readbyhizb>)
             reader->hizbtapped = part;

@@ -10,10 +10,7 @@
 //   - a forward move in the juz and hizb readers (with the chunk load it runs at once or defers),
 //     median and 99th percentile over every move through all 30 juz and all 60 hizb.
 //   build/bench/bench_readers [--fonts DIR]
-#include "platform/Animation.h"
-#include "platform/FontRegistry.h"
-#include "platform/HttpClient.h"
-#include "platform/Paths.h"
+#include "bench/BenchUtil.h"
 #include "platform/ViewController.h"
 #include "readers/ReadQuranController.h"
 #include "readers/readbyhizb.h"
@@ -21,85 +18,42 @@
 #include "store/DataManagerHey.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 #include <vector>
 
 namespace {
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))];
+// Runs the loop until the chunk load a move deferred has run.
+void waitForDeferredLoad(VerseRunReader *reader) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!reader->isLoadPending())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
 }
 
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-QString findMaker() {
-    const QString source = qEnvironmentVariable("QURAN_SOURCE_DIR");
-    if (!source.isEmpty())
-        return source + QStringLiteral("/tools/make-page-fonts");
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 4 && dir.cdUp(); ++up)
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("tools/make-page-fonts"))))
-            return dir.filePath(QStringLiteral("tools/make-page-fonts"));
-    return {};
-}
-
-bool ensureFonts(const QString &folder) {
-    bool complete = true;
-    for (int page = 2; page <= 604 && complete; ++page)
-        complete = QFileInfo::exists(folder + QStringLiteral("/page_%1.ttf").arg(page));
-    if (complete)
-        return true;
-    const QString maker = findMaker();
-    if (maker.isEmpty()) {
-        std::fprintf(stderr, "tools/make-page-fonts not found; set QURAN_SOURCE_DIR or pass --fonts DIR\n");
-        return false;
-    }
-    std::printf("making the page fonts into %s (about half a minute, once)\n", qPrintable(folder));
-    std::fflush(stdout);
-    QProcess make;
-    make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    make.start(maker, {QStringLiteral("--out"), folder, QStringLiteral("--all")});
-    return make.waitForFinished(-1) && make.exitCode() == 0;
-}
-
-void forgetPageFonts() {
-    for (int page = 2; page <= 604; ++page)
-        platform::FontRegistry::forget(DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page)));
-}
-
-// The surah reader, timing the chunk loads it runs.
-class TimedReader : public ReadQuranController {
+// A reader timing the chunk loads it runs.
+template <typename Reader> class Timed : public Reader {
 public:
     double lastLoadMs = 0;
     void loadFutureData() override {
         QElapsedTimer timer;
         timer.start();
-        ReadQuranController::loadFutureData();
+        Reader::loadFutureData();
         lastLoadMs = timer.nsecsElapsed() / 1e6;
     }
 };
+
+using TimedReader = Timed<ReadQuranController>;
 
 // One forward or backward move: its own work and the chunk load it deferred.
 double move(TimedReader *reader, bool forward) {
@@ -112,30 +66,11 @@ double move(TimedReader *reader, bool forward) {
     double ms = timer.nsecsElapsed() / 1e6;
     if (reader->isLoadPending()) {
         reader->lastLoadMs = 0;
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!reader->isLoadPending())
-                loop.quit();
-        });
-        poll.start(5);
-        loop.exec();
+        waitForDeferredLoad(reader);
         ms += reader->lastLoadMs;
     }
     return ms;
 }
-
-// The juz or hizb reader, timing the chunk loads it runs.
-template <typename Reader> class TimedPartReader : public Reader {
-public:
-    double lastLoadMs = 0;
-    void loadFutureData() override {
-        QElapsedTimer timer;
-        timer.start();
-        Reader::loadFutureData();
-        lastLoadMs = timer.nsecsElapsed() / 1e6;
-    }
-};
 
 // Reads every part from its start to its end, timing each forward move with its chunk load.
 template <typename Reader>
@@ -143,7 +78,7 @@ bool readParts(platform::NavigationController &stack, bool hizb, std::vector<dou
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
     for (int part = 1; part <= (hizb ? 60 : 30); ++part) {
         const PartStart start = hizb ? dm->hizbStart(part) : dm->juzStart(part);
-        auto *reader = new TimedPartReader<Reader>;
+        auto *reader = new Timed<Reader>;
         reader->juzztapped = part;
         if constexpr (std::is_same_v<Reader, readbyhizb>)
             reader->hizbtapped = part;
@@ -157,14 +92,7 @@ bool readParts(platform::NavigationController &stack, bool hizb, std::vector<dou
             reader->Swipe_Right();
             double ms = timer.nsecsElapsed() / 1e6;
             if (reader->isLoadPending()) {
-                QEventLoop loop;
-                QTimer poll;
-                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                    if (!reader->isLoadPending())
-                        loop.quit();
-                });
-                poll.start(5);
-                loop.exec();
+                waitForDeferredLoad(reader);
                 ms += reader->lastLoadMs;
             }
             if (reader->surahtapped == surah && reader->swipeValue == chunk) {
@@ -186,25 +114,13 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString fonts = QCoreApplication::applicationDirPath() + QStringLiteral("/page-fonts");
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--fonts")); at >= 0 && at + 1 < args.size())
-        fonts = args[at + 1];
-    QDir().mkpath(fonts);
-    if (!ensureFonts(fonts))
+    const QString fonts = benchutil::pageFontsFolder(app.arguments());
+    if (fonts.isEmpty())
         return 1;
 
-    // A documents folder holding the store and (as links) every page font.
     QTemporaryDir documents;
-    platform::Paths::setDocumentsDirectory(documents.path());
+    benchutil::setUpDocuments(documents.path(), fonts);
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
-    dm->putDBFiles();
-    for (int page = 2; page <= 604; ++page) {
-        const QString name = QStringLiteral("/page_%1.ttf").arg(page);
-        QFile::link(QFileInfo(fonts + name).absoluteFilePath(), documents.path() + name);
-    }
-    platform::Reachability::force(false); // everything is here; nothing may be fetched
-    platform::Animation::setSpeedFactor(0);
 
     platform::NavigationController stack(new platform::ViewController);
     stack.setNavigationBarHidden(true);
@@ -235,14 +151,14 @@ int main(int argc, char **argv) {
     }
     std::printf(
         "open a chunk: median %.2f ms, 99th percentile %.2f ms over %zu chunks (goal: <= 8 ms, <= 16 ms)\n",
-        percentile(opens, 0.5), percentile(opens, 0.99), opens.size());
+        benchutil::percentile(opens, 0.5), benchutil::percentile(opens, 0.99), opens.size());
 
     // Reading through the whole book, each page's font new to the process again.
-    forgetPageFonts();
+    benchutil::forgetPageFonts();
     auto *reader = new TimedReader;
     reader->surahtapped = 1;
     stack.pushViewController(reader, false);
-    const double before = residentMegabytes();
+    const double before = benchutil::residentMegabytes();
     std::vector<double> moves;
     while (!(reader->surahtapped == 114 && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
         const int surah = reader->surahtapped;
@@ -256,8 +172,8 @@ int main(int argc, char **argv) {
     std::printf(
         "move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves (goal: <= 8 ms, "
         "<= 16 ms)\n",
-        percentile(moves, 0.5), percentile(moves, 0.99), moves.size());
-    const double afterBook = residentMegabytes();
+        benchutil::percentile(moves, 0.5), benchutil::percentile(moves, 0.99), moves.size());
+    const double afterBook = benchutil::residentMegabytes();
     std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
                 chunks, afterBook, before);
 
@@ -266,10 +182,10 @@ int main(int argc, char **argv) {
     reader->swipeValue = 10;
     reader->loadFutureData();
     reader->loadPageSlider();
-    const double start = residentMegabytes();
+    const double start = benchutil::residentMegabytes();
     for (int turn = 0; turn < 1000; ++turn)
         move(reader, turn % 2 == 0);
-    const double end = residentMegabytes();
+    const double end = benchutil::residentMegabytes();
     std::printf(
         "resident growth over 1000 moves between chunks 10 and 11 of surah 2: %+.1f MB (%.1f -> %.1f MB; "
         "goal: none beyond noise)\n",
@@ -284,9 +200,10 @@ int main(int argc, char **argv) {
     std::printf(
         "juz reader, move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves (goal: "
         "<= 8 ms)\n",
-        percentile(juzMoves, 0.5), percentile(juzMoves, 0.99), juzMoves.size());
+        benchutil::percentile(juzMoves, 0.5), benchutil::percentile(juzMoves, 0.99), juzMoves.size());
     std::printf("hizb reader, move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves "
                 "(goal: <= 8 ms)\n",
-                percentile(hizbMoves, 0.5), percentile(hizbMoves, 0.99), hizbMoves.size());
+                benchutil::percentile(hizbMoves, 0.5), benchutil::percentile(hizbMoves, 0.99),
+                hizbMoves.size());
     return 0;
 }

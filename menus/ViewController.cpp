@@ -1,8 +1,8 @@
 #include "menus/ViewController.h"
 
 #include "menus/BookMarkViewController.h"
+#include "menus/ImageButtonGrid.h"
 #include "menus/ListViewController.h"
-#include "menus/StretchableImageView.h"
 #include "menus/aboutuscontroller.h"
 #include "plan/SchedulerController.h"
 #include "platform/Alert.h"
@@ -30,21 +30,6 @@ namespace {
 constexpr double kPanelSeconds = 0.4;
 constexpr int kOpenDelayMs = 100;
 constexpr int kSurahCount = 114;
-const QString kCellIdentifier = QStringLiteral("SimpleTableCell");
-
-// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide; wider screens centre it.
-struct GridLayout {
-    int designWidth;
-    int rowHeight;
-    QSizeF button;
-    QList<double> xs; // the first surah of a row stands on the right
-};
-
-GridLayout gridLayout() {
-    if (platform::Device::isTablet())
-        return {768, 308, QSizeF(200, 292), {500, 250, 25}};
-    return {320, 200, QSizeF(125.8, 183), {175, 25}};
-}
 
 // A surah button's tag is its number; 1 to 120 are the grid's own.
 constexpr int kFirstButtonTag = 1;
@@ -81,12 +66,7 @@ void ViewController::viewDidLoad() {
     size = platform::Device::pick(20, 40);
     surahNamesArray = DataManagerHey::DataManagerSharedInstance()->surahNamesArray;
 
-    platform::TableView *table = ui->surahNameAndVersis_Table;
-    table->setBackgroundColor(Qt::transparent);
-    platform::Image::setViewImage(ui->tableBackground, QStringLiteral("index-bg.png"));
-    table->setDataSource(this);
-    table->setDelegate(this);
-    table->reloadData();
+    imagebuttongrid::setUp(ui->surahNameAndVersis_Table, ui->tableBackground, this, this);
 }
 
 void ViewController::viewWillAppear(bool) {
@@ -100,17 +80,9 @@ void ViewController::resizeEvent(QResizeEvent *event) {
     if (!ui)
         return;
     const int w = width(), h = height();
-    const int bar = ui->topBar->height();
-    ui->topBar->setGeometry(0, 0, w, bar);
+    imagebuttongrid::layOut(ui->surahNameAndVersis_Table, ui->tableBackground, ui->topBar, ui->titleLabel, w,
+                            h, isViewLoaded());
     ui->settingsBtn->move(w - 6 - ui->settingsBtn->width(), ui->settingsBtn->y());
-    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
-    platform::TableView *table = ui->surahNameAndVersis_Table;
-    const int gridWidth = table->width();
-    table->setGeometry(0, bar, w, qMax(0, h - bar));
-    // The buttons stand where the width puts them: a new width lays the rows out again.
-    if (isViewLoaded() && table->width() != gridWidth)
-        table->reloadData();
-    ui->tableBackground->setGeometry(ui->surahNameAndVersis_Table->geometry());
     ui->settingsBackground->setGeometry(0, 0, w, h);
     ui->settingsContent->setGeometry(0, 0, w, h);
     ui->settingsView->resize(w, h);
@@ -120,7 +92,7 @@ void ViewController::resizeEvent(QResizeEvent *event) {
 // ---- the grid
 
 int ViewController::surahsPerRow() {
-    return platform::Device::pick(2, 3);
+    return imagebuttongrid::buttonsPerRow();
 }
 
 int ViewController::tableView_numberOfRowsInSection(platform::TableView *, int) {
@@ -131,65 +103,27 @@ int ViewController::tableView_numberOfRowsInSection(platform::TableView *, int) 
 }
 
 int ViewController::tableView_heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) {
-    return gridLayout().rowHeight;
+    return imagebuttongrid::rowHeight();
 }
 
 platform::TableViewCell *
 ViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
                                                 const platform::IndexPath &indexPath) {
-    platform::TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) {
-        cell = new platform::TableViewCell;
-        cell->setReuseIdentifier(kCellIdentifier);
-        cell->setBackgroundColor(QColor());
-        auto *background = new StretchableImageView(QStringLiteral("cell.png"), 5, cell);
-        background->setObjectName(QStringLiteral("cellBackground"));
-    }
-    // The buttons of the row this cell showed before go first.
-    const auto buttons = cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
-    for (QAbstractButton *button : buttons) {
-        const int tag = platform::viewTag(button);
-        if (tag >= kFirstButtonTag && tag <= kLastButtonTag)
-            delete button;
-    }
-
-    const GridLayout layout = gridLayout();
-    // The table shows no scroll bar: its rows are as wide as the table.
-    const int cellWidth = tableView->width();
-    const double offset = qMax(0, cellWidth - layout.designWidth) / 2.0;
-    if (auto *background = cell->findChild<StretchableImageView *>(QStringLiteral("cellBackground")))
-        background->setGeometry(0, 0, cellWidth, layout.rowHeight);
-    const int perRow = int(layout.xs.size());
-    for (int i = 0; i < perRow; ++i) {
-        const int surah = perRow * indexPath.row + i + 1;
-        if (surah > surahNamesArray.size() || surah > kSurahCount)
-            break;
-        auto *button = new QPushButton(cell);
-        button->setObjectName(QStringLiteral("surahButton%1").arg(surah));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
-        platform::setViewTag(button, surah);
-        const QRect frame = QRectF(QPointF(layout.xs[i] + offset, 8), layout.button).toRect();
-        button->setGeometry(frame);
-        button->setIconSize(frame.size());
-        platform::Image::setButtonImage(button, platform::Device::isTablet()
-                                                    ? QStringLiteral("%1Pad.png").arg(surah)
-                                                    : QStringLiteral("%1.png").arg(surah));
-        button->setAccessibleName(surahNamesArray.value(surah - 1));
-        connect(button, &QPushButton::clicked, this, [this, button] { surahSclected(button); });
-        button->show();
-    }
-    return cell;
+    const bool tablet = platform::Device::isTablet();
+    return imagebuttongrid::rowCell(
+        tableView, indexPath.row, qMin(int(surahNamesArray.size()), kSurahCount), kFirstButtonTag,
+        kLastButtonTag,
+        [this, tablet](int surah) {
+            return imagebuttongrid::ButtonLook{QStringLiteral("surahButton%1").arg(surah),
+                                               tablet ? QStringLiteral("%1Pad.png").arg(surah)
+                                                      : QStringLiteral("%1.png").arg(surah),
+                                               surahNamesArray.value(surah - 1)};
+        },
+        this, [this](QAbstractButton *button) { surahSclected(button); });
 }
 
 QAbstractButton *ViewController::surahButton(int surah) const {
-    const auto cells = ui->surahNameAndVersis_Table->visibleCells();
-    for (platform::TableViewCell *cell : cells)
-        for (QAbstractButton *button : cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
-            if (platform::viewTag(button) == surah)
-                return button;
-    return nullptr;
+    return imagebuttongrid::button(ui->surahNameAndVersis_Table, surah);
 }
 
 void ViewController::surahSclected(QObject *sender) {

@@ -2,16 +2,14 @@
 
 #include "platform/AudioPlayer.h"
 #include "platform/Gestures.h"
-#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
 #include "platform/Slider.h"
 #include "readers/ChunkTextView.h"
-#include "readers/VerseRecitation.h"
+#include "readers/ReaderParts.h"
 #include "store/DataManagerHey.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
@@ -19,24 +17,6 @@ namespace {
 DataManagerHey *dataManager() {
     return DataManagerHey::DataManagerSharedInstance();
 }
-
-// A row of the table of contents, right-aligned, shown as plain text.
-class PartRowCell : public platform::TableViewCell {
-public:
-    PartRowCell() : textLabel(new QLabel(this)) {
-        textLabel->setTextFormat(Qt::PlainText);
-        textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        QFont font = textLabel->font();
-        font.setPointSize(16);
-        textLabel->setFont(font);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, 16, 0);
-        row->addWidget(textLabel);
-        setReuseIdentifier(QStringLiteral("SimpleTableCell"));
-        setBackgroundColor(QColor());
-    }
-    QLabel *const textLabel;
-};
 
 // `SurahLastChunk`: the chunk last reached by a forward move inside a surah, shared by the juz and
 // hizb readers.
@@ -57,14 +37,7 @@ PartReader::PartReader(QWidget *parent)
 
 void PartReader::bindPartOutlets() {
     // The chunk slider is not used here: it stays hidden.
-    sizeSlider->setTracking(false);
-    sizeSlider->setMinimumValue(12);
-    sizeSlider->setMaximumValue(60);
-    brightnessSlider->setMinimumValue(0.2);
-    brightnessSlider->setMaximumValue(1);
-    brightnessSlider->setValue(1);
-    for (QLabel *indicator : {singleAyahImage, continueAyah_image, morningImage, nightImage})
-        platform::Image::setViewImage(indicator, QStringLiteral("tick.png"));
+    readerparts::setUpControls(this);
     myTableOfContent->setDataSource(this);
     myTableOfContent->setDelegate(this);
 }
@@ -195,12 +168,7 @@ int PartReader::tableView_numberOfRowsInSection(platform::TableView *, int) {
 
 platform::TableViewCell *PartReader::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
                                                                      const platform::IndexPath &indexPath) {
-    auto *cell = static_cast<PartRowCell *>(
-        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("SimpleTableCell")));
-    if (!cell)
-        cell = new PartRowCell;
-    cell->textLabel->setText(contentsRow(indexPath.row));
-    return cell;
+    return readerparts::contentsCell(tableView, contentsRow(indexPath.row));
 }
 
 void PartReader::tableView_didSelectRowAtIndexPath(platform::TableView *,
@@ -229,10 +197,7 @@ void PartReader::itemDidFinishPlaying() {
     if (isClosed() || sender() != audioPlayer11 || !isContinuous())
         return;
     platform::log(QStringLiteral("comming to item did finish playing"));
-    QList<int> numbers;
-    for (const Ayah &ayah : ayahToShow)
-        numbers << ayah.number();
-    const int next = verserecitation::indexOfNextVerse(numbers, currentVerse);
+    const int next = readerparts::indexOfNextVerse(this);
     if (next >= 0) {
         textView_shouldInteractWithURL_inRange(next);
         return;

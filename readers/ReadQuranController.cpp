@@ -2,16 +2,14 @@
 
 #include "platform/Alert.h"
 #include "platform/AudioPlayer.h"
-#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Slider.h"
 #include "readers/ChunkTextView.h"
-#include "readers/VerseRecitation.h"
+#include "readers/ReaderParts.h"
 #include "store/DataManagerHey.h"
 #include "ui_ReadQuranController.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
@@ -19,25 +17,6 @@ namespace {
 DataManagerHey *dataManager() {
     return DataManagerHey::DataManagerSharedInstance();
 }
-
-// A row of the table of contents: a surah's name, right-aligned, shown as plain text.
-class SurahNameCell : public platform::TableViewCell {
-public:
-    SurahNameCell() : textLabel(new QLabel(this)) {
-        textLabel->setTextFormat(Qt::PlainText);
-        // Absolute: a right-to-left name would otherwise take "right" as its start, the left.
-        textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        QFont font = textLabel->font();
-        font.setPointSize(16);
-        textLabel->setFont(font);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, 16, 0);
-        row->addWidget(textLabel);
-        setReuseIdentifier(QStringLiteral("SimpleTableCell"));
-        setBackgroundColor(QColor());
-    }
-    QLabel *const textLabel;
-};
 
 } // namespace
 
@@ -53,26 +32,12 @@ ReadQuranController::~ReadQuranController() {
 void ReadQuranController::loadView() {
     ui = new Ui::ReadQuranController;
     ui->setupUi(this);
-    bindOutlets({ui->TextView,          ui->readQuranBg_Img,    ui->surahName_Label,
-                 ui->totalAyat_label,   ui->AyahDisplay_outlet, ui->topView_outlet,
-                 ui->bottomView_outlet, ui->menuView,           ui->openMenuButton_outlet,
-                 ui->menuButton,        ui->myPageSlider,       ui->sizeSlider,
-                 ui->brightnessSlider,  ui->myTableOfContent,   ui->tableOfContentView,
-                 ui->singleAyahImage,   ui->continueAyah_image, ui->morningImage,
-                 ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
+    bindOutlets(ui);
     connect(myPageSlider, &platform::Slider::userChangedValue, this,
             [this] { pageChangeSlider(myPageSlider); });
     // The chunk slider acts where it is let go, not at every value it passes while dragged.
     myPageSlider->setTracking(false);
-    sizeSlider->setTracking(false);
-    // The controls' ranges.
-    sizeSlider->setMinimumValue(12);
-    sizeSlider->setMaximumValue(60);
-    brightnessSlider->setMinimumValue(0.2);
-    brightnessSlider->setMaximumValue(1);
-    brightnessSlider->setValue(1);
-    for (QLabel *indicator : {singleAyahImage, continueAyah_image, morningImage, nightImage})
-        platform::Image::setViewImage(indicator, QStringLiteral("tick.png"));
+    readerparts::setUpControls(this);
     myTableOfContent->setDataSource(this);
     myTableOfContent->setDelegate(this);
 }
@@ -172,12 +137,7 @@ int ReadQuranController::tableView_numberOfRowsInSection(platform::TableView *, 
 platform::TableViewCell *
 ReadQuranController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
                                                      const platform::IndexPath &indexPath) {
-    auto *cell = static_cast<SurahNameCell *>(
-        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("SimpleTableCell")));
-    if (!cell)
-        cell = new SurahNameCell;
-    cell->textLabel->setText(dataManager()->surahNamesArray.value(indexPath.row));
-    return cell;
+    return readerparts::contentsCell(tableView, dataManager()->surahNamesArray.value(indexPath.row));
 }
 
 void ReadQuranController::tableView_didSelectRowAtIndexPath(platform::TableView *,
@@ -191,10 +151,7 @@ void ReadQuranController::tableView_didSelectRowAtIndexPath(platform::TableView 
 void ReadQuranController::itemDidFinishPlaying() {
     if (isClosed() || sender() != audioPlayer11 || !isContinuous())
         return;
-    QList<int> numbers;
-    for (const Ayah &ayah : ayahToShow)
-        numbers << ayah.number();
-    const int next = verserecitation::indexOfNextVerse(numbers, currentVerse);
+    const int next = readerparts::indexOfNextVerse(this);
     if (next >= 0) {
         textView_shouldInteractWithURL_inRange(next);
         return;

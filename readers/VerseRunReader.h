@@ -162,6 +162,16 @@ protected:
         QWidget *bookMark_NameView;
         QLineEdit *markedName_textField;
     };
+    // The same from an interface file whose widgets carry the outlets' names.
+    template <typename Ui> void bindOutlets(Ui *ui) {
+        bindOutlets({ui->TextView,          ui->readQuranBg_Img,    ui->surahName_Label,
+                     ui->totalAyat_label,   ui->AyahDisplay_outlet, ui->topView_outlet,
+                     ui->bottomView_outlet, ui->menuView,           ui->openMenuButton_outlet,
+                     ui->menuButton,        ui->myPageSlider,       ui->sizeSlider,
+                     ui->brightnessSlider,  ui->myTableOfContent,   ui->tableOfContentView,
+                     ui->singleAyahImage,   ui->continueAyah_image, ui->morningImage,
+                     ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
+    }
 
     // Where set-up opens and what it shows there: the surah reader's chunk of a saved verse (or 0)
     // and the whole chunk; the juz and hizb readers their part's first chunk and its verses.

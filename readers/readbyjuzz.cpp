@@ -20,13 +20,7 @@ readbyjuzz::~readbyjuzz() {
 void readbyjuzz::loadView() {
     ui = new Ui::readbyjuzz;
     ui->setupUi(this);
-    bindOutlets({ui->TextView,          ui->readQuranBg_Img,    ui->surahName_Label,
-                 ui->totalAyat_label,   ui->AyahDisplay_outlet, ui->topView_outlet,
-                 ui->bottomView_outlet, ui->menuView,           ui->openMenuButton_outlet,
-                 ui->menuButton,        ui->myPageSlider,       ui->sizeSlider,
-                 ui->brightnessSlider,  ui->myTableOfContent,   ui->tableOfContentView,
-                 ui->singleAyahImage,   ui->continueAyah_image, ui->morningImage,
-                 ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
+    bindOutlets(ui);
     bindPartOutlets();
 }
 

@@ -1,12 +1,11 @@
 #include "menus_images.h"
 
+#include "drawing.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,28 +18,9 @@
 
 namespace {
 
-const QColor kGreen(0x0f, 0x3d, 0x2e);
+using namespace drawing;
+
 const QColor kGreenLight(0x1d, 0x5c, 0x46);
-const QColor kCream(0xf6, 0xef, 0xdc);
-const QColor kGold(0xb8, 0x93, 0x3f);
-
-using Draw = std::function<void(QPainter &, const QSizeF &)>;
-
-bool save(const QString &dir, const QString &name, QSize size, const Draw &draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        draw(painter, QSizeF(size));
-    }
-    const QString path = QDir(dir).filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
 
 // Text needs a font database, hence an application; the tool runs without a display.
 void ensureGuiApplication() {
@@ -87,30 +67,12 @@ QPainterPath star(QPointF centre, double outer, double inner, int points = 8) {
     return path;
 }
 
-// The largest font of the family, up to pixels, in which text fits width.
-QFont fitted(const QString &family, double pixels, const QString &text, double width) {
-    QFont font(family);
-    font.setPixelSize(qMax(1, int(pixels)));
-    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(text) > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
-
 // A surah button: a framed tile, an eight-pointed star holding the number, the word "سورة"
 // and the name.
 Draw surahTile(int number, const QString &name, const QString &family) {
     return [=](QPainter &p, const QSizeF &s) {
         const double w = s.width(), h = s.height(), u = w / 126.0;
-        const QRectF tile(1.5 * u, 1.5 * u, w - 3 * u, h - 3 * u);
-        QLinearGradient paper(0, 0, 0, h);
-        paper.setColorAt(0, kCream.lighter(104));
-        paper.setColorAt(1, kCream.darker(106));
-        p.setPen(QPen(kGold.darker(110), 2 * u));
-        p.setBrush(paper);
-        p.drawRoundedRect(tile, 10 * u, 10 * u);
-        p.setPen(QPen(kGold, 0.8 * u));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(tile.adjusted(5 * u, 5 * u, -5 * u, -5 * u), 7 * u, 7 * u);
+        drawTileFrame(p, w, h, u, kCream.lighter(104), kCream.darker(106));
 
         const QPointF centre(w / 2, 44 * u);
         p.setPen(QPen(kGold.darker(115), 1.2 * u));
@@ -137,8 +99,7 @@ Draw surahTile(int number, const QString &name, const QString &family) {
         p.setFont(fitted(family, 30 * u, name, textWidth));
         p.drawText(QRectF(0, 108 * u, w, 52 * u), Qt::AlignCenter, name);
 
-        p.setPen(QPen(kGold, 1 * u));
-        p.drawLine(QPointF(w * 0.3, h - 18 * u), QPointF(w * 0.7, h - 18 * u));
+        drawTileFoot(p, w, h, u);
     };
 }
 
@@ -273,14 +234,9 @@ Draw freeButton() {
 
 bool drawMenuImages(const QString &out, const QString &resourcesDir) {
     ensureGuiApplication();
-    const QString fontFile = QDir(resourcesDir).filePath(QStringLiteral("noorehira.ttf"));
-    const QStringList families =
-        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(fontFile));
-    if (families.isEmpty()) {
-        std::fprintf(stderr, "cannot load the title font %s\n", qPrintable(fontFile));
+    const QString family = titleFontFamily(resourcesDir);
+    if (family.isEmpty())
         return false;
-    }
-    const QString family = families.first();
     const QStringList names = surahNames(resourcesDir);
     if (names.size() != 114) {
         std::fprintf(stderr, "the surah table in %s does not list 114 surahs\n", qPrintable(resourcesDir));

@@ -1,69 +1,24 @@
 #include "readers_images.h"
 
-#include <QDir>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
+#include "drawing.h"
 
-#include <cmath>
+#include <QFont>
+#include <QGuiApplication>
+
 #include <cstdio>
-#include <functional>
 
 namespace {
 
-const QColor kGreen(0x0f, 0x3d, 0x2e);
-const QColor kCream(0xf6, 0xef, 0xdc);
-const QColor kGold(0xb8, 0x93, 0x3f);
-
-using Draw = std::function<void(QPainter &, const QSizeF &)>;
-
-bool save(const QString &dir, const QString &name, QSize size, const Draw &draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        draw(painter, QSizeF(size));
-    }
-    const QString path = QDir(dir).filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-QFont fitted(const QString &family, double pixels, const QString &text, double width) {
-    QFont font(family);
-    font.setPixelSize(qMax(1, int(pixels)));
-    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(text) > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
+using namespace drawing;
 
 // A part button: a green tile with a gold frame, a circle holding the number and the word under
 // it; the hizb's tiles are cream, so that the two indexes tell apart at a glance.
 Draw partTile(int number, const QString &word, const QString &family, bool green) {
     return [=](QPainter &p, const QSizeF &s) {
         const double w = s.width(), h = s.height(), u = w / 126.0;
-        const QColor paperTop = green ? kGreen.lighter(130) : kCream.lighter(104);
-        const QColor paperBottom = green ? kGreen : kCream.darker(106);
         const QColor ink = green ? kCream : kGreen;
-        const QRectF tile(1.5 * u, 1.5 * u, w - 3 * u, h - 3 * u);
-        QLinearGradient paper(0, 0, 0, h);
-        paper.setColorAt(0, paperTop);
-        paper.setColorAt(1, paperBottom);
-        p.setPen(QPen(kGold.darker(110), 2 * u));
-        p.setBrush(paper);
-        p.drawRoundedRect(tile, 10 * u, 10 * u);
-        p.setPen(QPen(kGold, 0.8 * u));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(tile.adjusted(5 * u, 5 * u, -5 * u, -5 * u), 7 * u, 7 * u);
+        drawTileFrame(p, w, h, u, green ? kGreen.lighter(130) : kCream.lighter(104),
+                      green ? kGreen : kCream.darker(106));
 
         const QPointF centre(w / 2, 62 * u);
         p.setPen(QPen(kGold, 2 * u));
@@ -80,8 +35,7 @@ Draw partTile(int number, const QString &word, const QString &family, bool green
         p.setPen(ink);
         p.setFont(fitted(family, 30 * u, word, w - 24 * u));
         p.drawText(QRectF(0, 108 * u, w, 50 * u), Qt::AlignCenter, word);
-        p.setPen(QPen(kGold, 1 * u));
-        p.drawLine(QPointF(w * 0.3, h - 18 * u), QPointF(w * 0.7, h - 18 * u));
+        drawTileFoot(p, w, h, u);
     };
 }
 
@@ -92,14 +46,9 @@ bool drawReaderImages(const QString &out, const QString &resourcesDir) {
         std::fprintf(stderr, "the reader images need the application the menu images made\n");
         return false;
     }
-    const QString fontFile = QDir(resourcesDir).filePath(QStringLiteral("noorehira.ttf"));
-    const QStringList families =
-        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(fontFile));
-    if (families.isEmpty()) {
-        std::fprintf(stderr, "cannot load the title font %s\n", qPrintable(fontFile));
+    const QString family = titleFontFamily(resourcesDir);
+    if (family.isEmpty())
         return false;
-    }
-    const QString family = families.first();
     bool ok = true;
     for (int juz = 1; juz <= 30; ++juz) {
         const Draw tile = partTile(juz, QStringLiteral("الجزء"), family, true);

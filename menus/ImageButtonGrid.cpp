@@ -1,0 +1,121 @@
+#include "menus/ImageButtonGrid.h"
+
+#include "menus/StretchableImageView.h"
+#include "platform/Device.h"
+#include "platform/Image.h"
+#include "platform/TableView.h"
+#include "platform/ViewStyle.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace imagebuttongrid {
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("SimpleTableCell");
+
+// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide; wider screens centre it.
+struct GridLayout {
+    int designWidth;
+    int rowHeight;
+    QSizeF button;
+    QList<double> xs; // the first number of a row stands on the right
+};
+
+GridLayout gridLayout() {
+    if (platform::Device::isTablet())
+        return {768, 308, QSizeF(200, 292), {500, 250, 25}};
+    return {320, 200, QSizeF(125.8, 183), {175, 25}};
+}
+
+} // namespace
+
+int buttonsPerRow() {
+    return platform::Device::pick(2, 3);
+}
+
+int rowHeight() {
+    return gridLayout().rowHeight;
+}
+
+void setUp(platform::TableView *table, QLabel *background, platform::TableViewDataSource *dataSource,
+           platform::TableViewDelegate *delegate) {
+    table->setBackgroundColor(Qt::transparent);
+    platform::Image::setViewImage(background, QStringLiteral("index-bg.png"));
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    table->reloadData();
+}
+
+void layOut(platform::TableView *table, QLabel *background, QWidget *topBar, QLabel *title, int width,
+            int height, bool loaded) {
+    const int bar = topBar->height();
+    topBar->setGeometry(0, 0, width, bar);
+    title->setGeometry(56, 0, qMax(0, width - 112), bar);
+    const int gridWidth = table->width();
+    table->setGeometry(0, bar, width, qMax(0, height - bar));
+    background->setGeometry(table->geometry());
+    // The buttons stand where the width puts them: a new width lays the rows out again.
+    if (loaded && table->width() != gridWidth)
+        table->reloadData();
+}
+
+platform::TableViewCell *rowCell(platform::TableView *tableView, int row, int count, int firstTag,
+                                 int lastTag, const std::function<ButtonLook(int number)> &look,
+                                 QObject *context, const std::function<void(QAbstractButton *)> &tapped) {
+    platform::TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell) {
+        cell = new platform::TableViewCell;
+        cell->setReuseIdentifier(kCellIdentifier);
+        cell->setBackgroundColor(QColor());
+        auto *background = new StretchableImageView(QStringLiteral("cell.png"), 5, cell);
+        background->setObjectName(QStringLiteral("cellBackground"));
+    }
+    // The buttons of the row this cell showed before go first.
+    const auto buttons = cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    for (QAbstractButton *button : buttons) {
+        const int tag = platform::viewTag(button);
+        if (tag >= firstTag && tag <= lastTag)
+            delete button;
+    }
+
+    const GridLayout layout = gridLayout();
+    // The table shows no scroll bar: its rows are as wide as the table.
+    const int cellWidth = tableView->width();
+    const double offset = qMax(0, cellWidth - layout.designWidth) / 2.0;
+    if (auto *background = cell->findChild<StretchableImageView *>(QStringLiteral("cellBackground")))
+        background->setGeometry(0, 0, cellWidth, layout.rowHeight);
+    const int perRow = int(layout.xs.size());
+    for (int i = 0; i < perRow; ++i) {
+        const int number = perRow * row + i + 1;
+        if (number > count)
+            break;
+        const ButtonLook shown = look(number);
+        auto *button = new QPushButton(cell);
+        button->setObjectName(shown.objectName);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+        platform::setViewTag(button, number);
+        const QRect frame = QRectF(QPointF(layout.xs[i] + offset, 8), layout.button).toRect();
+        button->setGeometry(frame);
+        button->setIconSize(frame.size());
+        platform::Image::setButtonImage(button, shown.image);
+        button->setAccessibleName(shown.accessibleName);
+        QObject::connect(button, &QPushButton::clicked, context, [tapped, button] { tapped(button); });
+        button->show();
+    }
+    return cell;
+}
+
+QAbstractButton *button(const platform::TableView *table, int number) {
+    const auto cells = table->visibleCells();
+    for (platform::TableViewCell *cell : cells)
+        for (QAbstractButton *button : cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+            if (platform::viewTag(button) == number)
+                return button;
+    return nullptr;
+}
+
+} // namespace imagebuttongrid

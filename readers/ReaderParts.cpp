@@ -1,0 +1,55 @@
+#include "readers/ReaderParts.h"
+
+#include "platform/Image.h"
+#include "platform/Slider.h"
+#include "readers/VerseRecitation.h"
+#include "readers/VerseRunReader.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace readerparts {
+
+ContentsCell::ContentsCell() : textLabel(new QLabel(this)) {
+    textLabel->setTextFormat(Qt::PlainText);
+    // Absolute: a right-to-left name would otherwise take "right" as its start, the left.
+    textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    QFont font = textLabel->font();
+    font.setPointSize(16);
+    textLabel->setFont(font);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->addWidget(textLabel);
+    setReuseIdentifier(QStringLiteral("SimpleTableCell"));
+    setBackgroundColor(QColor());
+}
+
+ContentsCell *contentsCell(platform::TableView *tableView, const QString &text) {
+    auto *cell = static_cast<ContentsCell *>(
+        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("SimpleTableCell")));
+    if (!cell)
+        cell = new ContentsCell;
+    cell->textLabel->setText(text);
+    return cell;
+}
+
+void setUpControls(VerseRunReader *reader) {
+    reader->sizeSlider->setTracking(false);
+    reader->sizeSlider->setMinimumValue(12);
+    reader->sizeSlider->setMaximumValue(60);
+    reader->brightnessSlider->setMinimumValue(0.2);
+    reader->brightnessSlider->setMaximumValue(1);
+    reader->brightnessSlider->setValue(1);
+    for (QLabel *indicator :
+         {reader->singleAyahImage, reader->continueAyah_image, reader->morningImage, reader->nightImage})
+        platform::Image::setViewImage(indicator, QStringLiteral("tick.png"));
+}
+
+int indexOfNextVerse(const VerseRunReader *reader) {
+    QList<int> numbers;
+    for (const Ayah &ayah : reader->ayahToShow)
+        numbers << ayah.number();
+    return verserecitation::indexOfNextVerse(numbers, reader->currentVerse);
+}
+
+} // namespace readerparts

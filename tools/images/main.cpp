@@ -3,6 +3,7 @@
 // inks: dark for light backgrounds and white for dark ones. The menus' images carry text
 // (menus_images.cpp), drawn on the offscreen platform.
 //   quran-draw-images OUTPUT_DIR [RESOURCES_DIR]
+#include "drawing.h"
 #include "menus_images.h"
 #include "plan_images.h"
 #include "readers_images.h"
@@ -22,23 +23,8 @@ const QColor kDark(0x22, 0x2b, 0x26);
 const QColor kWhite(0xff, 0xff, 0xff);
 const QColor kGold(0xb8, 0x93, 0x3f);
 
-using Draw = std::function<void(QPainter &, const QSizeF &)>;
-
-bool save(const QString &dir, const QString &name, QSize size, const Draw &draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        draw(painter, QSizeF(size));
-    }
-    const QString path = QDir(dir).filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
+using drawing::Draw;
+using drawing::save;
 
 // A chevron pointing left (or right), as on the page-turn buttons.
 Draw chevron(bool left, const QColor &ink) {

@@ -1,4 +1,5 @@
 #include "plan_images.h"
+#include "drawing.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,23 +17,8 @@ const QColor kTeal(0x19, 0x99, 0x8c);
 const QColor kGold(0xb8, 0x93, 0x3f);
 const QColor kGrey(0x8a, 0x93, 0x90);
 
-using Draw = std::function<void(QPainter &, const QSizeF &)>;
-
-bool save(const QString &dir, const QString &name, QSize size, const Draw &draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        draw(painter, QSizeF(size));
-    }
-    const QString path = QDir(dir).filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
+using drawing::Draw;
+using drawing::save;
 
 // The top bar: deep green with a gold rule along its foot.
 Draw topBar() {

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSpinBox>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 using platform::Alert;
@@ -33,32 +32,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 30), Qt::LocalTime);
 
-// Drags the slider's handle to where it stands for the value and lets go, as a finger does.
-void dragSlider(platform::Slider *slider, double value) {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = Qt::Horizontal;
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->QSlider::value();
-    const QRect handle =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    const QRect groove =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-    const double span = slider->maximumValue() - slider->minimumValue();
-    const double fraction = span > 0 ? (value - slider->minimumValue()) / span : 0;
-    const int travel = groove.width() - handle.width();
-    const int x = groove.left() + handle.width() / 2 + qRound(qBound(-0.2, fraction, 1.2) * travel);
-    QWidget *window = slider->window();
-    const QPoint from = slider->mapTo(window, handle.center());
-    const QPoint to = slider->mapTo(window, QPoint(x, handle.center().y()));
-    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 8; ++step)
-        QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 8);
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(1);
-}
+using testsupport::dragSlider;
 
 QVariantList datesFrom(const QDateTime &start, int count) {
     QVariantList dates;

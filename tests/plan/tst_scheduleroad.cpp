@@ -25,14 +25,11 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 namespace {
 
-void dragSlider(platform::Slider *slider, double value) {
-    readerstest::dragSlider(slider, value);
-}
+using testsupport::dragSlider;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/ViewController.h"
 #include "readers/ReadQuranController.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ClickThrough.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -33,9 +34,7 @@ QPoint verseCentreInWindow(ReadQuranController *reader, int index);
 bool tapVerse(ReadQuranController *reader, int index);
 // Shows the bars by a tap on the text's top margin, where no verse is drawn.
 bool showBars(ReadQuranController *reader);
-// Drags a slider's handle to where it stands for the value (beyond the ends for the ends) and
-// lets go.
-void dragSlider(platform::Slider *slider, double value);
+using testsupport::dragSlider;
 // The paths asked of the peer server under the reciter's folder, file names only.
 QStringList recitedFiles(const peers::PeerServer &server);
 

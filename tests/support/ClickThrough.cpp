@@ -1,5 +1,7 @@
 #include "tests/support/ClickThrough.h"
 
+#include "platform/Slider.h"
+
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <QWindow>
 
@@ -244,6 +248,32 @@ QString renderWindow(QWidget *widget, const QString &name) {
     waitForStillness(widget);
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     return widget->window()->grab().save(file) ? file : QString();
+}
+
+void dragSlider(platform::Slider *slider, double value) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->QSlider::value();
+    const QRect handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect groove =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const double span = slider->maximumValue() - slider->minimumValue();
+    const double fraction = span > 0 ? (value - slider->minimumValue()) / span : 0;
+    const int travel = groove.width() - handle.width();
+    int x = groove.left() + handle.width() / 2 + qRound(qBound(-0.2, fraction, 1.2) * travel);
+    QWidget *window = slider->window();
+    const QPoint from = slider->mapTo(window, handle.center());
+    const QPoint to = slider->mapTo(window, QPoint(x, handle.center().y()));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 8);
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(1);
 }
 
 } // namespace testsupport

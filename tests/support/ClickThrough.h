@@ -10,6 +10,9 @@
 #include <QtTest>
 
 class QWidget;
+namespace platform {
+class Slider;
+}
 
 namespace testsupport {
 
@@ -40,6 +43,10 @@ QString tap(QWidget *widget, int timeoutMs = 5000);
 QString tapDialogButton(const QString &text = {}, int timeoutMs = 5000);
 // Clicks at a point of the window.
 void tapAt(QWidget *window, QPoint pointInWindow);
+
+// Drags a slider's handle to where it stands for the value (beyond the ends for the ends) and
+// lets go, as a finger does.
+void dragSlider(platform::Slider *slider, double value);
 
 // Keys sent to the window, which hands them to its focused widget.
 void typeText(QWidget *window, const QString &text);

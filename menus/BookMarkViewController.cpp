@@ -1,6 +1,7 @@
 #include "menus/BookMarkViewController.h"
 
 #include "menus/StretchableImageView.h"
+#include "menus/TopBar.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
@@ -52,9 +53,7 @@ void BookMarkViewController::resizeEvent(QResizeEvent *event) {
     if (!ui)
         return;
     const int w = width(), h = height();
-    const int bar = ui->topBar->height();
-    ui->topBar->setGeometry(0, 0, w, bar);
-    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
+    const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
     ui->bookMark_Table->setGeometry(0, bar, w, qMax(0, h - bar));
     ui->tableBackground->setGeometry(ui->bookMark_Table->geometry());
     for (platform::TableViewCell *cell : ui->bookMark_Table->visibleCells()) {

@@ -1,6 +1,7 @@
 #include "menus/ImageButtonGrid.h"
 
 #include "menus/StretchableImageView.h"
+#include "menus/TopBar.h"
 #include "platform/Device.h"
 #include "platform/Image.h"
 #include "platform/TableView.h"
@@ -50,9 +51,7 @@ void setUp(platform::TableView *table, QLabel *background, platform::TableViewDa
 
 void layOut(platform::TableView *table, QLabel *background, QWidget *topBar, QLabel *title, int width,
             int height, bool loaded) {
-    const int bar = topBar->height();
-    topBar->setGeometry(0, 0, width, bar);
-    title->setGeometry(56, 0, qMax(0, width - 112), bar);
+    const int bar = layOutTopBar(topBar, title, width);
     const int gridWidth = table->width();
     table->setGeometry(0, bar, width, qMax(0, height - bar));
     background->setGeometry(table->geometry());

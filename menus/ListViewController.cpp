@@ -3,6 +3,7 @@
 #include "menus/AboutFetch.h"
 #include "menus/AsyncImageView.h"
 #include "menus/StretchableImageView.h"
+#include "menus/TopBar.h"
 #include "menus/WebManager_applist.h"
 #include "menus/XmlParser_applist.h"
 #include "platform/Application.h"
@@ -347,10 +348,8 @@ void ListViewController::resizeEvent(QResizeEvent *event) {
     if (!ui)
         return;
     const int w = width(), h = height();
-    const int bar = ui->topBar->height();
+    const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
     const int info = platform::Device::pick(160, 260);
-    ui->topBar->setGeometry(0, 0, w, bar);
-    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
     ui->tableBackground->setGeometry(0, bar, w, qMax(0, h - bar));
     ui->appinfo->setGeometry(0, bar, w, info);
     platform::TableView *table = ui->surahNameAndVersis_Table;

@@ -1,6 +1,7 @@
 #include "menus/aboutuscontroller.h"
 
 #include "menus/AboutFetch.h"
+#include "menus/TopBar.h"
 #include "platform/Image.h"
 #include "ui_aboutuscontroller.h"
 
@@ -50,9 +51,7 @@ void aboutuscontroller::resizeEvent(QResizeEvent *event) {
     if (!ui)
         return;
     const int w = width(), h = height();
-    const int bar = ui->topBar->height();
-    ui->topBar->setGeometry(0, 0, w, bar);
-    ui->titleLabel->setGeometry(56, 0, qMax(0, w - 112), bar);
+    const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
     ui->background->setGeometry(0, bar, w, qMax(0, h - bar));
     ui->mainview->setGeometry(ui->background->geometry());
     ui->appinfo->setGeometry(16, 16, qMax(0, w - 32), qMax(0, h - bar - 32));

@@ -117,15 +117,22 @@ void Alert::clearRecords() {
 
 namespace {
 
-// Covers its view: dims it, spins, and takes every input event meant for it.
+// Covers its view: dims it, spins, and takes every input event meant for it. One that lets input
+// through only spins, over the view's centre, and leaves the view as usable as before.
 class BusyOverlay : public QWidget {
     Q_OBJECT
 public:
-    explicit BusyOverlay(QWidget *view) : QWidget(view), m_view(view) {
+    BusyOverlay(QWidget *view, bool blocksInput)
+        : QWidget(view), m_view(view), m_blocksInput(blocksInput) {
         setObjectName(QStringLiteral("progressOverlay"));
-        setAttribute(Qt::WA_AcceptTouchEvents);
-        setAttribute(Qt::WA_NoMousePropagation);
-        setFocusPolicy(Qt::StrongFocus);
+        if (blocksInput) {
+            setAttribute(Qt::WA_AcceptTouchEvents);
+            setAttribute(Qt::WA_NoMousePropagation);
+            setFocusPolicy(Qt::StrongFocus);
+        } else {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setFocusPolicy(Qt::NoFocus);
+        }
         setGeometry(view->rect());
         m_spin.setInterval(80);
         connect(&m_spin, &QTimer::timeout, this, [this] {
@@ -136,10 +143,11 @@ public:
     }
 
     bool isHiding() const { return m_hiding; }
+    bool blocksInput() const { return m_blocksInput; }
 
     void present() {
         const QWidget *focus = QApplication::focusWidget();
-        if (focus && (focus == m_view || m_view->isAncestorOf(focus)))
+        if (m_blocksInput && focus && (focus == m_view || m_view->isAncestorOf(focus)))
             m_previousFocus = const_cast<QWidget *>(focus);
         show();
         raise();
@@ -183,7 +191,7 @@ protected:
         case QEvent::TouchEnd:
         case QEvent::TouchCancel:
         case QEvent::ContextMenu:
-            if (m_hiding)
+            if (m_hiding || !m_blocksInput)
                 break;
             event->accept();
             return true;
@@ -198,10 +206,19 @@ protected:
 
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 128));
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(rect().center());
         const double radius = 14;
+        if (m_blocksInput) {
+            painter.fillRect(rect(), QColor(0, 0, 0, 128));
+        } else {
+            // A small dark square behind the spokes, so they show on a light or a dark page.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 150));
+            painter.drawRoundedRect(QRectF(rect().center() - QPointF(2 * radius, 2 * radius),
+                                           QSizeF(4 * radius, 4 * radius)),
+                                    8, 8);
+        }
+        painter.translate(rect().center());
         QPen pen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap);
         for (int i = 0; i < kSpokes; ++i) {
             const int age = (m_step - i + kSpokes) % kSpokes;
@@ -219,6 +236,7 @@ protected:
 private:
     static constexpr int kSpokes = 12;
     QWidget *m_view;
+    bool m_blocksInput;
     QPointer<QWidget> m_previousFocus;
     QTimer m_spin;
     int m_step = 0;
@@ -238,18 +256,22 @@ BusyOverlay *overlayOf(const QWidget *view) {
 
 } // namespace
 
-void ProgressOverlay::show(QWidget *view, bool /*animated*/) {
+void ProgressOverlay::show(QWidget *view, bool /*animated*/, Input input) {
     if (!view)
         return;
+    const bool blocks = input == Input::Blocked;
     if (BusyOverlay *overlay = overlayOf(view)) {
-        overlay->raise();
-        return;
+        if (overlay->blocksInput() == blocks) {
+            overlay->raise();
+            return;
+        }
+        delete overlay;
     }
     // One that is still fading out goes now; the new one takes its place.
     const auto leaving = view->findChildren<BusyOverlay *>(Qt::FindDirectChildrenOnly);
     for (BusyOverlay *overlay : leaving)
         delete overlay;
-    (new BusyOverlay(view))->present();
+    (new BusyOverlay(view, blocks))->present();
 }
 
 void ProgressOverlay::hide(QWidget *view, bool animated) {
@@ -271,6 +293,11 @@ void ProgressOverlay::hide(QWidget *view, bool animated) {
 
 bool ProgressOverlay::isShown(const QWidget *view) {
     return overlayOf(view) != nullptr;
+}
+
+bool ProgressOverlay::blocksInput(const QWidget *view) {
+    const BusyOverlay *overlay = overlayOf(view);
+    return overlay && overlay->blocksInput();
 }
 
 } // namespace platform

@@ -21,12 +21,15 @@ public:
     static void clearRecords();
 };
 
-// A busy indicator over a view: covers it and keeps input off it while shown.
+// A busy indicator over a view: covers it and keeps input off it while shown. With input passed
+// through it only shows that something loads, and the view goes on taking taps and swipes.
 class ProgressOverlay {
 public:
-    static void show(QWidget *view, bool animated = true);
+    enum class Input { Blocked, PassedThrough };
+    static void show(QWidget *view, bool animated = true, Input input = Input::Blocked);
     static void hide(QWidget *view, bool animated = true);
     static bool isShown(const QWidget *view);
+    static bool blocksInput(const QWidget *view);
 };
 
 } // namespace platform

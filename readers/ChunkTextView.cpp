@@ -13,7 +13,7 @@ ChunkTextView::ChunkTextView(QWidget *parent) : QScrollArea(parent), m_text(new 
     setWidgetResizable(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    m_text->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    applyMargins();
     setWidget(m_text);
     // The page's background shows through (the scroll area would fill it).
     m_text->setAutoFillBackground(false);
@@ -23,6 +23,46 @@ void ChunkTextView::setTextLayout(std::shared_ptr<const platform::JustifiedTextL
     m_text->setTextLayout(std::move(layout));
     m_text->resize(m_text->sizeHint());
     m_text->update();
+}
+
+void ChunkTextView::applyMargins() {
+    m_text->setContentsMargins(kMargin, kMargin + m_insetTop, kMargin, kMargin + m_insetBottom);
+}
+
+void ChunkTextView::setInsets(int top, int bottom) {
+    top = qMax(0, top);
+    bottom = qMax(0, bottom);
+    if (top == m_insetTop && bottom == m_insetBottom)
+        return;
+    const int shift = top - m_insetTop;
+    const int value = verticalScrollBar()->value();
+    m_insetTop = top;
+    m_insetBottom = bottom;
+    applyMargins();
+    m_text->resize(m_text->sizeHint());
+    // Text read from its first line keeps it in sight; elsewhere it stays where it is on screen.
+    verticalScrollBar()->setValue(value == 0 ? 0 : value + shift);
+}
+
+void ChunkTextView::scrollToTop() {
+    verticalScrollBar()->setValue(0);
+}
+
+void ChunkTextView::ensureShown(const QRect &rect) {
+    if (rect.isEmpty())
+        return;
+    const int bandTop = m_insetTop;
+    const int bandBottom = viewport()->height() - m_insetBottom;
+    QScrollBar *bar = verticalScrollBar();
+    const int top = rect.top() - viewport()->y();
+    const int bottom = rect.bottom() + 1 - viewport()->y();
+    int delta = 0;
+    if (top < bandTop || bottom - top > bandBottom - bandTop)
+        delta = top - bandTop;
+    else if (bottom > bandBottom)
+        delta = bottom - bandBottom;
+    if (delta)
+        bar->setValue(bar->value() + delta);
 }
 
 const std::shared_ptr<const platform::JustifiedTextLayout> &ChunkTextView::textLayout() const {

@@ -18,6 +18,17 @@ public:
     explicit ChunkTextView(QWidget *parent = nullptr);
 
     void setTextLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
+    // Room kept above and below the text for the bars and panels lying over the view: the text
+    // can be scrolled clear of them at both ends. What is shown does not move when they change,
+    // but for text shown from its top, whose first line stays in sight.
+    void setInsets(int top, int bottom);
+    int topInset() const { return m_insetTop; }
+    int bottomInset() const { return m_insetBottom; }
+    // Shows the text from its first line.
+    void scrollToTop();
+    // Scrolls as little as needed for the rectangle (this view's coordinates) to lie between the
+    // insets; one taller than that band is shown from its top.
+    void ensureShown(const QRect &rect);
     const std::shared_ptr<const platform::JustifiedTextLayout> &textLayout() const;
     void clear();
 
@@ -41,6 +52,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void applyMargins();
+
+    int m_insetTop = 0;
+    int m_insetBottom = 0;
     QPoint m_pressAt;
     int m_lastY = 0;
     bool m_pressed = false;

@@ -97,6 +97,7 @@ void PartReader::apply(const PartMove &move, bool atOnce) {
         updateuserdefaults(part());
     if (!move.moved)
         return;
+    stopPendingRecitation();
     surahtapped = m_moves.position().surah;
     swipeValue = m_moves.position().chunk;
     syncBudget();
@@ -176,6 +177,7 @@ void PartReader::tableView_didSelectRowAtIndexPath(platform::TableView *,
     const int chosen = indexPath.row + 1;
     if (isLoadPending() || chosen < 1 || chosen > partCount())
         return;
+    stopPendingRecitation();
     setPart(chosen);
     const PartOpening start = startOf(chosen);
     surahtapped = start.surah;

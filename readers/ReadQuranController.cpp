@@ -75,6 +75,7 @@ void ReadQuranController::loadPageSlider() {
 void ReadQuranController::apply(const SurahMove &move) {
     if (!move.moved)
         return;
+    stopPendingRecitation();
     surahtapped = move.to.surah;
     swipeValue = move.to.chunk;
     if (move.counter == SurahMove::Counter::Uncount)

@@ -185,6 +185,7 @@ void VerseRunReader::viewDidLoad() {
     continueAyah_image->setVisible(!single);
 
     openMenuButton_outlet->hide();
+    hideEmptyMenu();
     tap = new platform::TapRecognizer(this);
     connect(tap, &platform::TapRecognizer::tapped, this, &VerseRunReader::open);
     // On the text, which fills the view: a tap on a bar's or a panel's control is that control's.
@@ -319,8 +320,15 @@ void VerseRunReader::Load_Ayat_Data() {
         m_layoutKey = key;
         m_layoutComplete = complete;
     }
+    // Other verses than those shown (a move, a part, a saved verse) are read from their first
+    // line; the same verses again (a tap, a new size, a font that came) keep their place.
+    const bool newVerses = key.surah != m_shownKey.surah || key.chunk != m_shownKey.chunk ||
+                           key.verses != m_shownKey.verses || key.first != m_shownKey.first;
+    m_shownKey = key;
     applyTheme();
     TextView->setTextLayout(FinalAttrString);
+    if (newVerses)
+        TextView->scrollToTop();
     emit chunkRendered();
 }
 
@@ -372,6 +380,26 @@ void VerseRunReader::hideBusy() {
         platform::ProgressOverlay::hide(TextView, true);
 }
 
+void VerseRunReader::stopPendingRecitation() {
+    if (!audioPlayer11 || audioPlayer11->status() != platform::AudioPlayer::Status::Unknown)
+        return;
+    platform::log(QStringLiteral("The recitation of verse %1 is not played: the reader moved on").arg(currentVerse));
+    stopPlayer();
+    SelectedIndex = -1;
+    // The verse's loading cover; a move's own cover stays until its chunk is shown.
+    if (!platform::ProgressOverlay::blocksInput(TextView))
+        hideBusy();
+}
+
+void VerseRunReader::keepRecitedVerseShown() {
+    if (!TextView || SelectedIndex < 0)
+        return;
+    QRect verse;
+    for (const QRect &line : TextView->rectsForKey(SelectedIndex))
+        verse |= line;
+    TextView->ensureShown(verse);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Recitation
 
@@ -417,10 +445,12 @@ bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
     if (isContinuous())
         connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
                 &VerseRunReader::itemDidFinishPlaying);
-    showBusy();
+    // Shows that the verse loads; the text, the bars and back stay usable meanwhile.
+    platform::ProgressOverlay::show(TextView, true, platform::ProgressOverlay::Input::PassedThrough);
     audioPlayer11->play();
     emit recitationStarted(url);
     Load_Ayat_Data();
+    keepRecitedVerseShown();
     return true;
 }
 
@@ -503,13 +533,17 @@ void VerseRunReader::moveBars(bool in, std::function<void()> done) {
     }
     m_barsMoving = true;
     auto remaining = std::make_shared<int>(2);
+    if (in)
+        updateInsets();
     auto finished = [this, in, remaining, done](QWidget *bar) {
         if (!in)
             bar->hide();
         if (--*remaining == 0) {
             m_barsMoving = false;
-            if (!in)
+            if (!in) {
                 m_barsShown = false;
+                updateInsets();
+            }
             setAttribute(Qt::WA_TransparentForMouseEvents, false);
             if (done)
                 done();
@@ -553,6 +587,7 @@ void VerseRunReader::openMenu(QAbstractButton *sender) {
         platform::setViewTag(sender, 11);
         menuView->show();
         menuView->raise();
+        updateInsets();
         const QList<QAbstractButton *> items = menuView->findChildren<QAbstractButton *>();
         for (QAbstractButton *item : items) {
             const int k = platform::viewTag(item);
@@ -565,6 +600,7 @@ void VerseRunReader::openMenu(QAbstractButton *sender) {
         for (int n : {203, 202, 201}) {
             if (QWidget *panel = optionPanel(n))
                 panel->hide();
+            updateInsets();
             for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
                 if (platform::viewTag(item) == n - 200)
                     platform::performAfter(item, 100 * (204 - n), [this, item] { setAlpha0(item); });
@@ -591,16 +627,28 @@ void VerseRunReader::setAlpha1(QWidget *item) {
 void VerseRunReader::setAlpha0(QWidget *item) {
     item->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     item->setEnabled(false);
-    platform::Animation::animateAlpha(item, 0, kFadeSeconds, [item] {
+    platform::Animation::animateAlpha(item, 0, kFadeSeconds, [this, item] {
         if (!item->isEnabled())
             item->hide();
+        hideEmptyMenu();
     });
+}
+
+// The menu's strip has no look of its own: with no item in it, taps and swipes there are the
+// text's.
+void VerseRunReader::hideEmptyMenu() {
+    for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
+        if (!item->isHidden())
+            return;
+    menuView->hide();
+    updateInsets();
 }
 
 void VerseRunReader::removeBackLayer() {
     for (int n : {203, 202, 201})
         if (QWidget *panel = optionPanel(n))
             panel->hide();
+    updateInsets();
 }
 
 void VerseRunReader::menuButtons(QAbstractButton *sender) {
@@ -609,6 +657,7 @@ void VerseRunReader::menuButtons(QAbstractButton *sender) {
         panel->show();
         panel->raise();
     }
+    updateInsets();
 }
 
 void VerseRunReader::setThemeAction(QAbstractButton *sender) {
@@ -744,6 +793,26 @@ void VerseRunReader::layoutScreen() {
         bookMark_NameView->move((w - s.width()) / 2, (h - s.height()) / 2);
     if (TextView->textWidth() != oldWidth && FinalAttrString)
         Load_Ayat_Data();
+    updateInsets();
+}
+
+void VerseRunReader::updateInsets() {
+    if (!TextView)
+        return;
+    const int h = height();
+    // Where the bars come to rest, also while they are still sliding in.
+    const int top = m_barsShown && !topView_outlet->isHidden() ? topView_outlet->height() : 0;
+    int bottom = h;
+    if (m_barsShown && !bottomView_outlet->isHidden())
+        bottom = h - bottomView_outlet->height();
+    if (!menuView->isHidden())
+        bottom = qMin(bottom, menuView->y());
+    for (int n : {201, 202, 203})
+        if (QWidget *panel = optionPanel(n); panel && !panel->isHidden())
+            bottom = qMin(bottom, panel->y());
+    TextView->setInsets(top, h - bottom);
+    if (audioPlayer11 && !audioPlayer11->hasEnded())
+        keepRecitedVerseShown();
 }
 
 bool VerseRunReader::eventFilter(QObject *watched, QEvent *event) {

@@ -185,6 +185,10 @@ protected:
     void deferLoad();
     void showBusy();
     void hideBusy();
+    // A move leaves the verse whose recitation is still loading: it is not played.
+    void stopPendingRecitation();
+    // The verse being recited, scrolled clear of the bars and any open panel.
+    void keepRecitedVerseShown();
     void applyTheme();
     void setSurahTitles(int surah);
     void stopPlayer();
@@ -196,6 +200,9 @@ private:
     void Setup_Controls();
     void layoutScreen();
     void placeBars(bool shown);
+    // The text keeps clear of the shown bars, the open menu and panel.
+    void updateInsets();
+    void hideEmptyMenu();
     void moveBars(bool in, std::function<void()> done);
     bool barsShown() const;
     void playerStatusChanged();
@@ -221,5 +228,6 @@ private:
         bool operator==(const LayoutKey &) const = default;
     };
     LayoutKey m_layoutKey;
+    LayoutKey m_shownKey; // the verses last given to the text view
     bool m_layoutComplete = false;
 };

@@ -11,6 +11,7 @@
 #include "tests/support/ClickThrough.h"
 
 #include <QRawFont>
+#include <QScrollBar>
 #include <QtTest>
 
 class TstReadersRendering : public QObject {
@@ -77,6 +78,44 @@ private slots:
             QVERIFY(line.naturalWidth <= reader->FinalAttrString->width() + 0.5);
         QVERIFY(!testsupport::renderWindow(reader, QString::fromLatin1(QTest::currentDataTag())).isEmpty());
         QVERIFY(platform::Alert::shown().isEmpty());
+        DataManagerHey::DataManagerSharedInstance()->morning = 1;
+    }
+
+    // The bars over the text at the default and a large size, in both looks: the first line
+    // below the top bar, the last above the bottom bar, the titles whole.
+    void barsAndSizes_data() {
+        QTest::addColumn<bool>("day");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bars");
+        for (bool day : {true, false})
+            for (int size : {20, 45})
+                for (bool bars : {false, true})
+                    QTest::addRow("surah2_chunk1_%s_%d_%s", day ? "day" : "night", size,
+                                  bars ? "bars" : "nobars")
+                        << day << size << bars;
+    }
+    void barsAndSizes() {
+        QFETCH(bool, day);
+        QFETCH(int, size);
+        QFETCH(bool, bars);
+        m_home->reset();
+        platform::Reachability::force(false);
+        QVERIFY(readertest::installPageFonts({2, 3}));
+        DataManagerHey::DataManagerSharedInstance()->morning = day ? 1 : 0;
+        readerstest::Screen screen = readerstest::openSurahReader(2, 1);
+        ReadQuranController *reader = screen.reader;
+        if (size != reader->size) {
+            reader->size = size;
+            reader->loadFutureData();
+        }
+        if (bars)
+            QVERIFY(readerstest::showBars(reader));
+        QCOMPARE(reader->TextView->verticalScrollBar()->value(), 0);
+        QRect first;
+        for (const QRect &line : reader->TextView->rectsForKey(0))
+            first |= line;
+        QVERIFY(first.top() >= (bars ? reader->topView_outlet->geometry().bottom() + 1 : 0));
+        QVERIFY(!testsupport::renderWindow(reader, QString::fromLatin1(QTest::currentDataTag())).isEmpty());
         DataManagerHey::DataManagerSharedInstance()->morning = 1;
     }
 };

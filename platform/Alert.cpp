@@ -122,8 +122,7 @@ namespace {
 class BusyOverlay : public QWidget {
     Q_OBJECT
 public:
-    BusyOverlay(QWidget *view, bool blocksInput)
-        : QWidget(view), m_view(view), m_blocksInput(blocksInput) {
+    BusyOverlay(QWidget *view, bool blocksInput) : QWidget(view), m_view(view), m_blocksInput(blocksInput) {
         setObjectName(QStringLiteral("progressOverlay"));
         if (blocksInput) {
             setAttribute(Qt::WA_AcceptTouchEvents);
@@ -214,9 +213,9 @@ protected:
             // A small dark square behind the spokes, so they show on a light or a dark page.
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 150));
-            painter.drawRoundedRect(QRectF(rect().center() - QPointF(2 * radius, 2 * radius),
-                                           QSizeF(4 * radius, 4 * radius)),
-                                    8, 8);
+            painter.drawRoundedRect(
+                QRectF(rect().center() - QPointF(2 * radius, 2 * radius), QSizeF(4 * radius, 4 * radius)), 8,
+                8);
         }
         painter.translate(rect().center());
         QPen pen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap);

@@ -383,7 +383,8 @@ void VerseRunReader::hideBusy() {
 void VerseRunReader::stopPendingRecitation() {
     if (!audioPlayer11 || audioPlayer11->status() != platform::AudioPlayer::Status::Unknown)
         return;
-    platform::log(QStringLiteral("The recitation of verse %1 is not played: the reader moved on").arg(currentVerse));
+    platform::log(
+        QStringLiteral("The recitation of verse %1 is not played: the reader moved on").arg(currentVerse));
     stopPlayer();
     SelectedIndex = -1;
     // The verse's loading cover; a move's own cover stays until its chunk is shown.

@@ -593,7 +593,12 @@ void VerseRunReader::openMenu(QAbstractButton *sender) {
         for (QAbstractButton *item : items) {
             const int k = platform::viewTag(item);
             if (k >= 1 && k <= 3)
-                platform::performAfter(item, 100 * k, [this, item] { setAlpha1(item); });
+                // A fade still waiting when the menu is closed again is dropped, and the other way
+                // round, so that a quick close and reopen leaves every item as the menu is.
+                platform::performAfter(item, 100 * k, [this, item, sender] {
+                    if (platform::viewTag(sender) == 11)
+                        setAlpha1(item);
+                });
         }
         openBarsMenu();
     } else if (tag == 11) {
@@ -604,7 +609,10 @@ void VerseRunReader::openMenu(QAbstractButton *sender) {
             updateInsets();
             for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
                 if (platform::viewTag(item) == n - 200)
-                    platform::performAfter(item, 100 * (204 - n), [this, item] { setAlpha0(item); });
+                    platform::performAfter(item, 100 * (204 - n), [this, item, sender] {
+                        if (platform::viewTag(sender) == 0)
+                            setAlpha0(item);
+                    });
         }
         closeBarsMenu();
     }

@@ -233,8 +233,10 @@ private slots:
         }
         QStringList outOfSight;
         int checked = 0;
+        // Checked once the recitation's start is done; gone with this test, with any call waiting.
+        QObject watcher;
         connect(
-            reader, &VerseRunReader::recitationStarted, this,
+            reader, &VerseRunReader::recitationStarted, &watcher,
             [&] {
                 ++checked;
                 if (!verseInSight(reader, reader->SelectedIndex))
@@ -295,7 +297,7 @@ private slots:
     }
 
     // Where the closed menu lies nothing is shown: a tap there shows the bars and a swipe there
-    // moves, as anywhere else on the text.
+    // moves, as anywhere else on the text; a quick close and reopen leaves every item shown.
     void theClosedMenuTakesNoInput() {
         Screen screen = openSurahReader(37, 0);
         ReadQuranController *reader = screen.reader;
@@ -319,6 +321,18 @@ private slots:
         QTRY_VERIFY(!reader->menuView->isVisible());
         hit = readertest::widgetAt(window, strip);
         QVERIFY(hit == reader->TextView || reader->TextView->isAncestorOf(hit));
+        // Closed and opened again at once: every item ends shown, none is faded out late.
+        QVERIFY(showBars(reader));
+        TAP_CENTRE(reader->menuButton);
+        QTRY_VERIFY(menuItem(reader, 3)->isEnabled());
+        TAP_CENTRE(reader->menuButton);
+        QVERIFY(showBars(reader));
+        TAP_CENTRE(reader->menuButton);
+        QTest::qWait(700);
+        for (int k = 1; k <= 3; ++k) {
+            QVERIFY(menuItem(reader, k)->isVisible());
+            QVERIFY(menuItem(reader, k)->isEnabled());
+        }
     }
 
     // A recitation server that never answers: the verse may show that it loads, but swipes, the

@@ -2,7 +2,10 @@
 
 #include "platform/Log.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +28,11 @@ public:
     void open() {
         m_player = new QMediaPlayer(this);
         m_output = new QAudioOutput(this);
+        // The device may have gone since the player checked: playing into none crashes.
+        if (m_output->device().isNull()) {
+            reportFailure(AudioPlayer::noAudioOutputError());
+            return;
+        }
         m_player->setAudioOutput(m_output);
         connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &AudioWorker::onStatus);
         connect(m_player, &QMediaPlayer::errorOccurred, this,
@@ -105,6 +113,15 @@ private:
 };
 
 AudioPlayer::AudioPlayer(const QUrl &url, QObject *parent) : QObject(parent), m_url(url) {
+    if (!hasAudioOutput()) {
+        m_status = Status::Failed;
+        m_error = noAudioOutputError();
+        log(QStringLiteral("Playing %1 refused: %2").arg(logValue(m_url.toString()), m_error));
+        // Said once the caller has had the chance to listen.
+        QMetaObject::invokeMethod(
+            this, [this] { emit statusChanged(m_status); }, Qt::QueuedConnection);
+        return;
+    }
     auto *thread = new QThread;
     thread->setObjectName(QStringLiteral("audio stream"));
     auto *worker = new AudioWorker(url);
@@ -183,6 +200,16 @@ void AudioPlayer::fail(const QString &error) {
     log(QStringLiteral("Playing %1 failed: %2").arg(logValue(m_url.toString()), logValue(error)));
     releaseWorker();
     emit statusChanged(m_status);
+}
+
+bool AudioPlayer::hasAudioOutput() {
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
+QString AudioPlayer::noAudioOutputError() {
+    return QStringLiteral("no audio output device");
 }
 
 void AudioPlayer::setReadyTimeout(int ms) {

@@ -16,6 +16,10 @@ class AudioWorker;
 // The media player lives on a thread of its own, because opening a stream blocks the caller
 // until the server answers (with Qt's ffmpeg backend); the screens never wait for a server.
 // A stream that is not ready within readyTimeout() counts as failed.
+//
+// Without an audio output device (no sound server, nothing plugged in) a player refuses: it
+// asks the server for nothing and fails with noAudioOutputError(), since Qt's media backend
+// would crash playing into no device. Screens ask hasAudioOutput() first to say so themselves.
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +39,11 @@ public:
 
     void play();
     void pause();
+
+    // Whether there is an audio output device now. Asked afresh every time, so that a device
+    // that appears later is used; main thread only, where the media backend's device list lives.
+    static bool hasAudioOutput();
+    static QString noAudioOutputError();
 
     static void setReadyTimeout(int ms); // 30 s unless a test shortens it
     static int readyTimeout();

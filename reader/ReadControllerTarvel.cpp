@@ -18,6 +18,7 @@
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
 #include "reader/ReadCell.h"
+#include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
@@ -1103,6 +1104,9 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
         showConnectionAlert();
         return;
     }
+    // With nowhere to play, nothing starts: the verse marked before stays, as it does offline.
+    if (!recitationoutput::available(this))
+        return;
     isAudioPlaying = true;
     const PageVerse &verse = verses[index];
     const int surah = verse.suraNumber;

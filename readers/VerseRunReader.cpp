@@ -16,6 +16,7 @@
 #include "platform/Slider.h"
 #include "platform/TableView.h"
 #include "platform/ViewStyle.h"
+#include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseText.h"
 #include "readers/ChunkTextView.h"
@@ -420,6 +421,13 @@ void VerseRunReader::stopPlayer() {
 bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
     if (m_closed || index < 0 || index >= ayahToShow.size())
         return true;
+    // With nowhere to play, nothing starts and no verse stays marked as recited.
+    if (!recitationoutput::available(this)) {
+        stopPlayer();
+        if (SelectedIndex != -1)
+            clearRecitedMark();
+        return true;
+    }
     if (audioPlayer11)
         audioPlayer11->pause();
     Preferences::standard().setString(QStringLiteral("audioSett"),

@@ -1,11 +1,15 @@
 // Streamed playback from the in-process peer server into the null audio sink: ready, played
 // to the end, paused; a missing file and a stream that never answers end as failed, and the
-// caller's thread is never held while a stream opens.
+// caller's thread is never held while a stream opens. With no sound server at all (the
+// "_nosound" run) a player refuses without asking for the stream.
 #include "platform/AudioPlayer.h"
 #include "platform/Paths.h"
+#include "tests/support/Sound.h"
 #include "tools/peers/peerserver.h"
 
+#include <QAudioDevice>
 #include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -37,7 +41,31 @@ private slots:
         AudioPlayer::setReadyTimeout(30000);
     }
 
+    // The device check agrees with the backend's device list and with the run: the null sink
+    // is an output; without a sound server there is none, and a player then fails at once with
+    // a clear error, asks the server for nothing and never plays.
+    void refusesWithoutAnOutput() {
+        QCOMPARE(AudioPlayer::hasAudioOutput(), !QMediaDevices::audioOutputs().isEmpty());
+        QCOMPARE(AudioPlayer::hasAudioOutput(), !testsupport::noSoundRun());
+        if (!testsupport::noSoundRun())
+            return;
+        QVERIFY(QMediaDevices::defaultAudioOutput().isNull());
+        AudioPlayer player(verse(1, 1));
+        QSignalSpy status(&player, &AudioPlayer::statusChanged);
+        QCOMPARE(player.status(), AudioPlayer::Status::Failed);
+        QCOMPARE(player.errorString(), AudioPlayer::noAudioOutputError());
+        QCOMPARE(AudioPlayer::backgroundStreams(), 0);
+        player.play();
+        QCOMPARE(player.rate(), 0.0);
+        // Listeners connected after the player was made hear of the failure too.
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status.at(0).at(0).value<AudioPlayer::Status>(), AudioPlayer::Status::Failed);
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(!player.hasEnded());
+    }
+
     void playsToTheEnd() {
+        QURAN_SKIP_WITHOUT_SOUND();
         AudioPlayer player(verse(1, 1));
         QSignalSpy status(&player, &AudioPlayer::statusChanged);
         QSignalSpy ended(&player, &AudioPlayer::didPlayToEndTime);
@@ -54,6 +82,7 @@ private slots:
     }
 
     void pause() {
+        QURAN_SKIP_WITHOUT_SOUND();
         m_server->setAudioMinimumSeconds(2);
         AudioPlayer player(verse(1, 2));
         QSignalSpy ended(&player, &AudioPlayer::didPlayToEndTime);
@@ -74,6 +103,7 @@ private slots:
         QTest::newRow("never answers") << int(Behaviour::Hang) << 500;
     }
     void failures() {
+        QURAN_SKIP_WITHOUT_SOUND();
         QFETCH(int, behaviour);
         QFETCH(int, timeout);
         AudioPlayer::setReadyTimeout(timeout);
@@ -94,6 +124,7 @@ private slots:
 
     // A player let go while its stream still waits for the server does not hold anyone up.
     void releasedWhileOpening() {
+        QURAN_SKIP_WITHOUT_SOUND();
         m_server->setBehaviour("/data/test/002005.mp3", Behaviour::Hang);
         auto *player = new AudioPlayer(verse(2, 5));
         player->play();

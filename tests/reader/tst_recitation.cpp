@@ -1,6 +1,7 @@
 // Recitation with real playback: verse files streamed from the in-process peer server into the
 // null audio sink. Continuous play across pages, repeat counts, the reciter choice, remote
 // controls, a missing file, a stream that never becomes ready, and a reader closed mid-verse.
+// Run again with no sound server at all: Play is refused with an alert and nothing is asked for.
 #include "platform/Alert.h"
 #include "platform/AudioPlayer.h"
 #include "platform/HttpClient.h"
@@ -9,6 +10,8 @@
 #include "platform/Preferences.h"
 #include "store/DataManagerHey.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ClickThrough.h"
+#include "tests/support/Sound.h"
 
 #include "ui_ReadControllerTarvel.h"
 
@@ -92,6 +95,7 @@ private slots:
         QTest::newRow("page 604 to itself") << 604 << 14 << QStringList{"114006.mp3", "112001.mp3"} << 604;
     }
     void continuousAcrossPages() {
+        QURAN_SKIP_WITHOUT_SOUND();
         QFETCH(int, start);
         QFETCH(int, index);
         QFETCH(QStringList, files);
@@ -114,6 +118,7 @@ private slots:
     // Repeat mode: the count steps 2, 3, 1; at 3 a verse plays three times, then the
     // recitation stops.
     void repeatThreeTimes() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         ReadControllerTarvel *reader = screen.reader;
@@ -137,6 +142,7 @@ private slots:
 
     // The reciter chosen is the one of the next verse started.
     void reciterChoice() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(2);
         QVERIFY(readertest::waitForPage(screen.reader, 2));
         ReadControllerTarvel *reader = screen.reader;
@@ -157,6 +163,7 @@ private slots:
     }
 
     void missingFile() {
+        QURAN_SKIP_WITHOUT_SOUND();
         m_server->setBehaviour("/data/reciter1_64kbps/001001.mp3", Behaviour::NotFound);
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
@@ -169,6 +176,7 @@ private slots:
     // A stream that never answers counts as failed after the time limit, and the screen is
     // free again meanwhile and after.
     void streamThatNeverBecomesReady() {
+        QURAN_SKIP_WITHOUT_SOUND();
         platform::AudioPlayer::setReadyTimeout(600);
         m_server->setBehaviour("/data/reciter1_64kbps/001001.mp3", Behaviour::Hang);
         readertest::Screen screen = readertest::openReader(1);
@@ -179,6 +187,61 @@ private slots:
         QVERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         screen.reader->swipeRightAction(nullptr);
         QVERIFY(readertest::waitForPage(screen.reader, 2));
+    }
+
+    // Play clicked in the recitation panel, in both looks. With an audio output the page's first
+    // verse is asked for and marked. Without one an alert says so, nothing is asked for, no
+    // player is made, the verse marked before stays the only one marked, and the screen goes on:
+    // every later click is checked afresh.
+    void playButton_data() {
+        QTest::addColumn<bool>("day");
+        QTest::newRow("night") << false;
+        QTest::newRow("day") << true;
+    }
+    void playButton() {
+        QFETCH(bool, day);
+        platform::Preferences::standard().setString("Day", day ? "1" : "0");
+        ReadControllerTarvel::RecitedVerseMark = {1, 2};
+        readertest::Screen screen = readertest::openReader(1);
+        QVERIFY(readertest::waitForPage(screen.reader, 1));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        ReadControllerTarvel *reader = screen.reader;
+        const Ui::ReadControllerTarvel *ui = reader->outlets();
+        QVERIFY(readertest::showMenus(reader));
+        readertest::clickAt(ui->bottomOptionBtn1);
+        QTRY_VERIFY(ui->audioChooseView_outlet->isVisible());
+        readertest::clickAt(ui->playStopBtn_outlet);
+
+        if (!testsupport::noSoundRun()) {
+            QTRY_COMPARE(verses(), QStringList{"001001.mp3"});
+            QVERIFY(alerts().isEmpty());
+            QCOMPARE(ReadControllerTarvel::RecitedVerseMark.verse, 1);
+            QCOMPARE(readertest::sectionRuns(reader, 0).first().color, QColor(Qt::cyan));
+            QTRY_VERIFY(ended(reader));
+            return;
+        }
+        const QString refusal = "Recitation|No audio output is available. Connect headphones or "
+                                "speakers and try again.|Ok";
+        QCOMPARE(alerts(), QStringList{refusal});
+        QVERIFY(!reader->audioPlayer11);
+        QVERIFY(!reader->isAudioPlaying);
+        QVERIFY(!platform::ProgressOverlay::isShown(ui->myQuranTable_outlet));
+        QCOMPARE(ReadControllerTarvel::RecitedVerseMark.verse, 2);
+        const QList<readertest::Run> runs = readertest::sectionRuns(reader, 0);
+        QCOMPARE(runs.size(), 3); // verse 1, verse 2, verses 3-7
+        QVERIFY(runs[0].color != QColor(Qt::cyan));
+        QCOMPARE(runs[1].color, QColor(Qt::cyan));
+        QVERIFY(runs[2].color != QColor(Qt::cyan));
+        QVERIFY(
+            !testsupport::renderWindowWithAlert(
+                 screen.stack.get(), QStringLiteral("reader_no_audio_output_%1").arg(day ? "day" : "night"))
+                 .isEmpty());
+        QVERIFY(readertest::dismissAlert());
+        readertest::clickAt(ui->playStopBtn_outlet);
+        QCOMPARE(alerts(), (QStringList{refusal, refusal}));
+        QVERIFY(readertest::dismissAlert());
+        QVERIFY(!reader->audioPlayer11);
+        QVERIFY(readertest::requestedPaths(*m_server, "/data/").isEmpty());
     }
 
     // Offline, nothing starts and the verse marked before stays marked.
@@ -217,6 +280,7 @@ private slots:
 
     // Previous at a page's first verse goes to the end of the page before and plays its last.
     void previousVerseAcrossPages() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(5);
         QVERIFY(readertest::waitForPage(screen.reader, 5));
         ReadControllerTarvel *reader = screen.reader;
@@ -234,6 +298,7 @@ private slots:
     // Remote toggle pauses a playing recitation and never resumes it; remote next plays the
     // next verse; remote previous at a page's first verse stays.
     void remoteControls() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(2);
         QVERIFY(readertest::waitForPage(screen.reader, 2));
         ReadControllerTarvel *reader = screen.reader;
@@ -258,6 +323,7 @@ private slots:
 
     // A jump with the picker while reciting goes on at the picked surah's first verse.
     void pickerJumpWhilePlaying() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         ReadControllerTarvel *reader = screen.reader;
@@ -277,6 +343,7 @@ private slots:
     // A turn or a bookmark opened while a verse plays goes on with the new page's first verse;
     // a paused recitation stays paused.
     void turnsAndBookmarksWhilePlaying() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         ReadControllerTarvel *reader = screen.reader;
@@ -307,6 +374,7 @@ private slots:
     // A reader closed in the middle of a verse recites no more, and its verse stays marked in
     // the next reader.
     void closedReaderStops() {
+        QURAN_SKIP_WITHOUT_SOUND();
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         screen.reader->reciteOption_Action(screen.reader->outlets()->continuousBtn_outlet);

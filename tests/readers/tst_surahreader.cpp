@@ -1,5 +1,6 @@
 // The surah reader against the real store, real page fonts and the in-process peer server,
-// driven through real input events at the widgets' visible positions.
+// driven through real input events at the widgets' visible positions. Run again with no sound
+// server at all: a verse tap is refused with an alert and leaves no verse marked.
 #include "tests/readers/ReadersFixture.h"
 
 #include "ui_ReadQuranController.h"
@@ -18,6 +19,7 @@
 #include "readers/NamedBookmarks.h"
 #include "store/DataManagerHey.h"
 #include "tests/support/ClickThrough.h"
+#include "tests/support/Sound.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -70,6 +72,8 @@ private slots:
     void aTapRecitesTheTappedVerse_data();
     void aTapRecitesTheTappedVerse();
     void aTapOutsideTheChunkDoesNothing();
+    void aTapWithoutAnAudioOutput_data();
+    void aTapWithoutAnAudioOutput();
     void continuousPlayCrossesIntoTheNextChunk();
     void singleVerseStopsAtTheEnd();
     void aFailedStreamClearsTheMark_data();
@@ -425,6 +429,7 @@ void TstSurahReader::aTapRecitesTheTappedVerse_data() {
 }
 
 void TstSurahReader::aTapRecitesTheTappedVerse() {
+    QURAN_SKIP_WITHOUT_SOUND();
     QFETCH(int, surah);
     QFETCH(int, chunk);
     QFETCH(int, index);
@@ -459,7 +464,57 @@ void TstSurahReader::aTapOutsideTheChunkDoesNothing() {
     QVERIFY(recitedFiles(*peers).isEmpty());
 }
 
+// A verse tapped where it shows. With an audio output it is asked for and marked red. Without
+// one an alert says so, nothing is asked for, no verse is marked, and every later tap is
+// checked afresh. In both looks.
+void TstSurahReader::aTapWithoutAnAudioOutput_data() {
+    QTest::addColumn<int>("morning");
+    QTest::addColumn<QColor>("plain");
+    QTest::newRow("day") << 1 << QColor(Qt::black);
+    QTest::newRow("night") << 0 << QColor(Qt::white);
+}
+
+void TstSurahReader::aTapWithoutAnAudioOutput() {
+    QFETCH(int, morning);
+    QFETCH(QColor, plain);
+    DataManagerHey::DataManagerSharedInstance()->morning = morning;
+    Screen screen = openSurahReader(1);
+    ReadQuranController *reader = screen.reader;
+    QSignalSpy started(reader, &VerseRunReader::recitationStarted);
+    QVERIFY(tapVerse(reader, 2));
+    if (!testsupport::noSoundRun()) {
+        QTRY_COMPARE(recitedFiles(*peers), QStringList{QStringLiteral("001003.mp3")});
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(reader->SelectedIndex, 2);
+        QCOMPARE(runColors(reader).value(2), QColor(Qt::red));
+        QVERIFY(platform::Alert::shown().isEmpty());
+        return;
+    }
+    const QString message =
+        QStringLiteral("No audio output is available. Connect headphones or speakers and try again.");
+    QCOMPARE(platform::Alert::shown().size(), 1);
+    QCOMPARE(platform::Alert::shown().first().title, QStringLiteral("Recitation"));
+    QCOMPARE(platform::Alert::shown().first().message, message);
+    QCOMPARE(platform::Alert::shown().first().button, QStringLiteral("Ok"));
+    QCOMPARE(started.size(), 0);
+    QVERIFY(!reader->audioPlayer11);
+    QCOMPARE(reader->SelectedIndex, -1);
+    QVERIFY(!platform::ProgressOverlay::isShown(reader->TextView));
+    for (const QColor &color : runColors(reader))
+        QCOMPARE(color, plain);
+    QVERIFY(!testsupport::renderWindowWithAlert(
+                 reader, QStringLiteral("no-audio-output-%1").arg(QTest::currentDataTag()))
+                 .isEmpty());
+    QVERIFY(readertest::dismissAlert());
+    QVERIFY(tapVerse(reader, 4));
+    QCOMPARE(platform::Alert::shown().size(), 2);
+    QVERIFY(readertest::dismissAlert());
+    QCOMPARE(reader->SelectedIndex, -1);
+    QVERIFY(recitedFiles(*peers).isEmpty());
+}
+
 void TstSurahReader::continuousPlayCrossesIntoTheNextChunk() {
+    QURAN_SKIP_WITHOUT_SOUND();
     QVERIFY(readertest::installPageFonts({2, 3}));
     Screen screen = openSurahReader(2);
     ReadQuranController *reader = screen.reader;
@@ -475,6 +530,7 @@ void TstSurahReader::continuousPlayCrossesIntoTheNextChunk() {
 }
 
 void TstSurahReader::singleVerseStopsAtTheEnd() {
+    QURAN_SKIP_WITHOUT_SOUND();
     Screen screen = openSurahReader(1);
     ReadQuranController *reader = screen.reader;
     QVERIFY(showBars(reader));
@@ -499,6 +555,7 @@ void TstSurahReader::aFailedStreamClearsTheMark_data() {
 }
 
 void TstSurahReader::aFailedStreamClearsTheMark() {
+    QURAN_SKIP_WITHOUT_SOUND();
     QFETCH(peers::PeerServer::Behaviour, behaviour);
     platform::AudioPlayer::setReadyTimeout(600);
     peers->setBehaviour(QStringLiteral("/data/reciter1_64kbps/001003.mp3"), behaviour);
@@ -685,6 +742,7 @@ void TstSurahReader::aOneChunkSurahCountsAtOpening() {
 }
 
 void TstSurahReader::backLeavesAndRecitationEnds() {
+    QURAN_SKIP_WITHOUT_SOUND();
     Screen screen = openSurahReader(1);
     QPointer<ReadQuranController> reader = screen.reader;
     QVERIFY(tapVerse(reader, 0));

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -248,6 +250,26 @@ QString renderWindow(QWidget *widget, const QString &name) {
     waitForStillness(widget);
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     return widget->window()->grab().save(file) ? file : QString();
+}
+
+QString renderWindowWithAlert(QWidget *widget, const QString &name) {
+    QString folder = qEnvironmentVariable("QURAN_RENDER_DIR");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/render");
+    if (!QDir().mkpath(folder))
+        return {};
+    QWidget *window = widget->window();
+    waitForStillness(window);
+    QPixmap picture = window->grab();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(top);
+        if (box && box->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(box->geometry().topLeft() - window->geometry().topLeft(), box->grab());
+        }
+    }
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    return picture.save(file) ? file : QString();
 }
 
 void dragSlider(platform::Slider *slider, double value) {

@@ -65,6 +65,8 @@ int visibleButtonCount(QWidget *scope);
 // Once the window is still, saves a picture of it into the folder named by QURAN_RENDER_DIR (or a folder
 // "render" beside the test program) as name.png; returns the file written, or an empty text.
 QString renderWindow(QWidget *widget, const QString &name);
+// The same, with the alert shown over the window drawn where it stands (it is a window of its own).
+QString renderWindowWithAlert(QWidget *widget, const QString &name);
 
 } // namespace testsupport
 

@@ -129,6 +129,27 @@ private slots:
         QCOMPARE(firstVisibleRow(), first); // the tap scrolls nothing
     }
 
+    // The same by a finger on a touch screen: its drag scrolls and picks nothing, its tap picks.
+    void byTouch() {
+        QPointingDevice *screen = QTest::createTouchDevice();
+        QSignalSpy picked(m_picker, &platform::PickerView::didSelectRow);
+        const QPoint from = onWindow({140, 190});
+        QTest::touchEvent(window(), screen).press(0, from, window());
+        for (int step = 1; step <= 8; ++step) {
+            QTest::touchEvent(window(), screen).move(0, from - QPoint(0, 20 * step), window());
+            QTest::qWait(30);
+        }
+        QTest::touchEvent(window(), screen).release(0, from - QPoint(0, 160), window());
+        QVERIFY(testsupport::waitForScrollRest(m_picker));
+        QVERIFY(scrollValue() > 0);
+        QVERIFY(picked.isEmpty());
+        const int row = firstVisibleRow() + 2;
+        const QPoint at = onWindow(m_picker->visualItemRect(m_picker->item(row)).center());
+        QTest::touchEvent(window(), screen).press(0, at, window());
+        QTest::touchEvent(window(), screen).release(0, at, window());
+        QTRY_COMPARE(rows(picked), QList<int>{row});
+    }
+
     void keysMoveAndConfirm() {
         QSignalSpy picked(m_picker, &platform::PickerView::didSelectRow);
         m_picker->setFocus();

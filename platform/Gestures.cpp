@@ -1,15 +1,18 @@
 #include "platform/Gestures.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QList>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScroller>
 #include <QTimer>
 #include <QTouchEvent>
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace platform {
 
@@ -247,6 +250,119 @@ void TapRecognizer::trackEnded(const QPointF &start, const QPointF &end) {
         if (self && self->isEnabled())
             emit self->tapped(self);
     });
+}
+
+DragScroller::DragScroller(QAbstractScrollArea *area) : QObject(area), m_area(area) {
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller *glide = scroller();
+    QScrollerProperties properties = glide->scrollerProperties();
+    // The drag is told from a tap here, by the tap's room: once out of it the content follows
+    // the finger at once.
+    properties.setScrollMetric(QScrollerProperties::DragStartDistance, 0.0);
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    glide->setScrollerProperties(properties);
+    watch(area->viewport());
+}
+
+void DragScroller::watch(QWidget *widget) {
+    if (widget)
+        widget->installEventFilter(this);
+}
+
+QScroller *DragScroller::scroller() const {
+    return QScroller::scroller(m_area->viewport());
+}
+
+bool DragScroller::isMoving() const {
+    return m_track == Track::Dragging || scroller()->state() != QScroller::Inactive;
+}
+
+void DragScroller::stop() {
+    if (scroller()->state() != QScroller::Inactive)
+        scroller()->stop();
+    if (m_track == Track::Dragging)
+        m_track = Track::Sideways; // the rest of this drag is not followed
+}
+
+bool DragScroller::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (watched->isWidgetType())
+            return mouse(static_cast<QMouseEvent *>(event));
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool DragScroller::mouse(QMouseEvent *event) {
+    QWidget *viewport = m_area->viewport();
+    const QPointF global = event->globalPosition();
+    const qint64 time = qint64(event->timestamp());
+    QScroller *glide = scroller();
+    event->accept();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton)
+            return true;
+        m_from = global;
+        m_pressedAt = event->timestamp();
+        m_mayTap = glide->state() == QScroller::Inactive;
+        // A finger laid on gliding content holds it where it is.
+        if (!m_mayTap)
+            glide->stop();
+        m_track = Track::Pressed;
+        return true;
+    case QEvent::MouseMove: {
+        if (m_track == Track::None) {
+            // Hover moves are the view's; a held button's are ours.
+            if (event->buttons() == Qt::NoButton) {
+                event->ignore();
+                return false;
+            }
+            return true;
+        }
+        if (m_track == Track::Dragging) {
+            glide->handleInput(QScroller::InputMove, viewport->mapFromGlobal(global), time);
+            return true;
+        }
+        if (m_track != Track::Pressed)
+            return true;
+        const QPointF moved = global - m_from;
+        if (moved.manhattanLength() <= TapRecognizer::kMaximumMovement)
+            return true;
+        m_mayTap = false;
+        if (std::abs(moved.x()) >= std::abs(moved.y())) {
+            m_track = Track::Sideways;
+            return true;
+        }
+        m_track = Track::Dragging;
+        glide->handleInput(QScroller::InputPress, viewport->mapFromGlobal(m_from), qint64(m_pressedAt));
+        glide->handleInput(QScroller::InputMove, viewport->mapFromGlobal(global), time);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (event->button() != Qt::LeftButton || m_track == Track::None)
+            return true;
+        const Track track = std::exchange(m_track, Track::None);
+        if (track == Track::Dragging) {
+            glide->handleInput(QScroller::InputRelease, viewport->mapFromGlobal(global), time);
+            return true;
+        }
+        if (track == Track::Pressed && m_mayTap &&
+            (global - m_from).manhattanLength() <= TapRecognizer::kMaximumMovement)
+            emit tapped(viewport->mapFromGlobal(m_from).toPoint());
+        return true;
+    }
+    default: // a double click's second press came as a press already
+        return true;
+    }
 }
 
 } // namespace platform

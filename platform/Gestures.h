@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QEvent;
+class QMouseEvent;
+class QScroller;
 
 namespace platform {
 
@@ -81,6 +84,45 @@ signals:
 
 protected:
     void trackEnded(const QPointF &start, const QPointF &end) override;
+};
+
+// A phone list's scrolling for a scroll area: a vertical drag of its content, by a finger or
+// the mouse with its button held, moves the content and lets it glide on after the release
+// (QScroller underneath); a press and release without moving away is a tap, reported with the
+// place it landed. Every mouse event on the viewport (and on the widgets handed to watch) is
+// the scroller's, so a drag never clicks, presses or selects what lies under it; a widget that
+// takes its press itself (a button in a row) keeps its clicks. A mostly sideways drag is left
+// to the screen's swipes, and a press while the content glides only stops it. No scroll bar is
+// shown.
+class DragScroller : public QObject {
+    Q_OBJECT
+public:
+    explicit DragScroller(QAbstractScrollArea *area);
+
+    // Also follows the presses that reach this widget inside the viewport (a table's rows).
+    void watch(QWidget *widget);
+    QScroller *scroller() const;
+    // A drag is under way or the content still glides after one.
+    bool isMoving() const;
+    // Ends a glide where it is, as a press would (for scrolls made by the program).
+    void stop();
+
+signals:
+    // position: viewport coordinates of the press.
+    void tapped(const QPoint &position);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Track { None, Pressed, Dragging, Sideways };
+    bool mouse(QMouseEvent *event);
+
+    QAbstractScrollArea *m_area;
+    Track m_track = Track::None;
+    bool m_mayTap = false;
+    QPointF m_from;        // global position of the press
+    ulong m_pressedAt = 0; // its timestamp
 };
 
 } // namespace platform

@@ -1,17 +1,29 @@
 #include "platform/PickerView.h"
 
+#include "platform/Gestures.h"
+
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace platform {
 
-PickerView::PickerView(QWidget *parent) : QListWidget(parent) {
+PickerView::PickerView(QWidget *parent) : QListWidget(parent), m_drag(new DragScroller(this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(true);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_programmatic && !m_pointerDown && row >= 0)
+        if (!m_programmatic && row >= 0)
             emit didSelectRow(row, 0);
+    });
+    // The pointer reaches the rows only through the drag scroller: a tap picks the row under
+    // it, once, and a drag only scrolls.
+    connect(m_drag, &DragScroller::tapped, this, [this](const QPoint &at) {
+        const QModelIndex index = indexAt(at);
+        if (!index.isValid())
+            return;
+        m_programmatic = true;
+        setCurrentRow(index.row());
+        m_programmatic = false;
+        emit didSelectRow(index.row(), 0);
     });
 }
 
@@ -35,25 +47,6 @@ void PickerView::reloadAllComponents() {
     else if (rows > 0)
         setCurrentRow(0);
     m_programmatic = false;
-}
-
-void PickerView::mousePressEvent(QMouseEvent *event) {
-    m_pointerDown = event->button() == Qt::LeftButton;
-    m_rowAtPress = currentRow();
-    QListWidget::mousePressEvent(event);
-}
-
-void PickerView::mouseReleaseEvent(QMouseEvent *event) {
-    const bool picked = m_pointerDown && event->button() == Qt::LeftButton;
-    QListWidget::mouseReleaseEvent(event);
-    if (!picked)
-        return;
-    m_pointerDown = false;
-    // Ended on a row, or off the rows after moving the selection: the selected row is picked.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const int row = currentRow();
-    if (row >= 0 && ((index.isValid() && index.row() == row) || row != m_rowAtPress))
-        emit didSelectRow(row, 0);
 }
 
 void PickerView::keyPressEvent(QKeyEvent *event) {
@@ -84,6 +77,7 @@ void PickerView::selectRow(int row, int, bool animated) {
     m_programmatic = true;
     setCurrentRow(row);
     m_programmatic = false;
+    m_drag->stop();
     scrollToItem(item(row), QAbstractItemView::PositionAtCenter);
     Q_UNUSED(animated)
 }

@@ -6,8 +6,11 @@
 
 namespace platform {
 
+class DragScroller;
+
 // A one-column picker: rows of text from a data source, one selected row. Shown as a list
-// that keeps its selected row centred, like a phone's picker wheel.
+// that keeps its selected row centred, like a phone's picker wheel; a drag scrolls it as a
+// phone's list scrolls, a tap picks the row under it.
 class PickerView : public QListWidget {
     Q_OBJECT
 public:
@@ -21,23 +24,21 @@ public:
     int selectedRowInComponent(int component = 0) const;
     // Selects a row by program (no didSelectRow signal, as on the phone); out-of-range rows are ignored.
     void selectRow(int row, int component = 0, bool animated = false);
+    DragScroller *dragScroller() const { return m_drag; }
 
 signals:
-    // The user picked a row: moved to it, or clicked it (also the row already selected), or
-    // confirmed it with Return, Enter or Space.
+    // The user picked a row: moved to it with the keys, or tapped it (also the row already
+    // selected), or confirmed it with Return, Enter or Space. A drag picks nothing.
     void didSelectRow(int row, int component);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::function<int()> m_rows;
     std::function<QString(int)> m_title;
     bool m_programmatic = false;
-    bool m_pointerDown = false; // a click picks the row it ends on, once, when it ends
-    int m_rowAtPress = -1;
+    DragScroller *m_drag;
 };
 
 } // namespace platform

@@ -1,9 +1,8 @@
 #include "platform/TableView.h"
 
 #include "platform/Animation.h"
+#include "platform/Gestures.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -11,7 +10,6 @@ namespace platform {
 
 namespace {
 const char *const kWatched = "_platform_table_watched";
-constexpr int kTapSlop = 10;
 } // namespace
 
 TableViewCell::TableViewCell(QWidget *parent) : QWidget(parent) {}
@@ -26,15 +24,15 @@ void TableViewCell::setBackgroundColor(const QColor &color) {
     }
 }
 
-TableView::TableView(QWidget *parent) : QScrollArea(parent), m_content(new QWidget) {
+TableView::TableView(QWidget *parent)
+    : QScrollArea(parent), m_content(new QWidget), m_drag(new DragScroller(this)) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As on a phone: no scroll bar; the wheel, the keys and a drag of the content scroll it.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->setObjectName(QStringLiteral("tableContent"));
     setWidget(m_content);
-    m_content->installEventFilter(this);
+    // A press between the rows (on a header, below the last row) belongs to the table too.
+    m_drag->watch(m_content);
+    connect(m_drag, &DragScroller::tapped, this, &TableView::tapped);
 }
 
 TableView::~TableView() {
@@ -94,6 +92,7 @@ TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &ident
 void TableView::reloadData() {
     if (m_scroll)
         m_scroll->stop();
+    m_drag->stop();
     // Cells go back to the pool; header views are made anew by every reload.
     for (Section &s : m_sections) {
         for (const auto &cell : s.cells)
@@ -186,85 +185,24 @@ void TableView::watchCell(TableViewCell *cell) {
     if (cell->property(kWatched).toBool())
         return;
     cell->setProperty(kWatched, true);
-    cell->installEventFilter(this);
+    // The presses no widget of the row takes are the table's: taps select, drags scroll.
+    m_drag->watch(cell);
 }
 
-// A press on the content may become a vertical drag that scrolls it; a sideways one is left to
-// the screen's swipes.
-bool TableView::dragContent(QEvent *event) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPointF at = mouse->globalPosition();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        m_drag = DragState::Pressed;
-        m_dragFrom = at;
-        m_dragOffset = contentOffset().y();
-        return false;
-    case QEvent::MouseMove: {
-        if (m_drag == DragState::None || m_drag == DragState::Sideways ||
-            !(mouse->buttons() & Qt::LeftButton))
-            return false;
-        const QPointF moved = at - m_dragFrom;
-        if (m_drag == DragState::Pressed) {
-            if (qAbs(moved.x()) > kTapSlop && qAbs(moved.x()) >= qAbs(moved.y()))
-                m_drag = DragState::Sideways;
-            else if (qAbs(moved.y()) > kTapSlop)
-                m_drag = DragState::Dragging;
-            else
-                return false;
-        }
-        if (m_drag != DragState::Dragging)
-            return false;
-        setContentOffset(QPoint(0, m_dragOffset - qRound(moved.y())), false);
-        event->accept();
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton)
-            m_drag = DragState::None;
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool TableView::eventFilter(QObject *watched, QEvent *event) {
-    const QEvent::Type type = event->type();
-    const bool mouseEvent =
-        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
-    if (watched == m_content) {
-        if (!mouseEvent)
-            return QScrollArea::eventFilter(watched, event);
-        // A press between the rows (on a header, below the last row) belongs to the table too.
-        dragContent(event);
-        event->accept();
-        return true;
-    }
-    auto *cell = qobject_cast<TableViewCell *>(watched);
-    if (cell && mouseEvent && dragContent(event))
-        return true;
-    if (cell && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            const QPoint at = mouse->globalPosition().toPoint();
-            if (type == QEvent::MouseButtonPress) {
-                m_pressedCell = cell;
-                m_pressedAt = at;
-            } else if (m_pressedCell == cell && (at - m_pressedAt).manhattanLength() <= kTapSlop) {
-                m_pressedCell = nullptr;
-                bool found = false;
-                const IndexPath indexPath = indexPathForCell(cell, &found);
-                if (found && m_delegate)
-                    m_delegate->tableView_didSelectRowAtIndexPath(this, indexPath);
+void TableView::tapped(const QPoint &atViewport) {
+    if (!m_delegate)
+        return;
+    const QPoint at = m_content->mapFrom(viewport(), atViewport);
+    for (int section = 0; section < m_sections.size(); ++section) {
+        const Section &s = m_sections[section];
+        for (int row = 0; row < s.cells.size(); ++row) {
+            TableViewCell *cell = s.cells[row];
+            if (cell && cell->isVisible() && cell->geometry().contains(at)) {
+                m_delegate->tableView_didSelectRowAtIndexPath(this, {section, row});
+                return;
             }
-            // A press no widget of the row took belongs to the table.
-            event->accept();
-            return true;
         }
     }
-    return QScrollArea::eventFilter(watched, event);
 }
 
 QRect TableView::rectForSection(int section) const {
@@ -314,6 +252,7 @@ bool TableView::isScrollAnimating() const {
 void TableView::setContentOffset(const QPoint &offset, bool animated) {
     if (m_scroll)
         m_scroll->stop();
+    m_drag->stop();
     updateRanges();
     QScrollBar *bar = verticalScrollBar();
     const int target = qBound(bar->minimum(), offset.y(), bar->maximum());

@@ -10,6 +10,8 @@ class QVariantAnimation;
 
 namespace platform {
 
+class DragScroller;
+
 struct IndexPath {
     int section = 0;
     int row = 0;
@@ -64,7 +66,8 @@ public:
 
 // A scrolling table of sections, each with an optional header view and rows of cells, laid out
 // one under the other at the heights the delegate gives. It scrolls as a phone's does: by a
-// vertical drag of its content, the wheel or the keys, with no scroll bar shown. Its tag (the
+// vertical drag of its content that glides on after the release, the wheel or the keys, with
+// no scroll bar shown; a tap on a row selects it, a drag never does. Its tag (the
 // dynamic property "tag", see ViewStyle.h) tells a screen's tables apart.
 class TableView : public QScrollArea {
     Q_OBJECT
@@ -115,13 +118,14 @@ public:
 
     void setBackgroundColor(const QColor &color);
 
+    DragScroller *dragScroller() const { return m_drag; }
+
 signals:
     // The layout of a reload is in place.
     void didReloadData();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Section {
@@ -132,12 +136,10 @@ private:
         int top = 0;
     };
 
-    enum class DragState { None, Pressed, Dragging, Sideways };
-
     void layoutContent();
     void updateRanges();
     void watchCell(TableViewCell *cell);
-    bool dragContent(QEvent *event);
+    void tapped(const QPoint &atViewport);
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
@@ -147,11 +149,7 @@ private:
     QList<QPointer<TableViewCell>> m_reusable;
     int m_contentHeight = 0;
     QPointer<QVariantAnimation> m_scroll;
-    QPointer<TableViewCell> m_pressedCell;
-    QPoint m_pressedAt;
-    DragState m_drag = DragState::None;
-    QPointF m_dragFrom;
-    int m_dragOffset = 0;
+    DragScroller *m_drag;
     bool m_multipleSelectionDuringEditing = false;
 };
 

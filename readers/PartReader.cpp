@@ -154,6 +154,9 @@ void PartReader::opentableOfContents() {
     myTableOfContent->reloadData();
     tableOfContentView->show();
     tableOfContentView->raise();
+    // It opens at the part being read.
+    myTableOfContent->scrollToRowAtIndexPath({0, part() - 1}, platform::TableView::ScrollPosition::Middle,
+                                             false);
     // Taps on the list are the list's, not the bars'.
     tap->setEnabled(false);
 }

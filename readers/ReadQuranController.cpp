@@ -125,6 +125,9 @@ void ReadQuranController::opentableOfContents() {
     myTableOfContent->reloadData();
     tableOfContentView->show();
     tableOfContentView->raise();
+    // It opens at the surah being read.
+    myTableOfContent->scrollToRowAtIndexPath({0, surahtapped - 1},
+                                             platform::TableView::ScrollPosition::Middle, false);
 }
 
 void ReadQuranController::closeTabelOfContents() {

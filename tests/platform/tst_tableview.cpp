@@ -1,12 +1,15 @@
 // The table: sections laid out at the delegate's heights under their header views, cells
 // handed back for reuse, a tap on a row reported with its place, and scrolling kept within
-// the content, by a drag, the wheel and the keys, with no scroll bar shown.
+// the content, by a drag that glides on, the wheel and the keys, with no scroll bar shown.
 #include "platform/Animation.h"
+#include "platform/Gestures.h"
 #include "platform/TableView.h"
+#include "tests/support/ClickThrough.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -133,36 +136,73 @@ private slots:
         QTRY_COMPARE(m_table->contentOffset().y(), 0);
     }
 
-    // No scroll bar is shown, yet a vertical drag of the content, the wheel and the keys scroll;
-    // a sideways drag is left to the screen's swipes, and a drag selects no row.
+    // No scroll bar is shown, yet a vertical drag of the content scrolls it, on a row or between
+    // the rows, and a flick glides on after the finger is lifted; a sideways drag is left to the
+    // screen's swipes, and a drag selects no row, neither the one it starts on nor the one it
+    // ends on.
     void scrollingWithoutAScrollBar_data() {
-        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("from"); // in the viewport
         QTest::addColumn<QPoint>("to");
-        QTest::addColumn<int>("offset");
-        QTest::newRow("drag up on a row") << QPoint(150, 150) << QPoint(160, 90) << 60;
-        QTest::newRow("drag up on a section header") << QPoint(150, 140) << QPoint(150, 40) << 100;
-        QTest::newRow("sideways") << QPoint(40, 150) << QPoint(240, 130) << 0;
-        QTest::newRow("within the tap slop") << QPoint(150, 150) << QPoint(150, 144) << 0;
+        QTest::addColumn<int>("msPerStep");
+        QTest::addColumn<int>("scrolled"); // -1 back, 0 not, 1 on
+        QTest::addColumn<bool>("glides");
+        QTest::newRow("drag up on a row") << QPoint(150, 150) << QPoint(160, 90) << 40 << 1 << false;
+        QTest::newRow("drag up on a section header")
+            << QPoint(150, 140) << QPoint(150, 40) << 40 << 1 << false;
+        QTest::newRow("flick up") << QPoint(150, 190) << QPoint(150, 100) << 4 << 1 << true;
+        QTest::newRow("drag down") << QPoint(150, 40) << QPoint(150, 70) << 40 << -1 << false;
+        QTest::newRow("sideways") << QPoint(40, 150) << QPoint(240, 130) << 40 << 0 << false;
+        QTest::newRow("within the tap slop") << QPoint(150, 150) << QPoint(150, 144) << 40 << 0 << false;
     }
     void scrollingWithoutAScrollBar() {
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
-        QFETCH(int, offset);
+        QFETCH(int, msPerStep);
+        QFETCH(int, scrolled);
+        QFETCH(bool, glides);
         QVERIFY(!m_table->verticalScrollBar()->isVisible());
+        QCOMPARE(m_table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         m_table->setContentOffset({0, 40}, false);
-        // The press lands on whatever is shown there, as a finger's would.
-        QWidget *target = m_table->viewport()->childAt(from);
-        QVERIFY(target);
-        // Where the finger is on the screen, in the pressed widget, which moves as the content does.
-        const QPoint origin = m_table->viewport()->mapToGlobal(QPoint(0, 0));
-        const auto local = [&](QPoint p) { return target->mapFromGlobal(origin + p); };
-        QTest::mousePress(target, Qt::LeftButton, {}, local(from));
-        for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(target, local(from + (to - from) * step / 4));
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local(to));
-        QCOMPARE(m_table->contentOffset().y(), 40 + offset);
+        const auto onWindow = [this](QPoint p) { return m_table->viewport()->mapTo(m_table.get(), p); };
+        testsupport::dragAcross(m_table.get(), onWindow(from), onWindow(to), 4, msPerStep);
+        const int atRelease = m_table->contentOffset().y();
+        QVERIFY(testsupport::waitForScrollRest(m_table.get()));
+        const int offset = m_table->contentOffset().y();
+        QCOMPARE(offset > 40, scrolled > 0);
+        QCOMPARE(offset < 40, scrolled < 0);
+        if (scrolled && !glides) // the content followed the finger
+            QVERIFY2(qAbs(offset - 40 - (from - to).y()) <= qAbs((from - to).y()) / 4,
+                     qPrintable(QString::number(offset)));
+        if (glides)
+            QVERIFY2(offset > atRelease, qPrintable(QStringLiteral("%1 -> %2").arg(atRelease).arg(offset)));
+        QVERIFY(!m_table->verticalScrollBar()->isVisible());
         QVERIFY(m_source.selected.isEmpty() || (to - from).manhattanLength() <= 10);
     }
+
+    // After a drag, a tap selects the row under it, once; a tap on gliding rows only stops them.
+    void tapsAfterADrag() {
+        m_source.rows = {12};
+        m_table->reloadData();
+        const auto onWindow = [this](QPoint p) { return m_table->viewport()->mapTo(m_table.get(), p); };
+        testsupport::dragAcross(m_table.get(), onWindow({150, 190}), onWindow({150, 20}), 4, 4);
+        QTRY_VERIFY(m_table->contentOffset().y() > 0);
+        QCOMPARE(m_table->dragScroller()->scroller()->state(), QScroller::Scrolling);
+        QTest::mouseClick(m_table->windowHandle(), Qt::LeftButton, {}, onWindow({150, 100}));
+        QVERIFY(!m_table->dragScroller()->isMoving());
+        QVERIFY(m_source.selected.isEmpty());
+        const int offset = m_table->contentOffset().y();
+        QVERIFY(offset > 0);
+        // The first row wholly in sight.
+        int row = 0;
+        while (m_table->rectForRowAtIndexPath({0, row}).top() < offset)
+            ++row;
+        const QRect rect = m_table->rectForRowAtIndexPath({0, row}).translated(0, -offset);
+        QVERIFY(row > 0 && m_table->viewport()->rect().contains(rect));
+        QTest::mouseClick(m_table->windowHandle(), Qt::LeftButton, {}, onWindow(rect.center()));
+        QCOMPARE(m_source.selected, (QList<IndexPath>{{0, row}}));
+        QCOMPARE(m_table->contentOffset().y(), offset);
+    }
+
     void wheelAndKeys() {
         QVERIFY(!m_table->verticalScrollBar()->isVisible());
         const QPoint at = m_table->viewport()->rect().center();

@@ -9,6 +9,7 @@
 #include "platform/Preferences.h"
 #include "reader/ReadCell.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ClickThrough.h"
 
 #include "ui_ReadControllerTarvel.h"
 
@@ -261,14 +262,15 @@ private slots:
         QCOMPARE(table->contentOffset().y(), 0);
 
         QWidget *text = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({0, 0}))->readTextView_outlet;
-        // A finger's path on the screen: the text moves away under it as the page scrolls.
-        const QPoint from = text->mapToGlobal(text->rect().center());
-        QTest::mousePress(text, Qt::LeftButton, {}, text->mapFromGlobal(from));
-        for (int step = 1; step <= 5; ++step)
-            QTest::mouseMove(text, text->mapFromGlobal(from - QPoint(step * 2, step * 30)));
-        QTest::mouseRelease(text, Qt::LeftButton, {}, text->mapFromGlobal(from - QPoint(10, 150)));
-        QCOMPARE(table->contentOffset().y(), 150);
-        QTest::qWait(20);
+        // A finger's slow path on the screen, from the middle of the text: the page follows it.
+        QWidget *window = screen.stack.get();
+        const QPoint from = text->mapTo(window, text->rect().center());
+        QWidget *under = readertest::widgetAt(window, from);
+        QVERIFY(under == text || text->isAncestorOf(under));
+        testsupport::dragAcross(window, from, from - QPoint(10, 150), 5, 60);
+        QVERIFY(testsupport::waitForScrollRest(table));
+        QVERIFY2(qAbs(table->contentOffset().y() - 150) <= 30,
+                 qPrintable(QString::number(table->contentOffset().y())));
         QCOMPARE(screen.reader->pageNumber, 440);
 
         QWheelEvent wheel(QPointF(100, 100), table->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),

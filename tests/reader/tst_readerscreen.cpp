@@ -12,11 +12,13 @@
 #include "reader/ReadCell.h"
 #include "store/DataManagerHey.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ClickThrough.h"
 
 #include "ui_ReadControllerTarvel.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -314,6 +316,63 @@ private slots:
         QCOMPARE(picker->selectedRowInComponent(), 4);
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 105));
         QCOMPARE(picker->selectedRowInComponent(), 3); // النساء
+    }
+
+    // The surah picker scrolls under a finger's drag, in both looks, without jumping anywhere:
+    // neither the row the drag starts on nor the one it ends on is picked, and no scroll bar
+    // shows. A tap then picks the row under it.
+    void surahPickerScrollsByADrag_data() {
+        QTest::addColumn<bool>("day");
+        QTest::newRow("day") << true;
+        QTest::newRow("night") << false;
+    }
+    void surahPickerScrollsByADrag() {
+        QFETCH(bool, day);
+        setLook(day);
+        readertest::Screen screen = readertest::openReader(51);
+        QVERIFY(readertest::waitForPage(screen.reader, 51));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        platform::PickerView *picker = ui->pickerView_outlet;
+        QVERIFY(openOption(screen.reader, 4));
+        QTRY_VERIFY(ui->navigateChooseView_outlet->isVisible());
+        QVERIFY(testsupport::waitForStillness(picker));
+        QCOMPARE(picker->selectedRowInComponent(), 2);
+        QVERIFY(!picker->verticalScrollBar()->isVisible());
+        QVERIFY(readertest::render(screen.stack.get(), day ? "reader_picker_day" : "reader_picker_night"));
+
+        QSignalSpy reloaded(screen.reader, &ReadControllerTarvel::pageTableReloaded);
+        const int before = picker->verticalScrollBar()->value();
+        const int firstRow = picker->indexAt(QPoint(5, 1)).row();
+        const QRect sight = picker->viewport()->rect();
+        const QPoint from =
+            picker->viewport()->mapTo(screen.stack.get(), sight.center() + QPoint(0, sight.height() / 3));
+        QVERIFY(readertest::widgetAt(screen.stack.get(), from) == picker->viewport());
+        testsupport::dragAcross(screen.stack.get(), from, from - QPoint(0, sight.height() * 2 / 3), 8, 30);
+        QVERIFY(testsupport::waitForScrollRest(picker));
+        QVERIFY(picker->verticalScrollBar()->value() > before);
+        QVERIFY(picker->indexAt(QPoint(5, 1)).row() > firstRow);
+        QVERIFY(!picker->verticalScrollBar()->isVisible());
+        QVERIFY(reloaded.isEmpty());
+        QCOMPARE(screen.reader->pageNumber, 51);
+        QCOMPARE(picker->selectedRowInComponent(), 2);
+        QVERIFY(readertest::render(screen.stack.get(),
+                                   day ? "reader_picker_dragged_day" : "reader_picker_dragged_night"));
+
+        // Dragged back down past the first row, it rests at the top; a tap on the row of
+        // المائدة, where it shows, goes to its page.
+        testsupport::dragAcross(screen.stack.get(), from - QPoint(0, sight.height() * 2 / 3), from, 8, 30);
+        QVERIFY(testsupport::waitForScrollRest(picker));
+        QCOMPARE(picker->verticalScrollBar()->value(), 0);
+        QVERIFY(reloaded.isEmpty());
+        const QRect row = picker->visualItemRect(picker->item(4));
+        QVERIFY(sight.contains(row));
+        QTest::mouseClick(screen.stack->windowHandle(), Qt::LeftButton, {},
+                          picker->viewport()->mapTo(screen.stack.get(), row.center()));
+        QVERIFY(!reloaded.isEmpty() || reloaded.wait(5000));
+        QCOMPARE(reloaded.size(), 1);
+        QCOMPARE(reloaded.last().value(0).toInt(), 106);
+        QCOMPARE(picker->selectedRowInComponent(), 4);
     }
 
     // While the page waits, for its font or for a verse to load, its busy cover keeps swipes off

@@ -389,6 +389,65 @@ private slots:
         QCOMPARE(dm()->count, reader->Count - int(reader->ayahToShow.size()));
     }
 
+    // The table of contents opens with the part read in sight, in both looks; a drag scrolls
+    // it without choosing a part.
+    void contentsOpenAtThePartRead_data() {
+        QTest::addColumn<bool>("hizb");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("dragBy"); // the finger's way: up (below 0) or down
+        QTest::newRow("juz 25") << false << 25 << false << 300;
+        QTest::newRow("juz 25 at night") << false << 25 << true << 200;
+        QTest::newRow("hizb 49") << true << 49 << false << 300;
+        QTest::newRow("hizb 49 at night") << true << 49 << true << -300;
+        QTest::newRow("hizb 2") << true << 2 << false << -300;
+    }
+    void contentsOpenAtThePartRead() {
+        QFETCH(bool, hizb);
+        QFETCH(int, part);
+        QFETCH(bool, night);
+        QFETCH(int, dragBy);
+        dm()->morning = night ? 0 : 1;
+        Stack stack;
+        PartReader *reader = openFromIndex(stack, hizb, part);
+        QVERIFY(reader);
+        QVERIFY(waitForChunk(reader));
+        const auto partRead = [&] {
+            return hizb ? static_cast<readbyhizb *>(reader)->hizbtapped : reader->juzztapped;
+        };
+        QCOMPARE(partRead(), part);
+        QVERIFY(showBars(reader));
+        QAbstractButton *contents = nullptr;
+        for (QAbstractButton *button : reader->findChildren<QAbstractButton *>())
+            if (button->property("action").toString() == QLatin1String("opentableOfContents"))
+                contents = button;
+        QVERIFY(contents);
+        TAP_CENTRE(contents);
+        QTRY_VERIFY(reader->tableOfContentView->isVisible());
+        platform::TableView *table = reader->myTableOfContent;
+        QVERIFY(testsupport::waitForStillness(table));
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        QVERIFY(table->bounds().contains(table->rectForRowAtIndexPath({0, part - 1})));
+        QVERIFY(testsupport::reachableAtCentre(table->cellForRowAtIndexPath({0, part - 1})));
+        QVERIFY(!renderWindow(stack.nav.get(), QStringLiteral("%1-%2-contents-%3")
+                                                   .arg(hizb ? "hizb" : "juz")
+                                                   .arg(part)
+                                                   .arg(night ? "night" : "day"))
+                     .isEmpty());
+
+        QWidget *window = stack.nav.get();
+        const int before = table->contentOffset().y();
+        const QPoint from =
+            table->viewport()->mapTo(window, table->viewport()->rect().center() - QPoint(0, dragBy / 2));
+        testsupport::dragAcross(window, from, from + QPoint(0, dragBy), 8, 30);
+        QVERIFY(testsupport::waitForScrollRest(table));
+        const int after = table->contentOffset().y();
+        QCOMPARE(after > before, dragBy < 0);
+        QCOMPARE(after<before, dragBy> 0);
+        QVERIFY(reader->tableOfContentView->isVisible());
+        QCOMPARE(partRead(), part);
+    }
+
     // Swipes through real events: on, back into the previous surah at its last chunk reached,
     // and a refused backward swipe at the part's start that leaves the chunk as it is.
     void swipesByRealEvents_data() {

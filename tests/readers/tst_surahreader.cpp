@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace readerstest;
@@ -64,6 +65,8 @@ private slots:
     void chunkSlider_data();
     void chunkSlider();
     void tableOfContentsOpensASurah();
+    void tableOfContentsOpensAtTheSurahRead_data();
+    void tableOfContentsOpensAtTheSurahRead();
     void everyShownButtonCanBeClicked();
     void nightThemeHoldsForReadersOpenedLater();
     void menuShowsOnePanelAtATime();
@@ -273,6 +276,18 @@ void TstSurahReader::tableOfContentsOpensASurah() {
     TAP_CENTRE(reader->outlets()->contentsButton);
     QVERIFY(reader->tableOfContentView->isVisible());
     QTRY_VERIFY(!reader->myTableOfContent->visibleCells().isEmpty());
+    // It opens at surah 36: flicked back to the top for the first row.
+    platform::TableView *table = reader->myTableOfContent;
+    const QRect sight = table->viewport()->rect();
+    for (int flick = 0; flick < 10 && table->contentOffset().y() > 0; ++flick) {
+        testsupport::dragAcross(
+            reader->window(),
+            table->viewport()->mapTo(reader->window(), sight.topLeft() + QPoint(sight.width() / 2, 40)),
+            table->viewport()->mapTo(reader->window(), sight.bottomLeft() + QPoint(sight.width() / 2, -40)),
+            4, 8);
+        QVERIFY(testsupport::waitForScrollRest(table));
+    }
+    QCOMPARE(table->contentOffset().y(), 0);
     platform::TableViewCell *first = nullptr;
     for (platform::TableViewCell *cell : reader->myTableOfContent->visibleCells())
         if (!first || cell->y() < first->y())
@@ -290,6 +305,71 @@ void TstSurahReader::tableOfContentsOpensASurah() {
     QCOMPARE(reader->myPageSlider->maximumValue(), 2.0);
     QCOMPARE(reader->myPageSlider->value(), 1.0);
     QCOMPARE(reader->surahName_Label->text(), QStringLiteral("سورة الفاتحة"));
+}
+
+// The table of contents opens with the surah read in sight, in both looks; a drag scrolls it
+// without choosing a surah, and a tap then chooses the row under it.
+void TstSurahReader::tableOfContentsOpensAtTheSurahRead_data() {
+    QTest::addColumn<int>("surah");
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<int>("dragBy"); // the finger's way: up (below 0) or down
+    QTest::newRow("surah 60, finger up") << 60 << false << -300;
+    QTest::newRow("surah 60 at night, finger down") << 60 << true << 300;
+    QTest::newRow("surah 114, the last row") << 114 << false << 300;
+    QTest::newRow("surah 1, the first row") << 1 << false << -300;
+}
+
+void TstSurahReader::tableOfContentsOpensAtTheSurahRead() {
+    QFETCH(int, surah);
+    QFETCH(bool, night);
+    QFETCH(int, dragBy);
+    DataManagerHey::DataManagerSharedInstance()->morning = night ? 0 : 1;
+    Screen screen = openSurahReader(surah);
+    ReadQuranController *reader = screen.reader;
+    QVERIFY(waitForChunk(reader));
+    QVERIFY(showBars(reader));
+    TAP_CENTRE(reader->outlets()->contentsButton);
+    QTRY_VERIFY(reader->tableOfContentView->isVisible());
+    platform::TableView *table = reader->myTableOfContent;
+    QVERIFY(testsupport::waitForStillness(table));
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    const QRect current = table->rectForRowAtIndexPath({0, surah - 1});
+    QVERIFY2(table->bounds().contains(current), qPrintable(QStringLiteral("row %1 at %2, shown %3 to %4")
+                                                               .arg(surah - 1)
+                                                               .arg(current.top())
+                                                               .arg(table->bounds().top())
+                                                               .arg(table->bounds().bottom())));
+    QVERIFY(testsupport::reachableAtCentre(table->cellForRowAtIndexPath({0, surah - 1})));
+    QVERIFY(!testsupport::renderWindow(
+                 reader, QStringLiteral("contents-surah%1-%2").arg(surah).arg(night ? "night" : "day"))
+                 .isEmpty());
+
+    QWidget *window = reader->window();
+    const int before = table->contentOffset().y();
+    const QPoint from =
+        table->viewport()->mapTo(window, table->viewport()->rect().center() - QPoint(0, dragBy / 2));
+    testsupport::dragAcross(window, from, from + QPoint(0, dragBy), 8, 30);
+    QVERIFY(testsupport::waitForScrollRest(table));
+    const int after = table->contentOffset().y();
+    QCOMPARE(after > before, dragBy < 0);
+    QCOMPARE(after<before, dragBy> 0);
+    QVERIFY(reader->tableOfContentView->isVisible());
+    QCOMPARE(reader->surahtapped, surah);
+
+    // The row in the middle of the list now.
+    const QPoint middle = table->bounds().center();
+    platform::TableViewCell *chosen = nullptr;
+    for (platform::TableViewCell *cell : table->visibleCells())
+        if (cell->geometry().contains(middle))
+            chosen = cell;
+    QVERIFY(chosen);
+    const int row = table->indexPathForCell(chosen).row;
+    QVERIFY(row != surah - 1);
+    TAP_CENTRE(chosen);
+    QVERIFY(waitForChunk(reader));
+    QVERIFY(!reader->tableOfContentView->isVisible());
+    QCOMPARE(reader->surahtapped, row + 1);
+    QCOMPARE(reader->swipeValue, 0);
 }
 
 void TstSurahReader::everyShownButtonCanBeClicked() {

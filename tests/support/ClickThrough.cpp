@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScroller>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
@@ -296,6 +297,23 @@ void dragSlider(platform::Slider *slider, double value) {
         QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 8);
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
     QTest::qWait(1);
+}
+
+void dragAcross(QWidget *window, QPoint from, QPoint to, int steps, int msPerStep) {
+    QWindow *handle = window->window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from, msPerStep);
+    // A list follows the finger frame by frame: the event loop turns between the moves, at the
+    // finger's pace.
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(handle, from + (to - from) * step / steps, msPerStep);
+        QTest::qWait(msPerStep);
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to, msPerStep);
+}
+
+bool waitForScrollRest(QAbstractScrollArea *list, int timeoutMs) {
+    const QScroller *scroller = QScroller::scroller(list->viewport());
+    return QTest::qWaitFor([scroller] { return scroller->state() == QScroller::Inactive; }, timeoutMs);
 }
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtTest>
 
+class QAbstractScrollArea;
 class QWidget;
 namespace platform {
 class Slider;
@@ -47,6 +48,13 @@ void tapAt(QWidget *window, QPoint pointInWindow);
 // Drags a slider's handle to where it stands for the value (beyond the ends for the ends) and
 // lets go, as a finger does.
 void dragSlider(platform::Slider *slider, double value);
+
+// Drags a finger across the window from one point to another (window coordinates) in even
+// steps, msPerStep apart, and lifts it there: a few quick steps are a flick, slow ones a
+// careful drag.
+void dragAcross(QWidget *window, QPoint from, QPoint to, int steps = 8, int msPerStep = 16);
+// Waits until a list's content rests: no drag under way and no glide or bounce after one.
+bool waitForScrollRest(QAbstractScrollArea *list, int timeoutMs = 10000);
 
 // Keys sent to the window, which hands them to its focused widget.
 void typeText(QWidget *window, const QString &text);

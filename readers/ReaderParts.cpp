@@ -2,8 +2,10 @@
 
 #include "platform/Image.h"
 #include "platform/Slider.h"
+#include "platform/ViewStyle.h"
 #include "readers/VerseRecitation.h"
 #include "readers/VerseRunReader.h"
+#include "store/DataManagerHey.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +32,9 @@ ContentsCell *contentsCell(platform::TableView *tableView, const QString &text) 
     if (!cell)
         cell = new ContentsCell;
     cell->textLabel->setText(text);
+    // In the look's ink: a row made after the look was chosen is not among the ones it coloured.
+    platform::setTextColor(cell->textLabel,
+                           DataManagerHey::DataManagerSharedInstance()->morning != 0 ? Qt::black : Qt::white);
     return cell;
 }
 

@@ -340,6 +340,10 @@ void TstSurahReader::tableOfContentsOpensAtTheSurahRead() {
                                                                .arg(table->bounds().top())
                                                                .arg(table->bounds().bottom())));
     QVERIFY(testsupport::reachableAtCentre(table->cellForRowAtIndexPath({0, surah - 1})));
+    // Every row in the look's ink, also those made after the look was applied.
+    for (platform::TableViewCell *cell : table->visibleCells())
+        for (QLabel *label : cell->findChildren<QLabel *>())
+            QCOMPARE(label->palette().color(QPalette::WindowText), night ? QColor(Qt::white) : QColor(Qt::black));
     QVERIFY(!testsupport::renderWindow(
                  reader, QStringLiteral("contents-surah%1-%2").arg(surah).arg(night ? "night" : "day"))
                  .isEmpty());

@@ -19,11 +19,7 @@ DataManagerHey *dataManager() {
 }
 
 // `SurahLastChunk`: the chunk last reached by a forward move inside a surah, shared by the juz and
-// hizb readers.
-int surahLastChunk(int surah) {
-    return int(platform::Preferences::standard().integer(QString::number(surah)));
-}
-
+// hizb readers. Only written: a stored value may be from another reading, so moves never land by it.
 void setSurahLastChunk(int surah, int chunk) {
     platform::Preferences::standard().setInteger(QString::number(surah), chunk);
 }
@@ -33,7 +29,8 @@ void setSurahLastChunk(int surah, int chunk) {
 PartReader::PartReader(QWidget *parent)
     : VerseRunReader(parent),
       m_moves([this](int part, int surah, int chunk) { return fetchPart(part, surah, chunk); },
-              surahLastChunk, setSurahLastChunk) {}
+              [](int surah) { return int(dataManager()->getPageDeatils(surah).size()); }, setSurahLastChunk) {
+}
 
 void PartReader::bindPartOutlets() {
     // The chunk slider is not used here: it stays hidden.

@@ -61,6 +61,7 @@ public:
     PartMove backward();
 
     int part() const { return m_part; }
+    Verse lastVerse() const { return m_last; }
     ChunkPosition position() const { return m_at; }
     const QList<Ayah> &shown() const { return m_shown; }
     bool chunkAvailable() const { return m_chunkAvailable; }

@@ -23,7 +23,7 @@ Screen openSurahReader(int surah, int chunk) {
     return screen;
 }
 
-void swipe(ReadQuranController *reader, bool rightward) {
+void swipe(VerseRunReader *reader, bool rightward) {
     QWidget *window = reader->window();
     const QPoint centre = reader->TextView->mapTo(window, reader->TextView->rect().center());
     const QPoint from = centre + QPoint(rightward ? -120 : 120, 0);
@@ -36,7 +36,7 @@ void swipe(ReadQuranController *reader, bool rightward) {
     QTest::qWait(1);
 }
 
-bool waitForChunk(ReadQuranController *reader, int ms) {
+bool waitForChunk(VerseRunReader *reader, int ms) {
     return QTest::qWaitFor(
         [reader] {
             return !reader->isLoadPending() && !platform::ProgressOverlay::isShown(reader->TextView);
@@ -44,14 +44,14 @@ bool waitForChunk(ReadQuranController *reader, int ms) {
         ms);
 }
 
-QList<int> verseNumbers(const ReadQuranController *reader) {
+QList<int> verseNumbers(const VerseRunReader *reader) {
     QList<int> numbers;
     for (const Ayah &ayah : reader->ayahToShow)
         numbers << ayah.number();
     return numbers;
 }
 
-QPoint verseCentreInWindow(ReadQuranController *reader, int index) {
+QPoint verseCentreInWindow(VerseRunReader *reader, int index) {
     const QList<QRect> rects = reader->TextView->rectsForKey(index);
     for (const QRect &rect : rects) {
         const QPoint centre = rect.center();
@@ -66,7 +66,7 @@ QPoint verseCentreInWindow(ReadQuranController *reader, int index) {
     return {};
 }
 
-bool tapVerse(ReadQuranController *reader, int index) {
+bool tapVerse(VerseRunReader *reader, int index) {
     const QPoint at = verseCentreInWindow(reader, index);
     if (at.isNull())
         return false;
@@ -75,7 +75,7 @@ bool tapVerse(ReadQuranController *reader, int index) {
     return true;
 }
 
-bool showBars(ReadQuranController *reader) {
+bool showBars(VerseRunReader *reader) {
     testsupport::waitForStillness(reader);
     if (!reader->topView_outlet->isVisible() || reader->topView_outlet->y() < 0) {
         QTest::mouseClick(reader->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,

@@ -23,17 +23,17 @@ Screen openSurahReader(int surah, int chunk = 0);
 
 // A finger moved across the chunk's text through the shown window: rightward (forward) or
 // leftward (backward).
-void swipe(ReadQuranController *reader, bool rightward);
+void swipe(VerseRunReader *reader, bool rightward);
 // Waits until no chunk load is pending and the busy cover is gone.
-bool waitForChunk(ReadQuranController *reader, int ms = 5000);
+bool waitForChunk(VerseRunReader *reader, int ms = 5000);
 // The verse numbers of the chunk shown.
-QList<int> verseNumbers(const ReadQuranController *reader);
+QList<int> verseNumbers(const VerseRunReader *reader);
 // Where the verse of this index is drawn, in the window; a null point when it is not shown.
-QPoint verseCentreInWindow(ReadQuranController *reader, int index);
+QPoint verseCentreInWindow(VerseRunReader *reader, int index);
 // Taps the centre of the verse at this index through the window.
-bool tapVerse(ReadQuranController *reader, int index);
+bool tapVerse(VerseRunReader *reader, int index);
 // Shows the bars by a tap on the text's top margin, where no verse is drawn.
-bool showBars(ReadQuranController *reader);
+bool showBars(VerseRunReader *reader);
 using testsupport::dragSlider;
 // The paths asked of the peer server under the reciter's folder, file names only.
 QStringList recitedFiles(const peers::PeerServer &server);

@@ -20,6 +20,7 @@
 #include "tests/support/ClickThrough.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ private slots:
     void namedBookmarkSaved();
     void namedBookmarkRefusedWhenEmpty();
     void namedBookmarkCancelled();
+    void namedBookmarkRefusedWhenTheListCannotBeRead_data();
+    void namedBookmarkRefusedWhenTheListCannotBeRead();
     void dayCounterCountsOnceAcrossBackAndForth();
     void dayCounterIdleWithoutASchedule_data();
     void dayCounterIdleWithoutASchedule();
@@ -603,6 +606,66 @@ void TstSurahReader::namedBookmarkCancelled() {
     QVERIFY(reader->markedName_textField->text().isEmpty());
     QVERIFY(!Preferences::standard().contains(QStringLiteral("marked")));
     QVERIFY(platform::Alert::shown().isEmpty());
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TstSurahReader::namedBookmarkRefusedWhenTheListCannotBeRead_data() {
+    QTest::addColumn<QVariant>("marked");
+    QTest::newRow("a text") << QVariant(QStringLiteral("Cave 3"));
+    QTest::newRow("a dictionary") << QVariant(QVariantMap{{QStringLiteral("surah"), QStringLiteral("18")},
+                                                          {QStringLiteral("page"), QStringLiteral("3")}});
+    QTest::newRow("a number") << QVariant(qint64(7));
+}
+
+// "marked" holding something other than a list (from another version, or damaged) cannot take
+// the new entry: the save is refused aloud, the panel stays with the typed name, and the stored
+// value is left exactly as it was.
+void TstSurahReader::namedBookmarkRefusedWhenTheListCannotBeRead() {
+    QFETCH(QVariant, marked);
+    const QString path = Preferences::standard().filePath();
+    {
+        Preferences file(path);
+        file.setObject(QStringLiteral("marked"), marked);
+        QVERIFY(file.synchronize());
+    }
+    Preferences::resetStandard();
+    Screen screen = openSurahReader(18, 3);
+    ReadQuranController *reader = screen.reader;
+    openBookmarkPanel(reader);
+    TAP_CENTRE(reader->markedName_textField);
+    testsupport::typeText(reader->window(), QStringLiteral("Cave"));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(!before.isEmpty());
+    TAP_CENTRE(reader->outlets()->saveBookmarkButton);
+    QTRY_COMPARE(platform::Alert::shown().size(), 1);
+    QCOMPARE(platform::Alert::shown().first().title, QStringLiteral("Bookmark"));
+    QCOMPARE(platform::Alert::shown().first().message,
+             QStringLiteral("Bookmark is not saved. The saved verses could not be read."));
+    QCOMPARE(platform::Alert::shown().first().button, QStringLiteral("Ok"));
+    QVERIFY(testsupport::waitForStillness(reader));
+    QVERIFY(reader->bookMark_NameView->isVisible());
+    QCOMPARE(reader->bookMark_NameView->geometry().center(), reader->rect().center());
+    QCOMPARE(reader->markedName_textField->text(), QStringLiteral("Cave"));
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-refused-day")).isEmpty());
+    DataManagerHey::DataManagerSharedInstance()->morning = 0;
+    reader->setThemeAction(reader->outlets()->nightButton);
+    QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-refused-night")).isEmpty());
+    QVERIFY(testsupport::tapDialogButton(QStringLiteral("Ok")).isEmpty());
+    // Still there to be cancelled (or saved again once the list is put right).
+    QVERIFY(reader->bookMark_NameView->isVisible());
+    QCOMPARE(reader->markedName_textField->text(), QStringLiteral("Cave"));
+    TAP_CENTRE(reader->outlets()->cancelBookmarkButton);
+    QVERIFY(testsupport::waitForStillness(reader));
+    QVERIFY(!reader->bookMark_NameView->isVisible());
+    QCOMPARE(fileBytes(path), before);
+    Preferences::resetStandard();
+    QCOMPARE(Preferences::standard().object(QStringLiteral("marked")), marked);
+    QCOMPARE(platform::Alert::shown().size(), 1);
 }
 
 namespace {

@@ -111,9 +111,17 @@ void ReadQuranController::Swipe_Left() {
 }
 
 void ReadQuranController::pageChangeSlider(platform::Slider *sender) {
-    if (isLoadPending() || isClosed())
+    // A move refused (a load still pending, an end of the book) leaves the chunk where it is: so
+    // does the slider, which otherwise keeps where the finger let it go.
+    if (isLoadPending() || isClosed()) {
+        sender->setValue(swipeValue + 1, true);
         return;
+    }
     SurahMove move = m_moves.slider({surahtapped, swipeValue}, sender->value());
+    if (!move.moved) {
+        sender->setValue(swipeValue + 1, true);
+        return;
+    }
     apply(move);
 }
 

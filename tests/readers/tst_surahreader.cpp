@@ -62,6 +62,7 @@ private slots:
     void aSecondSwipeWhileALoadWaitsIsIgnored();
     void chunkSlider_data();
     void chunkSlider();
+    void aSliderMovedWhileALoadWaitsShowsTheChunkShown();
     void tableOfContentsOpensASurah();
     void everyShownButtonCanBeClicked();
     void nightThemeHoldsForReadersOpenedLater();
@@ -263,6 +264,35 @@ void TstSurahReader::chunkSlider() {
     QCOMPARE(reader->myPageSlider->maximumValue(),
              double(DataManagerHey::DataManagerSharedInstance()->getPageDeatils(toSurah).size() + 1));
     QCOMPARE(reader->ayahToShow.first().ayahSurahNumber(), toSurah);
+}
+
+// A swipe back starts a load 0.1 s later; a slider let go before it has run is refused, and the
+// slider goes back to the chunk shown rather than staying where the finger left it.
+void TstSurahReader::aSliderMovedWhileALoadWaitsShowsTheChunkShown() {
+    Screen screen = openSurahReader(31, 2);
+    ReadQuranController *reader = screen.reader;
+    QVERIFY(showBars(reader));
+    QCOMPARE(reader->myPageSlider->value(), 3.0);
+    swipe(reader, false);
+    QVERIFY(reader->isLoadPending());
+    QCOMPARE(reader->swipeValue, 1);
+    dragSlider(reader->myPageSlider, 4.5);
+    QVERIFY(reader->isLoadPending());
+    QVERIFY(waitForChunk(reader));
+    QVERIFY(testsupport::waitForStillness(reader));
+    QCOMPARE(reader->surahtapped, 31);
+    QCOMPARE(reader->swipeValue, 1);
+    QList<int> chunk1;
+    for (const QString &verse :
+         DataManagerHey::DataManagerSharedInstance()->getPageDeatils(31).value(QStringLiteral("1")))
+        chunk1 << verse.toInt();
+    QCOMPARE(verseNumbers(reader), chunk1);
+    QCOMPARE(reader->myPageSlider->value(), 2.0);
+    // The slider works again once the chunk is there.
+    dragSlider(reader->myPageSlider, 4.5);
+    QVERIFY(waitForChunk(reader));
+    QCOMPARE(reader->swipeValue, 3);
+    QCOMPARE(reader->myPageSlider->value(), 4.0);
 }
 
 void TstSurahReader::tableOfContentsOpensASurah() {

@@ -14,6 +14,8 @@
 #include "store/DataManagerHey.h"
 #include "tests/support/ClickThrough.h"
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace readerstest;
@@ -73,12 +75,11 @@ int budgetLeftAfter(Kind kind, int part, int surah, int verse) {
     return start.budget - read;
 }
 
-// The recitations asked for, in order, each once (a stream may be asked for again while it plays).
-QStringList recited(const peers::PeerServer &server) {
+// The recitations the reader started, in order, by file name.
+QStringList started(const QSignalSpy &spy) {
     QStringList files;
-    for (const QString &file : recitedFiles(server))
-        if (files.isEmpty() || files.last() != file)
-            files << file;
+    for (const QList<QVariant> &signal : spy)
+        files << signal.at(0).toUrl().fileName();
     return files;
 }
 
@@ -155,9 +156,11 @@ private slots:
         QCOMPARE(reader->surahtapped, 2);
         const int index = indexOf(reader, tapped);
         QVERIFY(index >= 0);
+        QSignalSpy spy(reader, &VerseRunReader::recitationStarted);
         QVERIFY(tapVerse(reader, index));
-        QTRY_COMPARE(recited(*peers),
-                     QStringList{QStringLiteral("002%1.mp3").arg(tapped, 3, 10, QLatin1Char('0'))});
+        const QString first = QStringLiteral("002%1.mp3").arg(tapped, 3, 10, QLatin1Char('0'));
+        QCOMPARE(started(spy), QStringList{first});
+        QTRY_COMPARE(recitedFiles(*peers).value(0), first);
         // The stream's busy cover takes no swipes: a user waits for the verse to start.
         QVERIFY(waitForChunk(reader));
         QVERIFY(reader->audioPlayer11 && !reader->audioPlayer11->hasEnded());
@@ -173,8 +176,12 @@ private slots:
             QVERIFY(!reader->audioPlayer11->hasEnded());
             emit reader->audioPlayer11->didPlayToEndTime();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(recited(*peers).size() >= 2, 15000);
-        QCOMPARE(recited(*peers).at(1), file);
+        QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 2, 15000);
+        QCOMPARE(started(spy).at(1), file);
+        // Asked of the server next (a stream may be asked for more than once).
+        QTRY_COMPARE(
+            recitedFiles(*peers).filter(QRegularExpression(QStringLiteral("^(?!%1)").arg(first))).value(0),
+            file);
         QVERIFY(waitForChunk(reader));
         QCOMPARE(reader->surahtapped, 2);
         QCOMPARE(reader->swipeValue, chunk);

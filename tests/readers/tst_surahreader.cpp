@@ -20,10 +20,12 @@
 #include "tests/support/ClickThrough.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -638,6 +640,14 @@ void TstSurahReader::namedBookmarkCancelled() {
     QVERIFY(platform::Alert::shown().isEmpty());
 }
 
+// The alert card on screen, a window of its own.
+QWidget *shownAlert() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -682,9 +692,13 @@ void TstSurahReader::namedBookmarkRefusedWhenTheListCannotBeRead() {
     QCOMPARE(reader->markedName_textField->text(), QStringLiteral("Cave"));
     QCOMPARE(fileBytes(path), before);
     QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-refused-day")).isEmpty());
+    QVERIFY(shownAlert());
+    QVERIFY(!testsupport::renderWindow(shownAlert(), QStringLiteral("bookmark-refused-alert-day")).isEmpty());
     DataManagerHey::DataManagerSharedInstance()->morning = 0;
     reader->setThemeAction(reader->outlets()->nightButton);
     QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-refused-night")).isEmpty());
+    QVERIFY(
+        !testsupport::renderWindow(shownAlert(), QStringLiteral("bookmark-refused-alert-night")).isEmpty());
     QVERIFY(testsupport::tapDialogButton(QStringLiteral("Ok")).isEmpty());
     // Still there to be cancelled (or saved again once the list is put right).
     QVERIFY(reader->bookMark_NameView->isVisible());

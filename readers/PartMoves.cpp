@@ -4,6 +4,7 @@ void PartMoves::open(int part, int surah, int chunk, int budget, Verse last) {
     m_part = part;
     m_last = last;
     m_at = {surah, chunk};
+    m_start = m_at;
     m_entry = budget;
     m_count = budget;
     m_counted = false;
@@ -75,8 +76,14 @@ PartMove PartMoves::backward() {
     } else {
         if (m_at.surah <= SurahMoves::kFirstSurah)
             return move;
-        previous = {m_at.surah - 1, m_lastChunk ? qMax(0, m_lastChunk(m_at.surah - 1)) : 0};
+        const int chunks = m_chunkCount ? m_chunkCount(m_at.surah - 1) : 0;
+        if (chunks < 1)
+            return move;
+        previous = {m_at.surah - 1, chunks - 1};
     }
+    // Before the part's first chunk lie other parts' verses.
+    if (previous.surah < m_start.surah || (previous.surah == m_start.surah && previous.chunk < m_start.chunk))
+        return move;
     const ServedChunk fetched = m_fetch ? m_fetch(m_part, previous.surah, previous.chunk) : ServedChunk{};
     if (fetched.refused || fetched.ayahs.isEmpty())
         return move;

@@ -33,8 +33,10 @@ class PartMoves {
 public:
     // Fetches chunk `chunk` of `surah` for part `part`.
     using Fetch = std::function<ServedChunk(int part, int surah, int chunk)>;
-    // The chunk last reached by a forward move inside a surah (0 when none), and its writer.
-    using LastChunk = std::function<int(int surah)>;
+    // The number of chunks of a surah, from the store.
+    using ChunkCount = std::function<int(int surah)>;
+    // Told of the chunk reached by every forward move inside a surah (kept for stored files;
+    // never read back to decide where a move lands).
     using SetLastChunk = std::function<void(int surah, int chunk)>;
 
     struct Verse {
@@ -42,8 +44,8 @@ public:
         int verse = 0;
     };
 
-    PartMoves(Fetch fetch, LastChunk lastChunk, SetLastChunk setLastChunk)
-        : m_fetch(std::move(fetch)), m_lastChunk(std::move(lastChunk)),
+    PartMoves(Fetch fetch, ChunkCount chunkCount, SetLastChunk setLastChunk)
+        : m_fetch(std::move(fetch)), m_chunkCount(std::move(chunkCount)),
           m_setLastChunk(std::move(setLastChunk)) {}
 
     // Opens a part at its first surah and chunk with its budget and its last verse; the first
@@ -53,11 +55,13 @@ public:
     // The next chunk, else the next surah's first chunk; refused once the budget is used up or
     // where the part has nothing more. The first refusal after the part is read counts it.
     PartMove forward();
-    // The previous chunk, else the previous surah at its last chunk reached; refused on the
-    // part's first chunk, which uncounts a count this reading made.
+    // The previous chunk, else the previous surah's last chunk (a reading only ever enters a
+    // surah from the last chunk of the one before); refused on the part's first chunk, which
+    // uncounts a count this reading made, and never lands before it.
     PartMove backward();
 
     int part() const { return m_part; }
+    Verse lastVerse() const { return m_last; }
     ChunkPosition position() const { return m_at; }
     const QList<Ayah> &shown() const { return m_shown; }
     bool chunkAvailable() const { return m_chunkAvailable; }
@@ -71,10 +75,11 @@ public:
 
 private:
     Fetch m_fetch;
-    LastChunk m_lastChunk;
+    ChunkCount m_chunkCount;
     SetLastChunk m_setLastChunk;
     int m_part = 0;
     Verse m_last;
+    ChunkPosition m_start{0, 0}; // the part's first chunk
     ChunkPosition m_at{0, 0};
     QList<Ayah> m_shown;
     bool m_chunkAvailable = false;

@@ -19,11 +19,7 @@ DataManagerHey *dataManager() {
 }
 
 // `SurahLastChunk`: the chunk last reached by a forward move inside a surah, shared by the juz and
-// hizb readers.
-int surahLastChunk(int surah) {
-    return int(platform::Preferences::standard().integer(QString::number(surah)));
-}
-
+// hizb readers. Only written: a stored value may be from another reading, so moves never land by it.
 void setSurahLastChunk(int surah, int chunk) {
     platform::Preferences::standard().setInteger(QString::number(surah), chunk);
 }
@@ -33,11 +29,13 @@ void setSurahLastChunk(int surah, int chunk) {
 PartReader::PartReader(QWidget *parent)
     : VerseRunReader(parent),
       m_moves([this](int part, int surah, int chunk) { return fetchPart(part, surah, chunk); },
-              surahLastChunk, setSurahLastChunk) {}
+              [](int surah) { return int(dataManager()->getPageDeatils(surah).size()); }, setSurahLastChunk) {
+}
 
 void PartReader::bindPartOutlets() {
     // The chunk slider is not used here: it stays hidden.
     readerparts::setUpControls(this);
+    readerparts::trackRecitedVerse(this, &m_recited);
     myTableOfContent->setDataSource(this);
     myTableOfContent->setDelegate(this);
 }
@@ -198,27 +196,52 @@ void PartReader::tableView_didSelectRowAtIndexPath(platform::TableView *,
     closeTabelOfContents();
 }
 
+bool PartReader::stepTo(ChunkPosition target) {
+    // A part holds a few dozen chunks at most.
+    for (int step = 0; step < 400 && m_moves.position() != target; ++step) {
+        const ChunkPosition at = m_moves.position();
+        const bool ahead = at.surah < target.surah || (at.surah == target.surah && at.chunk < target.chunk);
+        dataManager()->swipedirection = ahead ? QStringLiteral("right") : QStringLiteral("left");
+        const PartMove move = ahead ? m_moves.forward() : m_moves.backward();
+        if (move.moved) {
+            totalpages += ahead ? 1 : -1;
+            if (ahead)
+                forwardShown(int(m_moves.shown().size()));
+        }
+        apply(move, true);
+        if (!move.moved)
+            break;
+    }
+    return m_moves.position() == target;
+}
+
 void PartReader::itemDidFinishPlaying() {
     if (isClosed() || sender() != audioPlayer11 || !isContinuous())
         return;
     platform::log(QStringLiteral("comming to item did finish playing"));
-    const int next = readerparts::indexOfNextVerse(this);
-    if (next >= 0) {
-        textView_shouldInteractWithURL_inRange(next);
-        return;
-    }
-    // The chunk ends here: on with the first verse of the next one, at once, until the part ends.
-    dataManager()->swipedirection = QStringLiteral("right");
-    const PartMove move = m_moves.forward();
-    if (move.moved) {
-        ++totalpages;
-        forwardShown(int(m_moves.shown().size()));
-    }
-    apply(move, true);
-    if (!move.moved) {
-        SelectedIndex = -1;
-        Load_Ayat_Data();
-        return;
-    }
-    textView_shouldInteractWithURL_inRange(0);
+    continueRecitation(audioPlayer11);
+}
+
+void PartReader::continueRecitation(QPointer<platform::AudioPlayer> ended) {
+    readerparts::afterPendingLoad(this, [this, ended] {
+        // A verse tapped meanwhile, or the reader closed, ends this recitation's run.
+        if (isClosed() || !ended || ended != audioPlayer11)
+            return;
+        const verserecitation::VersePlace next = readerparts::followingVerse(m_recited);
+        const PartMoves::Verse last = m_moves.lastVerse();
+        const bool inPart = next.isValid() && (next.surah < last.surah ||
+                                               (next.surah == last.surah && next.verse <= last.verse));
+        int index = -1;
+        if (inPart && stepTo({next.surah, next.chunk}))
+            index = readerparts::indexOfVerse(this, next.verse);
+        if (index < 0) {
+            // The part ends here: read to its end, it counts as a forward move past it would.
+            if (m_moves.isRead())
+                apply(m_moves.forward(), true);
+            SelectedIndex = -1;
+            Load_Ayat_Data();
+            return;
+        }
+        textView_shouldInteractWithURL_inRange(index);
+    });
 }

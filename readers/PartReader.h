@@ -2,8 +2,10 @@
 
 #include "platform/TableView.h"
 #include "readers/PartMoves.h"
+#include "readers/VerseRecitation.h"
 #include "readers/VerseRunReader.h"
 
+#include <QPointer>
 #include <QStringList>
 
 // The juz and hizb readers: the verse-run screen reading one part, chunk by chunk through the
@@ -69,6 +71,11 @@ private:
     bool moveForward();
     void apply(const PartMove &move, bool atOnce);
     void syncBudget();
+    // Moves chunk by chunk to the target, as the swipes do (the budget follows each chunk),
+    // showing each at once; false where the part ends before it.
+    bool stepTo(ChunkPosition target);
+    void continueRecitation(QPointer<platform::AudioPlayer> ended);
 
     PartMoves m_moves;
+    verserecitation::VersePlace m_recited; // the verse recited last, wherever the reader is now
 };

@@ -38,6 +38,7 @@ void ReadQuranController::loadView() {
     // The chunk slider acts where it is let go, not at every value it passes while dragged.
     myPageSlider->setTracking(false);
     readerparts::setUpControls(this);
+    readerparts::trackRecitedVerse(this, &m_recited);
     myTableOfContent->setDataSource(this);
     myTableOfContent->setDelegate(this);
 }
@@ -111,9 +112,17 @@ void ReadQuranController::Swipe_Left() {
 }
 
 void ReadQuranController::pageChangeSlider(platform::Slider *sender) {
-    if (isLoadPending() || isClosed())
+    // A move refused (a load still pending, an end of the book) leaves the chunk where it is: so
+    // does the slider, which otherwise keeps where the finger let it go.
+    if (isLoadPending() || isClosed()) {
+        sender->setValue(swipeValue + 1, true);
         return;
+    }
     SurahMove move = m_moves.slider({surahtapped, swipeValue}, sender->value());
+    if (!move.moved) {
+        sender->setValue(swipeValue + 1, true);
+        return;
+    }
     apply(move);
 }
 
@@ -155,28 +164,51 @@ void ReadQuranController::tableView_didSelectRowAtIndexPath(platform::TableView 
 void ReadQuranController::itemDidFinishPlaying() {
     if (isClosed() || sender() != audioPlayer11 || !isContinuous())
         return;
-    const int next = readerparts::indexOfNextVerse(this);
-    if (next >= 0) {
-        textView_shouldInteractWithURL_inRange(next);
-        return;
-    }
-    // The chunk ends here: on with the first verse of the next one.
-    const SurahMove move = m_moves.forward({surahtapped, swipeValue});
-    if (!move.moved) {
-        SelectedIndex = -1;
-        Load_Ayat_Data();
-        return;
-    }
-    surahtapped = move.to.surah;
-    swipeValue = move.to.chunk;
-    if (move.counter == SurahMove::Counter::Count)
-        setuserdefaults(move.counterUnit);
-    loadFutureData();
-    if (move.surahChanged) {
-        setSurahTitles(surahtapped);
-        loadPageSlider();
-    } else {
-        myPageSlider->setValue(swipeValue + 1, true);
-    }
-    textView_shouldInteractWithURL_inRange(0);
+    continueRecitation(audioPlayer11);
+}
+
+void ReadQuranController::continueRecitation(QPointer<platform::AudioPlayer> ended) {
+    readerparts::afterPendingLoad(this, [this, ended] {
+        // A verse tapped meanwhile, or the reader closed, ends this recitation's run.
+        if (isClosed() || !ended || ended != audioPlayer11)
+            return;
+        const verserecitation::VersePlace next = readerparts::followingVerse(m_recited);
+        if (!next.isValid()) {
+            // The last verse of the book.
+            SelectedIndex = -1;
+            Load_Ayat_Data();
+            return;
+        }
+        const ChunkPosition target{next.surah, next.chunk};
+        const ChunkPosition at{surahtapped, swipeValue};
+        if (target != at) {
+            // Read on into the chunk that holds it: as a forward move where it is the next chunk
+            // (which counts the surah when it reaches its end), else straight there.
+            SurahMove move = m_moves.forward(at);
+            if (!move.moved || move.to != target) {
+                move = SurahMove{};
+                move.moved = true;
+                move.to = target;
+                move.surahChanged = target.surah != at.surah;
+            }
+            surahtapped = target.surah;
+            swipeValue = target.chunk;
+            if (move.counter == SurahMove::Counter::Count)
+                setuserdefaults(move.counterUnit);
+            loadFutureData();
+            if (move.surahChanged) {
+                setSurahTitles(surahtapped);
+                loadPageSlider();
+            } else {
+                myPageSlider->setValue(swipeValue + 1, true);
+            }
+        }
+        const int index = readerparts::indexOfVerse(this, next.verse);
+        if (index < 0) {
+            SelectedIndex = -1;
+            Load_Ayat_Data();
+            return;
+        }
+        textView_shouldInteractWithURL_inRange(index);
+    });
 }

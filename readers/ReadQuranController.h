@@ -2,7 +2,10 @@
 
 #include "platform/TableView.h"
 #include "readers/SurahMoves.h"
+#include "readers/VerseRecitation.h"
 #include "readers/VerseRunReader.h"
+
+#include <QPointer>
 
 namespace Ui {
 class ReadQuranController;
@@ -47,7 +50,9 @@ protected:
 
 private:
     void apply(const SurahMove &move);
+    void continueRecitation(QPointer<platform::AudioPlayer> ended);
 
     Ui::ReadQuranController *ui = nullptr;
     SurahMoves m_moves;
+    verserecitation::VersePlace m_recited; // the verse recited last, wherever the reader is now
 };

@@ -1,5 +1,6 @@
 #include "readers/ReaderParts.h"
 
+#include "platform/Application.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
@@ -50,11 +51,38 @@ void setUpControls(VerseRunReader *reader) {
         platform::Image::setViewImage(indicator, QStringLiteral("tick.png"));
 }
 
-int indexOfNextVerse(const VerseRunReader *reader) {
-    QList<int> numbers;
-    for (const Ayah &ayah : reader->ayahToShow)
-        numbers << ayah.number();
-    return verserecitation::indexOfNextVerse(numbers, reader->currentVerse);
+void trackRecitedVerse(VerseRunReader *reader, verserecitation::VersePlace *place) {
+    QObject::connect(reader, &VerseRunReader::recitationStarted, reader, [reader, place] {
+        // Told as the recitation starts: the verse is the one marked in the chunk shown.
+        const int index = reader->SelectedIndex;
+        if (index < 0 || index >= reader->ayahToShow.size())
+            return;
+        const Ayah &ayah = reader->ayahToShow.at(index);
+        const int surah = ayah.ayahSurahNumber() > 0 ? ayah.ayahSurahNumber() : reader->surahtapped;
+        *place = {surah, ayah.number(), reader->swipeValue};
+    });
+}
+
+verserecitation::VersePlace followingVerse(const verserecitation::VersePlace &recited) {
+    return verserecitation::followingVerse(recited.surah, recited.verse, [](int surah) {
+        return DataManagerHey::DataManagerSharedInstance()->getPageDeatils(surah);
+    });
+}
+
+int indexOfVerse(const VerseRunReader *reader, int verse) {
+    for (int i = 0; i < reader->ayahToShow.size(); ++i)
+        if (reader->ayahToShow.at(i).number() == verse)
+            return i;
+    return -1;
+}
+
+void afterPendingLoad(VerseRunReader *reader, std::function<void()> fn) {
+    if (!reader->isLoadPending()) {
+        fn();
+        return;
+    }
+    // The pending load runs within its 0.1 s; look again shortly after.
+    platform::performAfter(reader, 20, [reader, fn] { afterPendingLoad(reader, fn); });
 }
 
 } // namespace readerparts

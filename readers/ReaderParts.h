@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/TableView.h"
+#include "readers/VerseRecitation.h"
+
+#include <functional>
 
 class QLabel;
 class VerseRunReader;
@@ -21,8 +24,18 @@ ContentsCell *contentsCell(platform::TableView *tableView, const QString &text);
 // The text size and brightness ranges and the menu's tick images.
 void setUpControls(VerseRunReader *reader);
 
-// Where in the shown chunk continuous play goes on after the verse being recited; -1 when the
-// chunk ends before it.
-int indexOfNextVerse(const VerseRunReader *reader);
+// Keeps *place on the verse whose recitation the reader started last (its surah and number, and
+// the chunk it was tapped in), whatever the reader shows afterwards.
+void trackRecitedVerse(VerseRunReader *reader, verserecitation::VersePlace *place);
+
+// Where continuous play goes on after that verse, by the store's chunks; none after the book's end.
+verserecitation::VersePlace followingVerse(const verserecitation::VersePlace &recited);
+
+// The index of the verse in the chunk shown; -1 when the chunk does not hold it.
+int indexOfVerse(const VerseRunReader *reader, int verse);
+
+// Runs fn once the reader has no chunk load pending (at once when none is): a chunk on its way
+// is the one the reader shows.
+void afterPendingLoad(VerseRunReader *reader, std::function<void()> fn);
 
 } // namespace readerparts

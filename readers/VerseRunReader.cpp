@@ -718,6 +718,24 @@ void VerseRunReader::bookMarkDecision_Button(QAbstractButton *sender) {
     const int tag = platform::viewTag(sender);
     if (tag != 1 && tag != 2)
         return;
+    const int surah = surahtapped;
+    const int chunk = swipeValue;
+    const QString name = markedName_textField->text();
+    bool saved = false;
+    if (tag == 1 && !name.isEmpty()) {
+        platform::log(QStringLiteral("surahtapped: %1").arg(surah));
+        platform::log(QStringLiteral("swipeValue: %1").arg(chunk));
+        saved = NamedBookmarks(&Preferences::standard()).append(surah, chunk, name);
+        if (!saved) {
+            // Nothing was stored (what "marked" holds stays as it is): the panel stays open with
+            // the name, so that the user sees it was not kept.
+            platform::Alert::show(
+                QStringLiteral("Bookmark"),
+                QStringLiteral("Bookmark is not saved. The saved verses could not be read."),
+                QStringLiteral("Ok"), this);
+            return;
+        }
+    }
     markedName_textField->clearFocus();
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     const QSize s = bookMark_NameView->size();
@@ -725,19 +743,12 @@ void VerseRunReader::bookMarkDecision_Button(QAbstractButton *sender) {
     const QRect away(QPoint((width() - s.width()) / 2, 3 * height() / 2 - s.height() / 2), s);
     if (tag == 2)
         markedName_textField->clear();
-    const int surah = surahtapped;
-    const int chunk = swipeValue;
-    platform::Animation::animateFrame(bookMark_NameView, away, kPanelSeconds, [this, tag, surah, chunk] {
+    platform::Animation::animateFrame(bookMark_NameView, away, kPanelSeconds, [this, tag, saved] {
         if (tag == 1) {
-            const QString name = markedName_textField->text();
-            if (name.isEmpty()) {
+            if (!saved) {
                 platform::Alert::show(QStringLiteral("Bookmark"),
                                       QStringLiteral("Bookmark is not saved. You have not entered any text."),
                                       QStringLiteral("Ok"), this);
-            } else {
-                platform::log(QStringLiteral("surahtapped: %1").arg(surah));
-                platform::log(QStringLiteral("swipeValue: %1").arg(chunk));
-                NamedBookmarks(&Preferences::standard()).append(surah, chunk, name);
             }
             markedName_textField->clear();
         }

@@ -495,6 +495,56 @@ private slots:
         QCOMPARE(dm()->count, budget);
     }
 
+    // Juz 25 and hizb 49 begin on surah 41's last chunk. On into surah 42 and back by real
+    // swipes: surah 41's last chunk again, with its verses, its title and the budget it had,
+    // whatever chunk of surah 41 an earlier reading left stored.
+    void backIntoTheFirstSurahOfAPart_data() {
+        QTest::addColumn<bool>("hizb");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("stored"); // `SurahLastChunk` of surah 41 before opening; -1 none
+        QTest::newRow("juz 25, nothing stored") << false << 25 << -1;
+        QTest::newRow("juz 25, chunk 2 stored by an earlier reading") << false << 25 << 2;
+        QTest::newRow("hizb 49, chunk 0 stored") << true << 49 << 0;
+    }
+    void backIntoTheFirstSurahOfAPart() {
+        QFETCH(bool, hizb);
+        QFETCH(int, part);
+        QFETCH(int, stored);
+        if (stored >= 0) {
+            {
+                Preferences file(Preferences::standard().filePath());
+                file.setInteger(QStringLiteral("41"), stored);
+                QVERIFY(file.synchronize());
+            }
+            Preferences::resetStandard();
+        }
+        Stack stack;
+        PartReader *reader = openFromIndex(stack, hizb, part);
+        QVERIFY(reader);
+        QVERIFY(waitForChunk(reader));
+        const int lastOf41 = int(dm()->getPageDeatils(41).size()) - 1;
+        QCOMPARE((ChunkPosition{reader->surahtapped, reader->swipeValue}), (ChunkPosition{41, lastOf41}));
+        const QList<Verse> first = shownVerses(reader);
+        const int budget = dm()->count;
+        swipe(reader, true);
+        QVERIFY(waitForChunk(reader));
+        QCOMPARE((ChunkPosition{reader->surahtapped, reader->swipeValue}), (ChunkPosition{42, 0}));
+        QCOMPARE(reader->surahName_Label->text(), reader->surahNamesInfo.at(41));
+        swipe(reader, false);
+        QVERIFY(waitForChunk(reader));
+        QCOMPARE((ChunkPosition{reader->surahtapped, reader->swipeValue}), (ChunkPosition{41, lastOf41}));
+        QCOMPARE(shownVerses(reader), first);
+        QCOMPARE(reader->surahName_Label->text(), QStringLiteral("سورة فصلت"));
+        QCOMPARE(reader->totalAyat_label->text(), QString::number(dm()->getTotalAyatOfSurah(41)));
+        QCOMPARE(dm()->count, budget);
+        QCOMPARE(reader->remaining, budget);
+        // The part's start holds.
+        swipe(reader, false);
+        QVERIFY(waitForChunk(reader));
+        QCOMPARE(shownVerses(reader), first);
+        QCOMPARE(dm()->count, budget);
+    }
+
     // Two quick forward swipes while the first load waits: one move, one charge to the budget.
     void aMoveWhileALoadWaitsIsIgnored() {
         Stack stack;

@@ -22,9 +22,12 @@
 #include "tests/support/Sound.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -64,6 +67,7 @@ private slots:
     void aSecondSwipeWhileALoadWaitsIsIgnored();
     void chunkSlider_data();
     void chunkSlider();
+    void aSliderMovedWhileALoadWaitsShowsTheChunkShown();
     void tableOfContentsOpensASurah();
     void tableOfContentsOpensAtTheSurahRead_data();
     void tableOfContentsOpensAtTheSurahRead();
@@ -86,6 +90,8 @@ private slots:
     void namedBookmarkSaved();
     void namedBookmarkRefusedWhenEmpty();
     void namedBookmarkCancelled();
+    void namedBookmarkRefusedWhenTheListCannotBeRead_data();
+    void namedBookmarkRefusedWhenTheListCannotBeRead();
     void dayCounterCountsOnceAcrossBackAndForth();
     void dayCounterIdleWithoutASchedule_data();
     void dayCounterIdleWithoutASchedule();
@@ -267,6 +273,35 @@ void TstSurahReader::chunkSlider() {
     QCOMPARE(reader->myPageSlider->maximumValue(),
              double(DataManagerHey::DataManagerSharedInstance()->getPageDeatils(toSurah).size() + 1));
     QCOMPARE(reader->ayahToShow.first().ayahSurahNumber(), toSurah);
+}
+
+// A swipe back starts a load 0.1 s later; a slider let go before it has run is refused, and the
+// slider goes back to the chunk shown rather than staying where the finger left it.
+void TstSurahReader::aSliderMovedWhileALoadWaitsShowsTheChunkShown() {
+    Screen screen = openSurahReader(31, 2);
+    ReadQuranController *reader = screen.reader;
+    QVERIFY(showBars(reader));
+    QCOMPARE(reader->myPageSlider->value(), 3.0);
+    swipe(reader, false);
+    QVERIFY(reader->isLoadPending());
+    QCOMPARE(reader->swipeValue, 1);
+    dragSlider(reader->myPageSlider, 4.5);
+    QVERIFY(reader->isLoadPending());
+    QVERIFY(waitForChunk(reader));
+    QVERIFY(testsupport::waitForStillness(reader));
+    QCOMPARE(reader->surahtapped, 31);
+    QCOMPARE(reader->swipeValue, 1);
+    QList<int> chunk1;
+    for (const QString &verse :
+         DataManagerHey::DataManagerSharedInstance()->getPageDeatils(31).value(QStringLiteral("1")))
+        chunk1 << verse.toInt();
+    QCOMPARE(verseNumbers(reader), chunk1);
+    QCOMPARE(reader->myPageSlider->value(), 2.0);
+    // The slider works again once the chunk is there.
+    dragSlider(reader->myPageSlider, 4.5);
+    QVERIFY(waitForChunk(reader));
+    QCOMPARE(reader->swipeValue, 3);
+    QCOMPARE(reader->myPageSlider->value(), 4.0);
 }
 
 void TstSurahReader::tableOfContentsOpensASurah() {
@@ -744,6 +779,78 @@ void TstSurahReader::namedBookmarkCancelled() {
     QVERIFY(reader->markedName_textField->text().isEmpty());
     QVERIFY(!Preferences::standard().contains(QStringLiteral("marked")));
     QVERIFY(platform::Alert::shown().isEmpty());
+}
+
+// The alert card on screen, a window of its own.
+QWidget *shownAlert() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TstSurahReader::namedBookmarkRefusedWhenTheListCannotBeRead_data() {
+    QTest::addColumn<QVariant>("marked");
+    QTest::newRow("a text") << QVariant(QStringLiteral("Cave 3"));
+    QTest::newRow("a dictionary") << QVariant(QVariantMap{{QStringLiteral("surah"), QStringLiteral("18")},
+                                                          {QStringLiteral("page"), QStringLiteral("3")}});
+    QTest::newRow("a number") << QVariant(qint64(7));
+}
+
+// "marked" holding something other than a list (from another version, or damaged) cannot take
+// the new entry: the save is refused aloud, the panel stays with the typed name, and the stored
+// value is left exactly as it was.
+void TstSurahReader::namedBookmarkRefusedWhenTheListCannotBeRead() {
+    QFETCH(QVariant, marked);
+    const QString path = Preferences::standard().filePath();
+    {
+        Preferences file(path);
+        file.setObject(QStringLiteral("marked"), marked);
+        QVERIFY(file.synchronize());
+    }
+    Preferences::resetStandard();
+    Screen screen = openSurahReader(18, 3);
+    ReadQuranController *reader = screen.reader;
+    openBookmarkPanel(reader);
+    TAP_CENTRE(reader->markedName_textField);
+    testsupport::typeText(reader->window(), QStringLiteral("Cave"));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(!before.isEmpty());
+    TAP_CENTRE(reader->outlets()->saveBookmarkButton);
+    QTRY_COMPARE(platform::Alert::shown().size(), 1);
+    QCOMPARE(platform::Alert::shown().first().title, QStringLiteral("Bookmark"));
+    QCOMPARE(platform::Alert::shown().first().message,
+             QStringLiteral("Bookmark is not saved. The saved verses could not be read."));
+    QCOMPARE(platform::Alert::shown().first().button, QStringLiteral("Ok"));
+    QVERIFY(testsupport::waitForStillness(reader));
+    QVERIFY(reader->bookMark_NameView->isVisible());
+    QCOMPARE(reader->bookMark_NameView->geometry().center(), reader->rect().center());
+    QCOMPARE(reader->markedName_textField->text(), QStringLiteral("Cave"));
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-refused-day")).isEmpty());
+    QVERIFY(shownAlert());
+    QVERIFY(!testsupport::renderWindow(shownAlert(), QStringLiteral("bookmark-refused-alert-day")).isEmpty());
+    DataManagerHey::DataManagerSharedInstance()->morning = 0;
+    reader->setThemeAction(reader->outlets()->nightButton);
+    QVERIFY(!testsupport::renderWindow(reader, QStringLiteral("bookmark-refused-night")).isEmpty());
+    QVERIFY(
+        !testsupport::renderWindow(shownAlert(), QStringLiteral("bookmark-refused-alert-night")).isEmpty());
+    QVERIFY(testsupport::tapDialogButton(QStringLiteral("Ok")).isEmpty());
+    // Still there to be cancelled (or saved again once the list is put right).
+    QVERIFY(reader->bookMark_NameView->isVisible());
+    QCOMPARE(reader->markedName_textField->text(), QStringLiteral("Cave"));
+    TAP_CENTRE(reader->outlets()->cancelBookmarkButton);
+    QVERIFY(testsupport::waitForStillness(reader));
+    QVERIFY(!reader->bookMark_NameView->isVisible());
+    QCOMPARE(fileBytes(path), before);
+    Preferences::resetStandard();
+    QCOMPARE(Preferences::standard().object(QStringLiteral("marked")), marked);
+    QCOMPARE(platform::Alert::shown().size(), 1);
 }
 
 namespace {

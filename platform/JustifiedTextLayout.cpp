@@ -45,6 +45,11 @@ bool JustifiedTextLayout::isGap(QChar c) {
     return u == u' ' || u == u'\t' || u == 0x3000 || (u >= 0x2000 && u <= 0x2008 && u != 0x2007);
 }
 
+bool JustifiedTextLayout::staysWithPreviousWord(QChar c) {
+    // The end-of-verse sign closes the verse before it.
+    return c.unicode() == 0x06DD;
+}
+
 JustifiedTextLayout::JustifiedTextLayout(QList<Run> runs, Qt::LayoutDirection direction, bool justified)
     : m_runs(std::move(runs)), m_direction(direction), m_justified(justified) {
     for (const Run &run : std::as_const(m_runs)) {
@@ -96,7 +101,9 @@ void JustifiedTextLayout::layout(qreal width) {
     for (QTextLine line = text.createLine(); line.isValid(); line = text.createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
+        keepWithPreviousWord(line, width);
+        // A line narrowed for that still ends at the layout's edge where it starts.
+        line.setPosition(QPointF(rtl ? width - line.width() : 0, y));
         y += line.height();
     }
     text.endLayout();
@@ -104,6 +111,37 @@ void JustifiedTextLayout::layout(qreal width) {
 
     for (int i = 0; i < text.lineCount(); ++i)
         addLine(text.lineAt(i), i == text.lineCount() - 1);
+}
+
+// Qt may break after the gap before a character that belongs to the word before it; the line
+// then gives up its last word instead, so that the two start the next line together. A line
+// with no earlier gap to break at keeps Qt's break.
+void JustifiedTextLayout::keepWithPreviousWord(QTextLine &line, qreal width) const {
+    auto endOf = [&line] { return line.textStart() + line.textLength(); };
+    if (endOf() >= m_text.size() || !staysWithPreviousWord(m_text[endOf()]))
+        return;
+    qreal narrower = width;
+    qreal step = 1;
+    for (;;) {
+        const int before = endOf();
+        // Narrower than the line's words, so that the last of them no longer fits; Qt lets a
+        // word stand out by its bearings, so a line that keeps it is narrowed further.
+        narrower = qMin(narrower, line.naturalTextWidth()) - step;
+        if (narrower <= 0)
+            break;
+        line.setLineWidth(narrower);
+        const int end = endOf();
+        if (end == before) {
+            step *= 2;
+            continue;
+        }
+        step = 1;
+        if (end <= line.textStart() || !isGap(m_text[end - 1]))
+            break; // no break between words left on the line
+        if (!staysWithPreviousWord(m_text[end]))
+            return;
+    }
+    line.setLineWidth(width);
 }
 
 QList<quint32> JustifiedTextLayout::gapGlyphs(const QRawFont &font) {

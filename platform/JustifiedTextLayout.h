@@ -79,8 +79,11 @@ public:
 
     // Characters that separate words: lines break and stretch there.
     static bool isGap(QChar c);
+    // Characters that never start a line: they stay with the word before them.
+    static bool staysWithPreviousWord(QChar c);
 
 private:
+    void keepWithPreviousWord(QTextLine &line, qreal width) const;
     void addLine(const QTextLine &line, bool last);
     QList<quint32> gapGlyphs(const QRawFont &font);
 

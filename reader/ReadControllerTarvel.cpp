@@ -329,6 +329,11 @@ void ReadControllerTarvel::reloadDataOfTable() {
     m_sections = surahSections(verses);
     m_builtTextWidth = textWidth();
     table->reloadData();
+    // A page just reached opens at its start, not where the page before was scrolled to; the same
+    // page built again (a size, a look, a recited verse) stays where it is.
+    if (pageNumber != m_tablePage)
+        table->setContentOffset(QPoint(0, 0), false);
+    m_tablePage = pageNumber;
 
     // Where the scrolling below leaves the page (an animated scroll is still on its way there).
     int intended = table->contentOffset().y();

@@ -197,6 +197,7 @@ private:
     // m_fontRequests counts the requests since the last request to show the page.
     bool m_waitingForFont = false; // the page is covered until a font request answers
     int m_followVerse = -1;        // the verse just started, to keep in view at the next build
+    int m_tablePage = 0;           // the page the table was last built for
 
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build

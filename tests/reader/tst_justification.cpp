@@ -2,12 +2,14 @@
 // the glyph positions the font gives it when shaped alone, the extra width of a line goes only
 // into the gaps between its words (all of them alike), and full lines reach both edges of the
 // text column, which follows the window's width. The layout also answers which verse lies at a
-// point and where a verse is.
+// point and where a verse is. A verse's end mark never starts a line, in the page reader and in
+// the verse-run readers alike.
 #include "platform/Config.h"
 #include "platform/HttpClient.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Preferences.h"
 #include "reader/ReadCell.h"
+#include "readers/ReadQuranController.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/ClickThrough.h"
 
@@ -59,9 +61,12 @@ Shape shapedAlone(const QString &word, const QFont &font) {
     return shapeOf(line.glyphRuns());
 }
 
-// The same runs set by Qt as a ragged paragraph: right-aligned, nothing stretched.
+// The same runs set by Qt as a ragged paragraph: right-aligned, nothing stretched. Where Qt
+// would start a line with a verse's end mark, the line ends where the justified one does; any
+// other break that differs from Qt's is noted.
 struct Natural {
     std::unique_ptr<QTextLayout> layout;
+    QStringList otherBreaks;
     explicit Natural(const JustifiedTextLayout &justified) : layout(new QTextLayout(justified.text())) {
         QList<QTextLayout::FormatRange> formats;
         for (int run = 0; run < justified.runs().size(); ++run) {
@@ -79,8 +84,32 @@ struct Natural {
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+        const QString &text = justified.text();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(justified.width());
+            const int l = line.lineNumber();
+            if (l >= justified.lines().size())
+                continue;
+            const JustifiedTextLayout::Line &kept = justified.lines()[l];
+            const int end = line.textStart() + line.textLength();
+            if (kept.start != line.textStart() || kept.start + kept.length == end)
+                continue;
+            if (end >= text.size() || text[end] != QChar(0x06DD) || kept.start + kept.length > end)
+                otherBreaks << QStringLiteral("line %1 ends at %2, not %3")
+                                   .arg(l)
+                                   .arg(kept.start + kept.length)
+                                   .arg(end);
+            // Just wide enough for the words the justified line holds, right-aligned in the column.
+            const int keptEnd = kept.start + kept.length;
+            qreal width = kept.naturalWidth;
+            do
+                line.setLineWidth(++width);
+            while (line.textStart() + line.textLength() < keptEnd && width < justified.width());
+            line.setPosition(QPointF(justified.width() - width, line.y()));
+            if (line.textStart() + line.textLength() != keptEnd)
+                otherBreaks
+                    << QStringLiteral("line %1 does not end at %2").arg(l).arg(kept.start + kept.length);
+        }
         layout->endLayout();
     }
 };
@@ -96,6 +125,33 @@ QList<std::shared_ptr<const JustifiedTextLayout>> sectionLayouts(ReadControllerT
     return layouts;
 }
 
+constexpr QChar kVerseEnd(0x06DD);
+// The pages of the chunks below.
+const QList<int> kChunkPages = {2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  77,
+                                78, 79, 80, 81, 82, 293, 294, 295, 296, 297, 298, 440, 441, 442, 443, 604};
+
+// The lines of a layout that start with a verse's end mark, and lines that do not start at the
+// column's right edge or reach out of the column.
+QStringList misplacedLines(const JustifiedTextLayout &layout, const QString &where) {
+    QStringList faults;
+    for (int l = 0; l < layout.lines().size(); ++l) {
+        const JustifiedTextLayout::Line &line = layout.lines()[l];
+        const QString name = QStringLiteral("%1, line %2").arg(where).arg(l);
+        if (line.length > 0 && layout.text()[line.start] == kVerseEnd)
+            faults << name + QStringLiteral(" starts with an end mark");
+        qreal left = layout.width(), right = 0;
+        for (int p = line.firstPiece; p < line.firstPiece + line.pieceCount; ++p) {
+            left = qMin(left, layout.pieces()[p].rect.left());
+            right = qMax(right, layout.pieces()[p].rect.right());
+        }
+        if (left < -0.5 || qAbs(right - layout.width()) > 0.5)
+            faults
+                << name +
+                       QStringLiteral(" lies from %1 to %2 of %3").arg(left).arg(right).arg(layout.width());
+    }
+    return faults;
+}
+
 } // namespace
 
 class JustificationTest : public QObject {
@@ -107,6 +163,7 @@ private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
         QVERIFY(readertest::makePageFonts({2, 440}));
+        QVERIFY(readertest::makePageFonts(kChunkPages));
     }
     void init() {
         m_home->reset();
@@ -155,6 +212,8 @@ private slots:
             QVERIFY(!layout->text().contains(QLatin1Char(' ')));
             QCOMPARE(layout->runs().first().font.pointSize(), size);
             const Natural natural(*layout);
+            QVERIFY2(natural.otherBreaks.isEmpty(),
+                     qPrintable(natural.otherBreaks.join(QLatin1String(", "))));
             QCOMPARE(natural.layout->lineCount(), int(layout->lines().size()));
 
             for (int l = 0; l < layout->lines().size(); ++l) {
@@ -212,6 +271,102 @@ private slots:
             }
         }
         QVERIFY(justifiedLines >= 2);
+    }
+
+    // A verse's end mark stays on the line of the verse's last word, on every page and at every
+    // text size: Qt would break before it at the narrow space that sets it apart.
+    void verseEndsStayWithTheirVerse_data() {
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<QString>("idiom");
+        QTest::addColumn<int>("size");
+        // The first pages, then one in ten to the last ones (each page has a font of its own).
+        QList<int> many;
+        for (int page = 1; page <= 604; page += page < 30 || page > 595 ? 1 : 10)
+            many << page;
+        for (int size : {25, 30}) {
+            QTest::addRow("page 1, %d pt", size) << QList<int>{1} << "phone" << size;
+            QTest::addRow("page 604, %d pt", size) << QList<int>{604} << "phone" << size;
+        }
+        for (int size : {25, 26, 27, 28, 29, 30})
+            QTest::addRow("%d pages, phone, %d pt", int(many.size()), size) << many << "phone" << size;
+        for (int size : {35, 48, 60, 70})
+            QTest::addRow("%d pages, tablet, %d pt", int(many.size()), size) << many << "tablet" << size;
+    }
+    void verseEndsStayWithTheirVerse() {
+        QFETCH(QList<int>, pages);
+        QFETCH(QString, idiom);
+        QFETCH(int, size);
+        QVERIFY(readertest::installPageFonts(pages));
+        platform::Config::set("Idiom", idiom);
+        platform::Preferences::standard().setInteger("FontSize", size);
+        readertest::Screen screen = readertest::openReader(pages.first());
+        if (idiom == QLatin1String("tablet"))
+            screen.stack->resize(768, 1024);
+        QVERIFY(readertest::waitForPage(screen.reader, pages.first()));
+        ReadControllerTarvel *reader = screen.reader;
+        QStringList faults;
+        int lines = 0;
+        for (const int page : std::as_const(pages)) {
+            if (reader->pageNumber != page) {
+                reader->pageNumber = page;
+                reader->reloadDataOfTable();
+            }
+            const auto layouts = sectionLayouts(reader);
+            QCOMPARE(layouts.size(), reader->outlets()->myQuranTable_outlet->numberOfSections());
+            for (int section = 0; section < layouts.size(); ++section) {
+                QCOMPARE(layouts[section]->runs().first().font.pointSize(), size);
+                lines += int(layouts[section]->lines().size());
+                faults << misplacedLines(*layouts[section],
+                                         QStringLiteral("page %1, section %2").arg(page).arg(section));
+            }
+        }
+        QVERIFY(lines >= 8 * pages.size());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The same in the verse-run readers' chunks (the surah reader stands for the three).
+    void verseEndsStayWithTheirVerseInChunks_data() {
+        QTest::addColumn<int>("surah");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QString>("idiom");
+        for (const char *idiom : {"phone", "tablet"}) {
+            QTest::addRow("surah 1, %s", idiom) << 1 << 0 << idiom;
+            QTest::addRow("surah 114, %s", idiom) << 114 << 0 << idiom;
+            QTest::addRow("surah 2 chunk 0, %s", idiom) << 2 << 0 << idiom;
+            QTest::addRow("surah 2 chunk 5, %s", idiom) << 2 << 5 << idiom;
+            QTest::addRow("surah 4 chunk 2, %s", idiom) << 4 << 2 << idiom;
+            QTest::addRow("surah 18 chunk 1, %s", idiom) << 18 << 1 << idiom;
+            QTest::addRow("surah 36 chunk 0, %s", idiom) << 36 << 0 << idiom;
+        }
+    }
+    void verseEndsStayWithTheirVerseInChunks() {
+        QFETCH(int, surah);
+        QFETCH(int, chunk);
+        QFETCH(QString, idiom);
+        QVERIFY(readertest::installPageFonts(kChunkPages));
+        platform::Config::set("Idiom", idiom);
+        const bool tablet = idiom == QLatin1String("tablet");
+        platform::NavigationController stack(new platform::ViewController);
+        stack.setNavigationBarHidden(true);
+        stack.resize(tablet ? QSize(768, 1024) : QSize(390, 844));
+        stack.show();
+        auto *reader = new ReadQuranController;
+        reader->surahtapped = surah;
+        reader->swipeValue1122 = chunk;
+        stack.pushViewController(reader, false);
+        testsupport::waitForWindow(&stack);
+        QCOMPARE(reader->swipeValue, chunk);
+        QVERIFY(reader->FinalAttrString);
+        const JustifiedTextLayout &layout = *reader->FinalAttrString;
+        QCOMPARE(layout.runs().first().font.pointSize(), tablet ? 45 : 20);
+        QVERIFY(layout.lines().size() >= (surah == 114 ? 3 : 6));
+        // Drawn in the page fonts, not a stand-in.
+        for (const JustifiedTextLayout::Run &run : layout.runs())
+            QVERIFY2(run.font.family().startsWith(QLatin1String("AQF_P")),
+                     qPrintable(QStringLiteral("page ") + reader->ayahToShow.at(run.key).fontPage()));
+        const QStringList faults =
+            misplacedLines(layout, QStringLiteral("surah %1 chunk %2").arg(surah).arg(chunk));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // A section is laid out once: a new look only recolours it (the user picks the day look in

@@ -13,11 +13,13 @@
 #include "platform/Preferences.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
+#include "reader/BookMarkCell1.h"
 #include "tests/reader/ReaderFixture.h"
 
 #include "ui_ReadControllerTarvel.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 using platform::Preferences;
@@ -54,14 +56,17 @@ class ReaderTurnsTest : public QObject {
 private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
-        QVERIFY(readertest::makePageFonts({2, 3, 8, 9, 10, 11, 12, 603, 604}));
+        QVERIFY(readertest::makePageFonts({2, 3, 8, 9, 10, 11, 12, 49, 50, 603, 604}));
     }
     void init() {
         m_home->reset();
         platform::Reachability::force(false);
-        QVERIFY(readertest::installPageFonts({2, 3, 8, 9, 10, 11, 12, 603, 604}));
+        QVERIFY(readertest::installPageFonts({2, 3, 8, 9, 10, 11, 12, 49, 50, 603, 604}));
     }
-    void cleanup() { platform::Reachability::unforce(); }
+    void cleanup() {
+        platform::Reachability::unforce();
+        platform::Animation::setSpeedFactor(0);
+    }
 
     // The first page has nothing before it and the last nothing after; the direction is kept.
     void turnsAtTheEnds() {
@@ -97,6 +102,111 @@ private slots:
         drag(pageText(screen.reader), {100, 100}, {160, 400});
         QTest::qWait(50);
         QCOMPARE(screen.reader->pageNumber, 2);
+    }
+
+    // A page reached by a move shows from its first line, wherever the page left was scrolled to
+    // (a backward turn shows the page's end, where reading back goes on). The moves are made as
+    // a user makes them, at a size where the page is taller than a phone's screen, with the
+    // page's scrolling animated as on a phone.
+    void newPageShownFromItsStart_data() {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("swipe forward") << "swipe forward" << 10 << 11 << false;
+        QTest::newRow("swipe back") << "swipe back" << 11 << 10 << true;
+        QTest::newRow("arrow forward") << "arrow forward" << 10 << 11 << false;
+        QTest::newRow("arrow back") << "arrow back" << 11 << 10 << true;
+        QTest::newRow("surah picker") << "picker" << 49 << 50 << false;
+        QTest::newRow("page bookmark") << "bookmark" << 8 << 12 << false;
+    }
+    void newPageShownFromItsStart() {
+        QFETCH(QString, move);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, atEnd);
+        Preferences::standard().setInteger("FontSize", 30);
+        Preferences::standard().setArray("bookMarkArray",
+                                         {QVariantMap{{"page", QString::number(to)}, {"surah", "?"}}});
+        readertest::Screen screen = readertest::openReader(from);
+        QVERIFY(readertest::waitForPage(screen.reader, from));
+        QCOMPARE(screen.stack->size(), QSize(390, 844));
+        ReadControllerTarvel *reader = screen.reader;
+        const Ui::ReadControllerTarvel *ui = reader->outlets();
+        QWidget *window = screen.stack.get();
+        platform::TableView *table = ui->myQuranTable_outlet;
+        auto settled = [table] {
+            return QTest::qWaitFor([table] { return !table->isScrollAnimating(); }, 5000);
+        };
+        auto end = [table] { return table->contentSize().height() - table->viewport()->height(); };
+
+        // To the page's end: a finger's drag up the page, then the wheel the rest of the way.
+        QVERIFY(end() > 300);
+        const QPoint middle = table->viewport()->mapTo(window, table->viewport()->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, middle);
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(window->windowHandle(), middle - QPoint(step, step * 40));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, middle - QPoint(5, 200));
+        QCOMPARE(table->contentOffset().y(), 200);
+        for (int turn = 0; turn < 100 && table->contentOffset().y() < end(); ++turn) {
+            const QPointF at = table->viewport()->rect().center();
+            QWheelEvent wheel(at, table->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(table->viewport(), &wheel);
+        }
+        QVERIFY(settled());
+        QCOMPARE(table->contentOffset().y(), end());
+        QCOMPARE(reader->pageNumber, from);
+
+        // The menus and a panel, where the move needs them, are opened first.
+        QPoint row;
+        if (move == QLatin1String("picker")) {
+            QVERIFY(readertest::showMenus(reader));
+            readertest::clickAt(ui->bottomOptionBtn4);
+            QTRY_VERIFY(ui->navigateChooseView_outlet->isVisible());
+            platform::PickerView *picker = ui->pickerView_outlet;
+            picker->scrollToItem(picker->item(2)); // آل عمران, from the top of page 50
+            row = picker->viewport()->mapTo(window, picker->visualItemRect(picker->item(2)).center());
+        } else if (move == QLatin1String("bookmark")) {
+            QVERIFY(readertest::showMenus(reader));
+            readertest::clickAt(ui->bottomOptionBtn5);
+            QTRY_VERIFY(ui->bookmarksChooseView_outlet->isVisible());
+            auto *cell = qobject_cast<BookMarkCell1 *>(ui->myTableView_outlet->cellForRowAtIndexPath({0, 0}));
+            QVERIFY(cell);
+            row = cell->surahName_outlet->mapTo(window, cell->surahName_outlet->rect().center());
+        }
+        // The page is still far down (the menus made it shorter on the screen).
+        QVERIFY(table->contentOffset().y() > 300);
+
+        platform::Animation::setSpeedFactor(1);
+        QSignalSpy reloads(reader, &ReadControllerTarvel::pageTableReloaded);
+        if (move.startsWith(QLatin1String("swipe"))) {
+            // A sideways drag across the page, through the window.
+            const int dx = move.endsWith(QLatin1String("forward")) ? 80 : -80;
+            QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, middle - QPoint(dx, 0));
+            for (int step = 1; step <= 6; ++step)
+                QTest::mouseMove(window->windowHandle(),
+                                 middle - QPoint(dx, 0) + QPoint(dx * step / 3, step));
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, middle + QPoint(dx, 6));
+        } else if (move.startsWith(QLatin1String("arrow"))) {
+            readertest::clickAt(move.endsWith(QLatin1String("forward")) ? ui->topLeftBtn_outlet
+                                                                        : ui->topRightBtn_outlet);
+        } else {
+            QCOMPARE(readertest::widgetAt(window, row)->window(), window);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, row);
+        }
+        QTRY_VERIFY(!reloads.isEmpty());
+        QCOMPARE(reloads.first().value(0).toInt(), to);
+        QCOMPARE(reader->pageNumber, to);
+        QVERIFY(end() > 300);
+        // The new page does not show where the page left was: it opens at its start, and a
+        // backward turn goes on from there to its end.
+        if (!atEnd)
+            QCOMPARE(table->contentOffset().y(), 0);
+        QVERIFY(settled());
+        QTest::qWait(1); // anything the move left for the next turn of the loop
+        QVERIFY(settled());
+        QCOMPARE(table->contentOffset().y(), atEnd ? end() : 0);
     }
 
     void planPage_data() {

@@ -86,6 +86,12 @@ private slots:
                 QTest::addRow("page_%d_%s_70pt", page, look)
                     << page << day << "tablet" << 70 << QSize(768, 1024);
             }
+        // Where a verse's end mark came first on a line before.
+        for (int page : {1, 604})
+            for (bool day : {false, true})
+                for (int size : {25, 30})
+                    QTest::addRow("page_%d_%s_%dpt", page, day ? "day" : "night", size)
+                        << page << day << "phone" << size << QSize(390, 844);
     }
     void looksAndSizes() {
         QFETCH(int, page);

@@ -163,33 +163,29 @@ void ListViewController::parsing_end() {
 
 // ---- the table
 
-int ListViewController::entryForRow(int row) const {
-    if (row < 0)
-        return -1;
-    const QStringList names = appsList(QStringLiteral("name"));
-    const int count =
-        XmlParser_applist::entryCount(DataManagerHey::DataManagerSharedInstance()->dictionary_appslist);
+const QList<int> &ListViewController::rowEntries() const {
+    const QVariantMap &apps = DataManagerHey::DataManagerSharedInstance()->dictionary_appslist;
     const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
-    int shown = -1;
-    for (int k = 0; k < count; ++k) {
-        if (!excluded.isEmpty() && names.at(k) == excluded)
-            continue;
-        if (++shown == row)
-            return k;
-    }
-    return -1;
+    // Every answer replaces the list held, so the same list is the same data.
+    if (m_indexedList.isSharedWith(apps) && m_indexedExclusion == excluded)
+        return m_rowEntries;
+    m_indexedList = apps;
+    m_indexedExclusion = excluded;
+    m_rowEntries.clear();
+    const QStringList names = appsList(QStringLiteral("name"));
+    const int count = XmlParser_applist::entryCount(apps);
+    for (int k = 0; k < count; ++k)
+        if (excluded.isEmpty() || names.at(k) != excluded)
+            m_rowEntries.append(k);
+    return m_rowEntries;
+}
+
+int ListViewController::entryForRow(int row) const {
+    return rowEntries().value(row, -1);
 }
 
 int ListViewController::tableView_numberOfRowsInSection(platform::TableView *, int) {
-    const QStringList names = appsList(QStringLiteral("name"));
-    const int count =
-        XmlParser_applist::entryCount(DataManagerHey::DataManagerSharedInstance()->dictionary_appslist);
-    const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
-    int rows = 0;
-    for (int k = 0; k < count; ++k)
-        if (excluded.isEmpty() || names.at(k) != excluded)
-            ++rows;
-    return rows;
+    return int(rowEntries().size());
 }
 
 int ListViewController::tableView_heightForRowAtIndexPath(platform::TableView *,

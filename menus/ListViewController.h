@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 class AboutFetch;
 class QAbstractButton;
@@ -73,9 +74,14 @@ protected:
 
 private:
     void parse(const QByteArray &data, bool listAnswer);
+    // The entry of every row, worked out once for the list held (and the title left out).
+    const QList<int> &rowEntries() const;
 
     Ui::ListViewController *ui = nullptr;
     AboutFetch *m_fetch = nullptr;
     bool m_listRequested = false;
     bool m_parsingList = false;
+    mutable QVariantMap m_indexedList; // the list rowEntries was worked out for
+    mutable QString m_indexedExclusion;
+    mutable QList<int> m_rowEntries;
 };

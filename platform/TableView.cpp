@@ -3,8 +3,11 @@
 #include "platform/Animation.h"
 #include "platform/Gestures.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -41,14 +44,12 @@ TableView::~TableView() {
 }
 
 int TableView::numberOfRowsInSection(int section) const {
-    return section >= 0 && section < m_sections.size() ? int(m_sections[section].rowHeights.size()) : 0;
+    return section >= 0 && section < m_sections.size() ? m_sections[section].rowCount() : 0;
 }
 
 TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &indexPath) const {
-    if (indexPath.section < 0 || indexPath.section >= m_sections.size())
-        return nullptr;
-    const Section &s = m_sections[indexPath.section];
-    return indexPath.row >= 0 && indexPath.row < s.cells.size() ? s.cells[indexPath.row].data() : nullptr;
+    const auto it = m_visible.find({indexPath.section, indexPath.row});
+    return it != m_visible.end() ? it->second.data() : nullptr;
 }
 
 QWidget *TableView::headerViewForSection(int section) const {
@@ -57,20 +58,18 @@ QWidget *TableView::headerViewForSection(int section) const {
 
 QList<TableViewCell *> TableView::visibleCells() const {
     QList<TableViewCell *> cells;
-    for (const Section &s : m_sections)
-        for (const auto &cell : s.cells)
-            if (cell)
-                cells.append(cell);
+    for (const auto &[row, cell] : m_visible)
+        if (cell)
+            cells.append(cell);
     return cells;
 }
 
 IndexPath TableView::indexPathForCell(const TableViewCell *cell, bool *found) const {
-    for (int section = 0; section < m_sections.size(); ++section) {
-        const int row = int(m_sections[section].cells.indexOf(const_cast<TableViewCell *>(cell)));
-        if (cell && row >= 0) {
+    for (const auto &[row, visible] : m_visible) {
+        if (cell && visible == cell) {
             if (found)
                 *found = true;
-            return {section, row};
+            return {row.first, row.second};
         }
     }
     if (found)
@@ -94,17 +93,17 @@ void TableView::reloadData() {
         m_scroll->stop();
     m_drag->stop();
     // Cells go back to the pool; header views are made anew by every reload.
-    for (Section &s : m_sections) {
-        for (const auto &cell : s.cells)
-            if (cell) {
-                cell->hide();
-                m_reusable.append(cell);
-            }
+    for (const auto &[row, cell] : m_visible)
+        if (cell) {
+            cell->hide();
+            m_reusable.append(cell);
+        }
+    m_visible.clear();
+    for (Section &s : m_sections)
         if (s.header) {
             s.header->hide();
             s.header->deleteLater();
         }
-    }
     m_sections.clear();
     m_reusable.removeAll(nullptr);
 
@@ -115,27 +114,23 @@ void TableView::reloadData() {
         s.headerHeight =
             m_delegate ? qMax(0, m_delegate->tableView_heightForHeaderInSection(this, section)) : 0;
         const int rows = qMax(0, m_dataSource->tableView_numberOfRowsInSection(this, section));
-        for (int row = 0; row < rows; ++row)
-            s.rowHeights.append(
+        s.rowTops.resize(size_t(rows) + 1);
+        // Summed wide and held below what a widget's coordinates can take.
+        qint64 y = 0;
+        for (int row = 0; row < rows; ++row) {
+            const int height =
                 m_delegate ? qMax(0, m_delegate->tableView_heightForRowAtIndexPath(this, {section, row}))
-                           : 44);
+                           : 44;
+            y = qMin<qint64>(y + height, QWIDGETSIZE_MAX);
+            s.rowTops[size_t(row) + 1] = int(y);
+        }
     }
     for (int section = 0; section < sections; ++section) {
-        if (m_delegate) {
-            if (QWidget *header = m_delegate->tableView_viewForHeaderInSection(this, section)) {
-                header->setParent(m_content);
-                m_sections[section].header = header;
-            }
-        }
-        for (int row = 0; row < m_sections[section].rowHeights.size(); ++row) {
-            TableViewCell *cell = m_dataSource->tableView_cellForRowAtIndexPath(this, {section, row});
-            if (cell) {
-                m_reusable.removeAll(cell);
-                if (cell->parentWidget() != m_content)
-                    cell->setParent(m_content);
-                watchCell(cell);
-            }
-            m_sections[section].cells.append(cell);
+        if (!m_delegate)
+            break;
+        if (QWidget *header = m_delegate->tableView_viewForHeaderInSection(this, section)) {
+            header->setParent(m_content);
+            m_sections[section].header = header;
         }
     }
     layoutContent();
@@ -156,18 +151,98 @@ void TableView::layoutContent() {
             s.header->setGeometry(0, y, width, s.headerHeight);
             s.header->show();
         }
-        y += s.headerHeight;
-        for (qsizetype row = 0; row < s.rowHeights.size(); ++row) {
-            if (TableViewCell *cell = s.cells[row]) {
-                cell->setGeometry(0, y, width, s.rowHeights[row]);
-                cell->show();
-            }
-            y += s.rowHeights[row];
-        }
+        y = int(qMin<qint64>(qint64(s.bottom()), QWIDGETSIZE_MAX));
     }
     m_contentHeight = y;
     m_content->resize(width, qMax(y, 1));
     updateRanges();
+    layoutRows();
+}
+
+int TableView::sectionAt(int y) const {
+    const auto after = std::upper_bound(m_sections.begin(), m_sections.end(), y,
+                                        [](int at, const Section &s) { return at < s.top; });
+    return int(after - m_sections.begin()) - 1;
+}
+
+int TableView::rowAt(const Section &s, int y) const {
+    const auto after = std::upper_bound(s.rowTops.begin(), s.rowTops.end(), y - s.rowsTop());
+    return qBound(0, int(after - s.rowTops.begin()) - 1, qMax(0, s.rowCount() - 1));
+}
+
+QRect TableView::rowRect(const Section &s, int row) const {
+    const int top = s.rowsTop() + s.rowTops[size_t(row)];
+    return QRect(0, top, viewport()->width(), s.rowTops[size_t(row) + 1] - s.rowTops[size_t(row)]);
+}
+
+void TableView::layoutRows() {
+    // A cell's own work (or hiding it) may scroll the table: that pass comes after this one.
+    if (m_layingOutRows) {
+        m_layOutRowsAgain = true;
+        return;
+    }
+    m_layingOutRows = true;
+    do {
+        m_layOutRowsAgain = false;
+        layoutRowsOnce();
+    } while (m_layOutRowsAgain);
+    m_layingOutRows = false;
+}
+
+void TableView::layoutRowsOnce() {
+    // The sight and a screenful above and below it, so that a scroll finds its rows made.
+    const int screen = qMax(1, viewport()->height());
+    const int from = verticalScrollBar()->value() - screen;
+    const int to = verticalScrollBar()->value() + 2 * screen; // exclusive
+    std::vector<Row> wanted;
+    for (int section = qMax(0, sectionAt(from)); section < m_sections.size(); ++section) {
+        const Section &s = m_sections[section];
+        if (s.rowsTop() >= to)
+            break;
+        if (s.rowCount() == 0 || s.bottom() <= from)
+            continue;
+        for (int row = rowAt(s, from); row < s.rowCount(); ++row) {
+            const QRect rect = rowRect(s, row);
+            if (rect.top() >= to)
+                break;
+            if (rect.bottom() >= from || rect.top() >= from) // zero-height rows count by their top
+                wanted.emplace_back(section, row);
+        }
+    }
+
+    // Cells of rows gone out of reach go back to the pool first, for the rows coming in.
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (it->second && std::binary_search(wanted.begin(), wanted.end(), it->first)) {
+            ++it;
+            continue;
+        }
+        if (TableViewCell *cell = it->second) {
+            // The focus leaves with the row (to the table), rather than moving on to another
+            // row and scrolling there.
+            if (QWidget *focus = QApplication::focusWidget(); focus && cell->isAncestorOf(focus))
+                setFocus();
+            cell->hide();
+            m_reusable.append(cell);
+        }
+        it = m_visible.erase(it);
+    }
+    for (const Row &row : wanted) {
+        TableViewCell *cell = cellForRowAtIndexPath({row.first, row.second});
+        if (!cell && m_dataSource) {
+            cell = m_dataSource->tableView_cellForRowAtIndexPath(this, {row.first, row.second});
+            if (!cell)
+                continue;
+            m_reusable.removeAll(cell);
+            if (cell->parentWidget() != m_content)
+                cell->setParent(m_content);
+            watchCell(cell);
+            m_visible[row] = cell;
+        }
+        if (!cell)
+            continue;
+        cell->setGeometry(rowRect(m_sections[row.first], row.second));
+        cell->show();
+    }
 }
 
 void TableView::updateRanges() {
@@ -179,6 +254,11 @@ void TableView::updateRanges() {
 void TableView::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
     layoutContent();
+}
+
+void TableView::scrollContentsBy(int dx, int dy) {
+    QScrollArea::scrollContentsBy(dx, dy);
+    layoutRows();
 }
 
 void TableView::watchCell(TableViewCell *cell) {
@@ -193,26 +273,20 @@ void TableView::tapped(const QPoint &atViewport) {
     if (!m_delegate)
         return;
     const QPoint at = m_content->mapFrom(viewport(), atViewport);
-    for (int section = 0; section < m_sections.size(); ++section) {
-        const Section &s = m_sections[section];
-        for (int row = 0; row < s.cells.size(); ++row) {
-            TableViewCell *cell = s.cells[row];
-            if (cell && cell->isVisible() && cell->geometry().contains(at)) {
-                m_delegate->tableView_didSelectRowAtIndexPath(this, {section, row});
-                return;
-            }
-        }
-    }
+    const int section = sectionAt(at.y());
+    if (section < 0 || m_sections[section].rowCount() == 0)
+        return;
+    const int row = rowAt(m_sections[section], at.y());
+    TableViewCell *cell = cellForRowAtIndexPath({section, row});
+    if (cell && cell->isVisible() && cell->geometry().contains(at))
+        m_delegate->tableView_didSelectRowAtIndexPath(this, {section, row});
 }
 
 QRect TableView::rectForSection(int section) const {
     if (section < 0 || section >= m_sections.size())
         return {};
     const Section &s = m_sections[section];
-    int height = s.headerHeight;
-    for (int h : s.rowHeights)
-        height += h;
-    return QRect(0, s.top, viewport()->width(), height);
+    return QRect(0, s.top, viewport()->width(), s.bottom() - s.top);
 }
 
 QRect TableView::rectForHeaderInSection(int section) const {
@@ -225,12 +299,9 @@ QRect TableView::rectForRowAtIndexPath(const IndexPath &indexPath) const {
     if (indexPath.section < 0 || indexPath.section >= m_sections.size())
         return {};
     const Section &s = m_sections[indexPath.section];
-    if (indexPath.row < 0 || indexPath.row >= s.rowHeights.size())
+    if (indexPath.row < 0 || indexPath.row >= s.rowCount())
         return {};
-    int y = s.top + s.headerHeight;
-    for (int row = 0; row < indexPath.row; ++row)
-        y += s.rowHeights[row];
-    return QRect(0, y, viewport()->width(), s.rowHeights[indexPath.row]);
+    return rowRect(s, indexPath.row);
 }
 
 QSize TableView::contentSize() const {

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 class QVariantAnimation;
 
 namespace platform {
@@ -65,10 +69,13 @@ public:
 };
 
 // A scrolling table of sections, each with an optional header view and rows of cells, laid out
-// one under the other at the heights the delegate gives. It scrolls as a phone's does: by a
-// vertical drag of its content that glides on after the release, the wheel or the keys, with
-// no scroll bar shown; a tap on a row selects it, a drag never does. Its tag (the
-// dynamic property "tag", see ViewStyle.h) tells a screen's tables apart.
+// one under the other at the heights the delegate gives (asked once per reload). Only the rows in
+// sight, and a screenful either side of them, have cells: a cell that scrolls further out goes
+// back to the pool and is handed out again by dequeueReusableCellWithIdentifier, so a table costs
+// the same whatever its row count. Header views are made for every section. It scrolls as a phone's does: by
+// a vertical drag of its content that glides on after the release, the wheel or the keys, with no scroll bar
+// shown; a tap on a row selects it, a drag never does. Its tag (the dynamic property "tag", see ViewStyle.h)
+// tells a screen's tables apart.
 class TableView : public QScrollArea {
     Q_OBJECT
 public:
@@ -81,15 +88,18 @@ public:
     void setDataSource(TableViewDataSource *dataSource) { m_dataSource = dataSource; }
     void setDelegate(TableViewDelegate *delegate) { m_delegate = delegate; }
 
-    // Asks the data source and delegate for everything again and lays it out.
+    // Asks the data source and delegate for the sections, their rows and heights and the cells
+    // in sight again and lays them out.
     void reloadData();
     // A cell of that identifier that is not on screen, or none.
     TableViewCell *dequeueReusableCellWithIdentifier(const QString &identifier);
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
+    // The row's cell while the row is in sight (or a screenful from it), else none.
     TableViewCell *cellForRowAtIndexPath(const IndexPath &indexPath) const;
     QWidget *headerViewForSection(int section) const;
+    // The cells that rows have now, in the order of their rows.
     QList<TableViewCell *> visibleCells() const;
     // Where the cell of that row sits in the table, or an invalid index when it is not there.
     IndexPath indexPathForCell(const TableViewCell *cell, bool *found = nullptr) const;
@@ -126,17 +136,30 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     struct Section {
         int headerHeight = 0;
         QPointer<QWidget> header;
-        QList<int> rowHeights;
-        QList<QPointer<TableViewCell>> cells;
+        // Where each row starts below the header, and one more: where the last row ends.
+        std::vector<int> rowTops{0};
         int top = 0;
+        int rowCount() const { return int(rowTops.size()) - 1; }
+        int rowsTop() const { return top + headerHeight; }
+        int bottom() const { return rowsTop() + rowTops.back(); }
     };
+    using Row = std::pair<int, int>; // section, row
 
     void layoutContent();
+    // Gives the rows near the sight their cells and takes them from the rows further out.
+    void layoutRows();
+    void layoutRowsOnce();
+    // The section whose span holds y (the last one starting at or above it), or -1.
+    int sectionAt(int y) const;
+    // The row of the section whose span holds y, clamped to the section's rows.
+    int rowAt(const Section &s, int y) const;
+    QRect rowRect(const Section &s, int row) const;
     void updateRanges();
     void watchCell(TableViewCell *cell);
     void tapped(const QPoint &atViewport);
@@ -146,11 +169,14 @@ private:
     QWidget *m_content;
     QPointer<QWidget> m_tableHeader;
     QList<Section> m_sections;
+    std::map<Row, QPointer<TableViewCell>> m_visible;
     QList<QPointer<TableViewCell>> m_reusable;
     int m_contentHeight = 0;
     QPointer<QVariantAnimation> m_scroll;
     DragScroller *m_drag;
     bool m_multipleSelectionDuringEditing = false;
+    bool m_layingOutRows = false;
+    bool m_layOutRowsAgain = false;
 };
 
 } // namespace platform

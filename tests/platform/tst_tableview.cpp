@@ -55,6 +55,36 @@ public:
     void tableView_didSelectRowAtIndexPath(TableView *, const IndexPath &at) override { selected << at; }
 };
 
+// A long list of equal rows, as the application list's or the saved verses' can be.
+class LongList : public platform::TableViewDataSource, public platform::TableViewDelegate {
+public:
+    int rows = 100000;
+    int made = 0;
+    int dequeued = 0;
+    int heightsAsked = 0;
+    QList<IndexPath> selected;
+
+    int tableView_numberOfRowsInSection(TableView *, int) override { return rows; }
+    TableViewCell *tableView_cellForRowAtIndexPath(TableView *table, const IndexPath &at) override {
+        TableViewCell *cell = table->dequeueReusableCellWithIdentifier("Row");
+        if (cell) {
+            ++dequeued;
+        } else {
+            cell = new TableViewCell;
+            cell->setReuseIdentifier("Row");
+            new QLabel(cell);
+            ++made;
+        }
+        cell->findChild<QLabel *>()->setText(QString::number(at.row));
+        return cell;
+    }
+    int tableView_heightForRowAtIndexPath(TableView *, const IndexPath &) override {
+        ++heightsAsked;
+        return 44;
+    }
+    void tableView_didSelectRowAtIndexPath(TableView *, const IndexPath &at) override { selected << at; }
+};
+
 class TableViewTest : public QObject {
     Q_OBJECT
 
@@ -217,6 +247,83 @@ private slots:
         QTest::keyClick(m_table.get(), Qt::Key_Home);
         QTest::keyClick(m_table.get(), Qt::Key_PageUp);
         QCOMPARE(m_table->contentOffset().y(), 0);
+    }
+
+    // 100,000 rows: cells exist for the rows in sight (and a screenful either side) only, each
+    // showing its own row; a drag and a jump far down hand the same cells to the new rows; the
+    // heights are asked once per reload, not per scroll.
+    void onlyTheRowsInSightHaveCells() {
+        LongList list;
+        TableView table;
+        table.resize(360, 200);
+        table.setDataSource(&list);
+        table.setDelegate(&list);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.reloadData();
+        QCOMPARE(table.numberOfRowsInSection(0), 100000);
+        QCOMPARE(table.contentSize().height(), 4400000);
+        QCOMPARE(list.heightsAsked, 100000);
+        // In sight and a screenful below: rows 0 to 13.
+        const auto check = [&table](const char *when) {
+            const QRect near = table.bounds().adjusted(0, -200, 0, 200);
+            int inSight = 0;
+            for (TableViewCell *cell : table.visibleCells()) {
+                const int row = table.indexPathForCell(cell).row;
+                if (!near.intersects(table.rectForRowAtIndexPath({0, row})) ||
+                    cell->findChild<QLabel *>()->text() != QString::number(row) ||
+                    cell->geometry() != table.rectForRowAtIndexPath({0, row}))
+                    return QStringLiteral("%1: row %2 has a cell").arg(when).arg(row);
+                inSight += table.bounds().intersects(cell->geometry());
+            }
+            const int first = table.bounds().top() / 44;
+            const int last = qMin(table.bounds().bottom() / 44, table.numberOfRowsInSection(0) - 1);
+            for (int row = first; row <= last; ++row)
+                if (!table.cellForRowAtIndexPath({0, row}))
+                    return QStringLiteral("%1: row %2 in sight has no cell").arg(when).arg(row);
+            if (inSight != last - first + 1)
+                return QStringLiteral("%1: %2 cells in sight").arg(when).arg(inSight);
+            // Every cell the table holds, shown or pooled, is one of a few.
+            const qsizetype widgets = table.findChildren<TableViewCell *>().size();
+            if (widgets > 3 * 200 / 44 + 3)
+                return QStringLiteral("%1: %2 cell widgets").arg(when).arg(widgets);
+            return QString();
+        };
+        QCOMPARE(check("opened"), QString());
+        QCOMPARE(table.visibleCells().size(), 10);
+
+        // A real drag up, three times over: the rows coming in take the cells going out.
+        const auto onWindow = [&table](QPoint p) { return table.viewport()->mapTo(&table, p); };
+        int made = 0;
+        for (int i = 0; i < 3; ++i) {
+            testsupport::dragAcross(&table, onWindow({150, 190}), onWindow({150, 15}), 6, 30);
+            QVERIFY(testsupport::waitForScrollRest(&table));
+            QCOMPARE(check("dragged"), QString());
+            if (i == 0)
+                made = list.made; // the rows above the sight have cells now too
+        }
+        QVERIFY2(table.contentOffset().y() >= 400, qPrintable(QString::number(table.contentOffset().y())));
+        QVERIFY(list.dequeued > 0);
+        QVERIFY2(list.made <= made + 1, qPrintable(QString::number(list.made)));
+
+        // Far down and tapped there: the row under the finger is the one chosen.
+        table.scrollToRowAtIndexPath({0, 76543}, TableView::ScrollPosition::Middle, false);
+        QCOMPARE(check("far down"), QString());
+        TableViewCell *cell = table.cellForRowAtIndexPath({0, 76543});
+        QVERIFY(cell);
+        QCOMPARE(cell->findChild<QLabel *>()->text(), QStringLiteral("76543"));
+        QTest::mouseClick(table.windowHandle(), Qt::LeftButton, {},
+                          onWindow(table.rectForRowAtIndexPath({0, 76543}).center() - table.contentOffset()));
+        QCOMPARE(list.selected, (QList<IndexPath>{{0, 76543}}));
+        QVERIFY2(list.made <= made + 1, qPrintable(QString::number(list.made)));
+        QCOMPARE(list.heightsAsked, 100000);
+
+        // A reload to fewer rows keeps the cells for the rows still there.
+        list.rows = 3;
+        table.reloadData();
+        QCOMPARE(table.contentOffset().y(), 0);
+        QCOMPARE(table.visibleCells().size(), 3);
+        QCOMPARE(check("reloaded"), QString());
     }
 
     void headerView() {

@@ -6,13 +6,49 @@
 #include "platform/Log.h"
 #include "platform/ViewStyle.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QHash>
+#include <QImageReader>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr int kTimeoutMs = 60000;
 constexpr qint64 kMaxImageBytes = 4 * 1024 * 1024;
+// For views without a size yet: no image is decoded larger than this on either side.
+constexpr int kUnsizedSide = 1024;
+
+// Decodes the image no larger than it is drawn (wanted, in device pixels; empty: not known), so
+// that a large picture costs the memory of the icon it is shown as. natural: its own size.
+struct Decoded {
+    QImage image;
+    QSize natural; // the image's own size
+};
+
+Decoded decodeAtSize(const QByteArray &body, const QSize &wanted) {
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize own = reader.size();
+    if (own.isValid()) {
+        const QSize bound = wanted.isEmpty() ? QSize(kUnsizedSide, kUnsizedSide) : wanted;
+        if (own.width() > bound.width() || own.height() > bound.height()) {
+            // Enough pixels for either fitting: the image filling the view or fitted inside it.
+            const QSize scaled =
+                own.scaled(bound, wanted.isEmpty() ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding)
+                    .boundedTo(own)
+                    .expandedTo(QSize(1, 1));
+            reader.setScaledSize(scaled);
+        }
+    }
+    Decoded decoded;
+    decoded.image = reader.read();
+    decoded.natural = own.isValid() ? own : decoded.image.size();
+    return decoded;
+}
 } // namespace
 
 // The loads under way, one per address, each with the views waiting for it.
@@ -64,25 +100,43 @@ struct ImageLoads {
     }
 
     void finished(const QString &key, const QByteArray &body, const QString &error) {
+        const auto it = m_loads.find(key);
+        if (it == m_loads.end())
+            return;
+        if (!error.isEmpty()) {
+            platform::log(QStringLiteral("Image of %1 not loaded: %2").arg(platform::logValue(key), error));
+            deliver(key, {});
+            return;
+        }
+        // One image for every view waiting, decoded for the largest of them, on a worker thread:
+        // a large picture must not hold up the screen. Leaving the load drops the result.
+        QSize wanted;
+        for (const QPointer<AsyncImageView> &view : it->waiters)
+            if (view)
+                wanted = wanted.expandedTo(view->pixelSize());
+        auto *watcher = new QFutureWatcher<Decoded>(it->context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, key, watcher] {
+            const Decoded decoded = watcher->result();
+            if (decoded.image.isNull())
+                platform::log(QStringLiteral("Image of %1 not shown: the answer is not an image")
+                                  .arg(platform::logValue(key)));
+            deliver(key, decoded);
+        });
+        watcher->setFuture(QtConcurrent::run(decodeAtSize, body, wanted));
+    }
+
+    void deliver(const QString &key, const Decoded &decoded) {
         if (!m_loads.contains(key))
             return;
         const Load load = m_loads.take(key);
         load.context->deleteLater();
-        QImage image;
-        if (error.isEmpty()) {
-            image = QImage::fromData(body);
-            if (image.isNull())
-                platform::log(QStringLiteral("Image of %1 not shown: the answer is not an image")
-                                  .arg(platform::logValue(key)));
-        } else {
-            platform::log(QStringLiteral("Image of %1 not loaded: %2").arg(platform::logValue(key), error));
-        }
         // Only a good image is kept, so that a later view asks again for one that failed.
-        if (!image.isNull())
-            ImageCache::shared()->insertImage_withSize_forKey(image, 1, key);
+        if (!decoded.image.isNull())
+            ImageCache::shared()->insertImage_withSize_forKey(
+                decoded.image, quint64(decoded.image.sizeInBytes()), key, decoded.natural);
         for (const QPointer<AsyncImageView> &view : load.waiters)
             if (view)
-                view->loadFinished(image);
+                view->loadFinished(decoded.image, decoded.natural);
     }
 
 private:
@@ -131,9 +185,19 @@ void AsyncImageView::clearSubviews() {
     }
 }
 
-void AsyncImageView::showImage(const QImage &image) {
+QSize AsyncImageView::pixelSize() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+bool AsyncImageView::sharpEnough(const QImage &image, const QSize &natural) const {
+    const QSize wanted = pixelSize();
+    return image.size() == natural || wanted.isEmpty() ||
+           (image.width() >= wanted.width() && image.height() >= wanted.height());
+}
+
+void AsyncImageView::showImage(const QImage &image, const QSize &natural) {
     clearSubviews();
-    Size_ = image.size();
+    Size_ = natural;
     auto *view = new platform::ImageView(image, this);
     view->setContentMode(platform::viewTag(this) == kAspectFitTag
                              ? platform::ImageView::ContentMode::AspectFit
@@ -155,9 +219,12 @@ void AsyncImageView::loadImageFromURL(const QUrl &url) {
                      !url.host().isEmpty();
 
     if (web) {
-        const QImage cached = ImageCache::shared()->imageForKey(urlString);
-        if (!cached.isNull()) {
-            showImage(cached);
+        // An image decoded for smaller views is fetched again for this one.
+        ImageCache *cache = ImageCache::shared();
+        const QImage cached = cache->imageForKey(urlString);
+        const QSize natural = cache->naturalSizeForKey(urlString);
+        if (!cached.isNull() && sharpEnough(cached, natural)) {
+            showImage(cached, natural);
             return;
         }
     }
@@ -189,10 +256,10 @@ void AsyncImageView::imageFrameChoice() {
     spinner->startAnimating();
 }
 
-void AsyncImageView::loadFinished(const QImage &image) {
+void AsyncImageView::loadFinished(const QImage &image, const QSize &natural) {
     m_loading = false;
     if (!image.isNull()) {
-        showImage(image);
+        showImage(image, natural);
         return;
     }
     // The placeholder stays; the spinner stops, since nothing more will come.

@@ -35,13 +35,16 @@ public:
     bool isLoading() const { return m_loading; }
     // The subviews by tag, top-most last.
     QList<QWidget *> subviewsWithTag(int tag) const;
-    // The image shown (null while only the placeholder is).
+    // The image shown (null while only the placeholder is). Views of one address share it,
+    // decoded no larger than the largest of them shows it.
     QImage shownImage() const;
+    // The pixels the view covers on its screen.
+    QSize pixelSize() const;
 
     QString urlString;
     QPoint centerPoint;
     QRect myFrame;
-    QSize Size_;
+    QSize Size_; // the image's own size, whatever size it was decoded at
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,8 +52,10 @@ protected:
 private:
     friend struct ImageLoads;
     void clearSubviews();
-    void showImage(const QImage &image);
-    void loadFinished(const QImage &image); // null: the load failed
+    // Decoded large enough for this view, or at its own size.
+    bool sharpEnough(const QImage &image, const QSize &natural) const;
+    void showImage(const QImage &image, const QSize &natural);
+    void loadFinished(const QImage &image, const QSize &natural); // null image: the load failed
     void cancelLoad();
 
     bool m_loading = false;

@@ -20,8 +20,10 @@ QHash<QString, QString> defaults() {
         {QStringLiteral("ReciterFolder3"), QStringLiteral("reciter4_128kbps")},
         {QStringLiteral("AboutPageHost"), peers},
         {QStringLiteral("AppListHost"), peers},
-        // Images kept in memory by the image views (each counts 1): several screenfuls of icons.
+        // Images kept in memory by the image views: several screenfuls of icons.
         {QStringLiteral("ImageCacheMaxSize"), QStringLiteral("100")},
+        // And the bytes they may take decoded, together: 100 tablet icons twice over.
+        {QStringLiteral("ImageCacheMaxBytes"), QStringLiteral("8388608")},
         {QStringLiteral("Idiom"), QStringLiteral("phone")},
         {QStringLiteral("Calendar"), QStringLiteral("gregorian")},
     };

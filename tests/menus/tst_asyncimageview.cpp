@@ -5,11 +5,13 @@
 #include "menus/AsyncImageView.h"
 #include "menus/ImageCache.h"
 #include "platform/Clock.h"
+#include "platform/Config.h"
 #include "platform/ImageView.h"
 #include "platform/ViewStyle.h"
 #include "tests/support/ClickThrough.h"
 #include "tools/peers/peerserver.h"
 
+#include <QBuffer>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -22,6 +24,17 @@ QImage solid(QColor colour, QSize size = QSize(4, 4)) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
+}
+
+// A picture far larger than the icon it is shown as: 1600 x 1200 (7.7 MB decoded), a few
+// kilobytes as a PNG.
+const QSize kLargeSize(1600, 1200);
+QByteArray largePng() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    solid(QColor(0x0b, 0x6e, 0x2a), kLargeSize).save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -61,6 +74,10 @@ class AsyncImageViewTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // The views' cache at its least: a screenful of tablet icons' bytes, and room for more
+        // images than that.
+        platform::Config::set(QStringLiteral("ImageCacheMaxBytes"), QStringLiteral("1"));
+        platform::Config::set(QStringLiteral("ImageCacheMaxSize"), QStringLiteral("1000"));
         QVERIFY(m_server.listen());
         m_window.resize(400, 200);
         m_window.show();
@@ -234,6 +251,99 @@ private slots:
 
         // The views' cache holds at least a screenful of icons.
         QVERIFY(ImageCache::shared()->maxSize() >= 32);
+    }
+
+    // A large picture is decoded at the size its views show it, once for all the views of its
+    // address; a larger view later has it fetched and decoded again for its own size.
+    void largeImagesAreDecodedAtTheShownSize() {
+        m_server.setBehaviour(icon(5).path(), PeerServer::Behaviour::Slow);
+        m_server.setSlowDuration(200);
+        m_server.setCannedAnswer(icon(5).path(), largePng(), "image/png");
+        AsyncImageView *first = makeView();
+        AsyncImageView *second = makeView(AsyncImageView::kAspectFitTag);
+        first->loadImageFromURL(icon(5));
+        second->loadImageFromURL(icon(5));
+        QTRY_VERIFY(!first->shownImage().isNull() && !second->shownImage().isNull());
+        const QSize shown = kLargeSize.scaled(first->pixelSize(), Qt::KeepAspectRatioByExpanding);
+        QCOMPARE(first->shownImage().size(), shown); // 93 x 70 for a 70 x 70 view
+        QCOMPARE(first->Size_, kLargeSize);
+        QCOMPARE(second->Size_, kLargeSize);
+        QCOMPARE(second->shownImage().cacheKey(), first->shownImage().cacheKey());
+        QCOMPARE(requestsFor(icon(5)), 1);
+        ImageCache *cache = ImageCache::shared();
+        QCOMPARE(cache->totalSize(), quint64(first->shownImage().sizeInBytes()));
+        // A third from the cache: the same image again.
+        AsyncImageView *third = makeView();
+        third->loadImageFromURL(icon(5));
+        QCOMPARE(third->shownImage().cacheKey(), first->shownImage().cacheKey());
+
+        AsyncImageView *large = makeView();
+        large->resize(300, 200);
+        large->loadImageFromURL(icon(5));
+        QTRY_VERIFY(!large->shownImage().isNull());
+        QCOMPARE(requestsFor(icon(5)), 2);
+        QCOMPARE(large->shownImage().size(),
+                 kLargeSize.scaled(large->pixelSize(), Qt::KeepAspectRatioByExpanding));
+        QCOMPARE(first->shownImage().size(), shown); // the views shown before keep theirs
+    }
+
+    // Many large pictures: the cache's bytes stay within its bound, the least recently used going.
+    void manyLargeImagesStayWithinTheBound() {
+        const QByteArray png = largePng();
+        ImageCache *cache = ImageCache::shared();
+        QVERIFY(cache->maxSize() < 3000000);
+        QCOMPARE(cache->maxCount(), 1000);
+        QList<AsyncImageView *> views;
+        for (int i = 0; i < 40; ++i) {
+            m_server.setCannedAnswer(icon(100 + i).path(), png, "image/png");
+            AsyncImageView *view = makeView();
+            view->resize(140, 140);
+            view->loadImageFromURL(icon(100 + i));
+            views << view;
+        }
+        for (AsyncImageView *view : views) {
+            QTRY_VERIFY(!view->isLoading());
+            QVERIFY(!view->shownImage().isNull());
+            QVERIFY(cache->totalSize() <= cache->maxSize());
+        }
+        // 40 x 187 x 140 x 4 bytes would be 4.2 MB.
+        QVERIFY2(cache->count() < 40, qPrintable(QString::number(cache->count())));
+    }
+
+    // The cache counts what it is given: past either maximum the least recently used go; an
+    // image larger than the whole cache is not kept.
+    void cacheBounds_data() {
+        QTest::addColumn<quint64>("maxBytes");
+        QTest::addColumn<int>("maxCount");
+        QTest::addColumn<QList<int>>("sides"); // inserted in order as "0", "1", ...
+        QTest::addColumn<QStringList>("kept");
+        // A 4 x 4 image is 64 bytes, 8 x 8 is 256.
+        QTest::newRow("bytes") << quint64(200) << 100 << QList<int>{4, 4, 4, 4} << QStringList{"1", "2", "3"};
+        QTest::newRow("a large one pushes out several")
+            << quint64(300) << 100 << QList<int>{4, 4, 4, 8} << QStringList{"3"};
+        QTest::newRow("count") << quint64(100000) << 2 << QList<int>{4, 8, 4} << QStringList{"1", "2"};
+        QTest::newRow("larger than the cache") << quint64(200) << 100 << QList<int>{4, 8} << QStringList{"0"};
+    }
+    void cacheBounds() {
+        QFETCH(quint64, maxBytes);
+        QFETCH(int, maxCount);
+        QFETCH(QList<int>, sides);
+        QFETCH(QStringList, kept);
+        ImageCache cache(maxBytes, maxCount);
+        quint64 total = 0;
+        for (int i = 0; i < sides.size(); ++i) {
+            const QImage image = solid(Qt::red, QSize(sides[i], sides[i]));
+            cache.insertImage_withSize_forKey(image, quint64(image.sizeInBytes()), QString::number(i));
+            QVERIFY(cache.totalSize() <= maxBytes);
+        }
+        QStringList held;
+        for (int i = 0; i < sides.size(); ++i)
+            if (cache.contains(QString::number(i))) {
+                held << QString::number(i);
+                total += quint64(cache.imageForKey(QString::number(i)).sizeInBytes());
+            }
+        QCOMPARE(held, kept);
+        QCOMPARE(cache.totalSize(), total);
     }
 
     void render() {

@@ -131,7 +131,9 @@ private slots:
         platform::TableView *table = index->outlets()->surahNameAndVersis_Table;
         QCOMPARE(table->numberOfRowsInSection(0), rows);
         const int perRow = tablet ? 3 : 2;
+        // Only the rows near the sight have cells: each row is brought into sight first.
         for (int row = 0; row < rows; ++row) {
+            table->scrollToRowAtIndexPath({0, row}, platform::TableView::ScrollPosition::Middle, false);
             platform::TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
             QVERIFY(cell);
             QCOMPARE(cell->height(), rowHeight);
@@ -140,6 +142,8 @@ private slots:
         const QList<int> lastRow = tablet ? QList<int>{112, 113, 114} : QList<int>{113, 114};
         QCOMPARE(rowSurahs(table->cellForRowAtIndexPath({0, rows - 1})), lastRow);
         for (int surah = 1; surah <= 114; ++surah) {
+            table->scrollToRowAtIndexPath({0, (surah - 1) / perRow},
+                                          platform::TableView::ScrollPosition::Middle, false);
             QAbstractButton *button = index->surahButton(surah);
             QVERIFY(button);
             QCOMPARE(platform::Image::buttonImageName(button), imageFormat.arg(surah));
@@ -167,8 +171,11 @@ private slots:
         table->reloadData();
         QCOMPARE(table->numberOfRowsInSection(0), 38);
         for (int row = 0; row < 38; ++row) {
+            table->scrollToRowAtIndexPath({0, row}, platform::TableView::ScrollPosition::Middle, false);
             platform::TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
-            QVERIFY(before.contains(cell)); // reused, not new
+            QVERIFY(cell);
+            if (row == 0)
+                QVERIFY(before.contains(cell)); // reused, not new
             QCOMPARE(rowSurahs(cell), expectedRow(row, 3));
         }
     }
@@ -182,6 +189,8 @@ private slots:
         platform::TableView *table = index->outlets()->surahNameAndVersis_Table;
         table->reloadData();
         QCOMPARE(table->numberOfRowsInSection(0), 57);
+        table->scrollToRowAtIndexPath({0, 56}, platform::TableView::ScrollPosition::Bottom, false);
+        QVERIFY(table->cellForRowAtIndexPath({0, 56}));
         QCOMPARE(rowSurahs(table->cellForRowAtIndexPath({0, 56})), QList<int>{113});
         QVERIFY(!index->surahButton(114));
     }

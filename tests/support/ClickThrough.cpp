@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScroller>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
@@ -201,6 +203,8 @@ void pressKey(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::processEvents();
 }
 
+static void checkButton(QAbstractButton *button, QStringList &problems, int *checked);
+
 QStringList unreachableButtons(QWidget *scope, int *checked) {
     QStringList problems;
     if (checked)
@@ -209,19 +213,38 @@ QStringList unreachableButtons(QWidget *scope, int *checked) {
         return {QStringLiteral("no screen to check")};
     if (!waitForStillness(scope))
         problems << QStringLiteral("%1 does not stop moving").arg(describe(scope->window()));
-    QList<QAbstractButton *> buttons = scope->findChildren<QAbstractButton *>();
-    if (auto *button = qobject_cast<QAbstractButton *>(scope))
-        buttons.prepend(button);
-    for (QAbstractButton *button : buttons) {
-        if (!button->isVisible() || !button->isEnabled())
-            continue;
+    // A table gives cells only to the rows near its sight: scrolling one button into view may
+    // take others away and bring new ones, which are checked in the next round.
+    QSet<const QAbstractButton *> seen;
+    for (int round = 0; round < 50; ++round) {
+        QList<QPointer<QAbstractButton>> buttons;
+        if (auto *button = qobject_cast<QAbstractButton *>(scope))
+            buttons << button;
+        for (QAbstractButton *button : scope->findChildren<QAbstractButton *>())
+            buttons << button;
+        bool fresh = false;
+        for (const QPointer<QAbstractButton> &button : buttons) {
+            if (!button || seen.contains(button) || !button->isVisible() || !button->isEnabled())
+                continue;
+            seen.insert(button);
+            fresh = true;
+            checkButton(button, problems, checked);
+        }
+        if (!fresh)
+            break;
+    }
+    return problems;
+}
+
+static void checkButton(QAbstractButton *button, QStringList &problems, int *checked) {
+    {
         scrollIntoView(button);
         if (!reachableAtCentre(button) && !seenInWindow(button))
-            continue;
+            return;
         if (checked)
             ++*checked;
         if (reachableAtCentre(button))
-            continue;
+            return;
         const QPoint centre = centreInWindow(button);
         problems << QStringLiteral("%1 at (%2, %3): a click there lands on %4")
                         .arg(describe(button))
@@ -229,7 +252,6 @@ QStringList unreachableButtons(QWidget *scope, int *checked) {
                         .arg(centre.y())
                         .arg(describe(widgetAtCentre(button)));
     }
-    return problems;
 }
 
 int visibleButtonCount(QWidget *scope) {

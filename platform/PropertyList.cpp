@@ -315,8 +315,9 @@ private:
             if (std::isnan(seconds))
                 return QDateTime();
             const double kept = std::clamp(seconds, -kMaxDateSeconds, kMaxDateSeconds);
-            return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(kept * 1000),
-                                                  QTimeZone::utc());
+            // The spec form keeps the date inline; a time-zone object would cost an allocation
+            // for each of what may be a great many dates.
+            return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(kept * 1000), Qt::UTC);
         }
         case 0x4:
             if (!length(pos, marker, count) || !fits(pos, count, 1))

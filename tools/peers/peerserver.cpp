@@ -271,6 +271,7 @@ struct Shared {
     int slowDuration = 2000;
     int trickleInterval = 1000;
     qint64 oversizedBytes = 200LL * 1024 * 1024;
+    qint64 bytesSent = 0; // body and head bytes the sockets handed to the system
     QList<Request> requests;
     QHash<QString, Response> canned;
     PeerServer::AppList appList = PeerServer::AppList::Sample;
@@ -320,6 +321,7 @@ public:
         QMutexLocker lock(&m_shared->mutex);
         return m_shared->oversizedBytes;
     }
+    Shared *shared() const { return m_shared.get(); }
 
 private:
     void route(const Request &request, const Reply &reply);
@@ -349,6 +351,10 @@ public:
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
         connect(&m_slowTimer, &QTimer::timeout, this, &Connection::sendNextPiece);
         connect(socket, &QTcpSocket::bytesWritten, this, &Connection::feedFiller);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) {
+            QMutexLocker lock(&m_engine->shared()->mutex);
+            m_engine->shared()->bytesSent += bytes;
+        });
     }
 
     void hang() {
@@ -387,13 +393,15 @@ public:
             body = gzipStart(body);
             r.headers.emplaceBack("Content-Encoding", "gzip");
         }
-        if (behaviour == PeerServer::Behaviour::Oversized && r.status == 200) {
-            // No declared length: the client learns the size only by reading.
+        const bool oversized = behaviour == PeerServer::Behaviour::Oversized ||
+                               behaviour == PeerServer::Behaviour::OversizedDeclared;
+        if (oversized && r.status == 200) {
+            // Without a declared length the client learns the size only by reading.
             m_closeAfter = true;
             m_fillerLeft = std::max<qint64>(0, m_engine->oversizedBytes() - body.size());
         }
 
-        qint64 declared = body.size();
+        qint64 declared = body.size() + (oversized ? m_fillerLeft : 0);
         if (behaviour == PeerServer::Behaviour::CutBody) {
             // Promise more than arrives, whatever the real length.
             declared = std::max<qint64>(body.size(), 1024);
@@ -623,6 +631,7 @@ void Engine::handle(Connection *connection, const Request &request) {
     case PeerServer::Behaviour::Slow:
     case PeerServer::Behaviour::Trickle:
     case PeerServer::Behaviour::Oversized:
+    case PeerServer::Behaviour::OversizedDeclared:
     case PeerServer::Behaviour::CutGzip:
     case PeerServer::Behaviour::OtherPageFont:
         break;
@@ -1179,9 +1188,15 @@ QList<Request> PeerServer::requests() const {
     return m_shared->requests;
 }
 
+qint64 PeerServer::bytesSent() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->bytesSent;
+}
+
 void PeerServer::clearRequests() {
     QMutexLocker lock(&m_shared->mutex);
     m_shared->requests.clear();
+    m_shared->bytesSent = 0;
 }
 
 quint16 PeerServer::refusedPort() {

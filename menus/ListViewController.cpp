@@ -294,6 +294,8 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
         description->clear();
         return cell;
     }
+    // An application without a link is shown without its button.
+    link->setVisible(!appsList(QStringLiteral("link")).at(k).trimmed().isEmpty());
     const QString title = appsList(QStringLiteral("name")).at(k);
     const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
     if (!excluded.isEmpty() && k > indexPath.row)

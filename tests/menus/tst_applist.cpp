@@ -207,6 +207,32 @@ private slots:
         QCOMPARE(rowNames(list), QStringList{"Held"});
     }
 
+    // An application without a link: its row shows without a button, and the rows after it
+    // keep their own links.
+    void rowsShownPerRecord() {
+        m_server.setAppList(PeerServer::AppList::MissingLink);
+        MenusHome home;
+        ListViewController *list = openList(home);
+        QVERIFY(list);
+        QTRY_COMPARE(rows(list), 3);
+        QCOMPARE(rowNames(list), (QStringList{"Prayer Times", "Hadith Collection", "Tafsir Reader"}));
+        platform::TableView *table = list->outlets()->surahNameAndVersis_Table;
+        table->scrollToRowAtIndexPath({0, 0}, platform::TableView::ScrollPosition::Top, false);
+        QTest::qWait(100);
+        QVERIFY(list->linkButton(1));
+        QVERIFY(!list->linkButton(1)->isVisible());
+        QCOMPARE(rowLabel(list, 1, ListViewController::kDescriptionTag)->text(),
+                 QStringLiteral("Selected sayings with explanations in plain words"));
+        QVERIFY(list->linkButton(2)->isVisible());
+        TAP_CENTRE(list->linkButton(2));
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().path(), QStringLiteral("/apps/app3"));
+        TAP_CENTRE(list->linkButton(0));
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.last().path(), QStringLiteral("/apps/app1"));
+        QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("applist-missing-link")).isEmpty());
+    }
+
     // A failing list service shows no alert and loses nothing shown.
     void failingServiceKeepsTheList_data() {
         QTest::addColumn<int>("behaviour");
@@ -256,6 +282,14 @@ private slots:
         QVERIFY(list);
         QTRY_COMPARE(rows(list), 1);
         platform::takeCapturedLog();
+        if (link.isEmpty()) {
+            // No link: the row has no button, and a tap where it would be opens nothing.
+            QAbstractButton *button = list->linkButton(0);
+            QVERIFY(button && !button->isVisible());
+            QTest::mouseClick(button->parentWidget(), Qt::LeftButton, {}, button->geometry().center());
+            QCOMPARE(m_opened.size(), 0);
+            return;
+        }
         TAP_CENTRE(list->linkButton(0));
         QCOMPARE(m_opened.size(), opens ? 1 : 0);
         if (!opens)

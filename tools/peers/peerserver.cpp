@@ -791,6 +791,62 @@ Response Engine::soap(const Request &request) const {
                 xml.writeEndElement();
             });
         }
+        if (list == PeerServer::AppList::MissingLink) {
+            // The second application has no link: the third must keep its own.
+            return envelope(200, [&](QXmlStreamWriter &xml) {
+                xml.writeStartElement(QStringLiteral("urn:quranapps"), QStringLiteral("get_my_appsResponse"));
+                xml.writeStartElement(QStringLiteral("apps"));
+                for (int i = 0; i < 3; ++i) {
+                    const SampleApp &app = sampleApps[i];
+                    xml.writeStartElement(QStringLiteral("app"));
+                    xml.writeTextElement(QStringLiteral("icon"),
+                                         origin + QStringLiteral("/ws/icons/app%1.png").arg(i + 1));
+                    xml.writeTextElement(QStringLiteral("name"), QString::fromUtf8(app.name));
+                    if (i != 1)
+                        xml.writeTextElement(QStringLiteral("link"),
+                                             origin + QStringLiteral("/apps/app%1").arg(i + 1));
+                    xml.writeTextElement(QStringLiteral("type"), QString::fromUtf8(app.type));
+                    xml.writeTextElement(QStringLiteral("description"), QString::fromUtf8(app.description));
+                    xml.writeEndElement();
+                }
+                xml.writeEndElement();
+                xml.writeEndElement();
+            });
+        }
+        if (list == PeerServer::AppList::DeepNesting || list == PeerServer::AppList::EntityExpansion) {
+            // Written by hand: a writer would neither nest this deep nor declare entities.
+            Response r;
+            r.contentType = "text/xml; charset=utf-8";
+            QByteArray inner;
+            if (list == PeerServer::AppList::DeepNesting) {
+                // About 400 kB: 55,000 levels inside a name.
+                constexpr int levels = 55000;
+                inner.reserve(levels * 7 + 64);
+                inner += "<app><name>";
+                for (int i = 0; i < levels; ++i)
+                    inner += "<b>";
+                inner += "deep";
+                for (int i = 0; i < levels; ++i)
+                    inner += "</b>";
+                inner += "</name></app>";
+            } else {
+                // About 180 kB: one entity of 4,000 characters referenced in every name.
+                inner.reserve(190 * 1024);
+                for (int i = 0; i < 140; ++i) {
+                    inner += "<app><name>";
+                    for (int k = 0; k < 300; ++k)
+                        inner += "&e;";
+                    inner += "</name></app>";
+                }
+            }
+            r.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+            if (list == PeerServer::AppList::EntityExpansion)
+                r.body += "<!DOCTYPE SOAP-ENV:Envelope [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+            r.body += "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + soapNamespace.toUtf8() +
+                      "\"><SOAP-ENV:Body><ns1:get_my_appsResponse xmlns:ns1=\"urn:quranapps\"><apps>" +
+                      inner + "</apps></ns1:get_my_appsResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+            return r;
+        }
         if (list == PeerServer::AppList::Tricky) {
             return envelope(200, [&](QXmlStreamWriter &xml) {
                 xml.setAutoFormatting(true);

@@ -88,7 +88,10 @@ public:
     // whitespace between elements. Many: more applications than fit a screen. Tricky: written
     // indented, with names and descriptions that need escaping ("A & B", "<b>"), non-ASCII text,
     // an empty description and one description split into text and a CDATA section.
-    enum class AppList { Sample, Many, Tricky };
+    // MissingLink: three applications, the second without a link. DeepNesting: about 400 kB
+    // holding a name nested 55,000 levels deep. EntityExpansion: about 180 kB declaring one
+    // entity of 4,000 characters and referencing it 300 times in each of 140 names.
+    enum class AppList { Sample, Many, Tricky, MissingLink, DeepNesting, EntityExpansion };
     Q_ENUM(AppList)
     void setAppList(AppList list);
     // The text of the status answer's "status" element: "false" unless set, which tells the

@@ -148,8 +148,12 @@ void ListViewController::parsing_end() {
     const QVariantMap apps = DataManagerHey::DataManagerSharedInstance()->dictionary_appslist;
     platform::log(QStringLiteral("Applications held: %1").arg(XmlParser_applist::entryCount(apps)));
     platform::Preferences &preferences = platform::Preferences::standard();
-    // The list answer is shown; only a status answer may ask for the list, and only once.
-    if (m_parsingList || preferences.boolean(QStringLiteral("xml_updated")) || m_listRequested) {
+    // The list answer is shown; only a status answer may ask for the list, and only once. A
+    // status saying nothing changed still asks when no list is held: the list lives only in
+    // memory, so on a fresh launch there is nothing for "unchanged" to refer to.
+    const bool listHeld = apps.contains(QStringLiteral("name"));
+    if (m_parsingList || m_listRequested ||
+        (listHeld && preferences.boolean(QStringLiteral("xml_updated")))) {
         platform::log(QStringLiteral("2"));
         ui->surahNameAndVersis_Table->reloadData();
         return;

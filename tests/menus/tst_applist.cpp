@@ -207,6 +207,22 @@ private slots:
         QCOMPARE(rowNames(list), QStringList{"Held"});
     }
 
+    // A fresh launch holds no list: a status saying nothing changed still asks for it, once.
+    void statusTrueWithNoListHeldAsksForIt() {
+        m_server.setAppListStatus(QStringLiteral("true"));
+        platform::Preferences::standard().setBool(QStringLiteral("xml_updated"), true);
+        MenusHome home;
+        ListViewController *list = openList(home);
+        QVERIFY(list);
+        QTRY_COMPARE(rows(list), 4);
+        QTest::qWait(300);
+        const QList<QByteArray> bodies = serviceBodies();
+        QCOMPARE(bodies.size(), 2);
+        QVERIFY(bodies[1].contains("<get_my_apps></get_my_apps>"));
+        QCOMPARE(rowNames(list),
+                 (QStringList{"Prayer Times", "Hadith Collection", "Tafsir Reader", "Islamic Calendar"}));
+    }
+
     // An application without a link: its row shows without a button, and the rows after it
     // keep their own links.
     void rowsShownPerRecord() {

@@ -96,7 +96,8 @@ void ListViewController::viewDidLoad() {
     ui->appinfo->setFont(font);
     ui->appinfo->document()->setDocumentMargin(10);
 
-    m_fetch = new AboutFetch(this, [this](const QString &text) {
+    // The busy cover leaves the top bar free: Back always works, and leaving aborts the requests.
+    m_fetch = new AboutFetch(ui->contentView, [this](const QString &text) {
         responsestring = text;
         ui->appinfo->setPlainText(responsestring);
     });
@@ -356,11 +357,12 @@ void ListViewController::resizeEvent(QResizeEvent *event) {
     const int w = width(), h = height();
     const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
     const int info = platform::Device::pick(160, 260);
-    ui->tableBackground->setGeometry(0, bar, w, qMax(0, h - bar));
-    ui->appinfo->setGeometry(0, bar, w, info);
+    ui->contentView->setGeometry(0, bar, w, qMax(0, h - bar));
+    ui->tableBackground->setGeometry(0, 0, w, qMax(0, h - bar));
+    ui->appinfo->setGeometry(0, 0, w, info);
     platform::TableView *table = ui->surahNameAndVersis_Table;
     const int oldWidth = table->width();
-    table->setGeometry(0, bar + info, w, qMax(0, h - bar - info));
+    table->setGeometry(0, info, w, qMax(0, h - bar - info));
     if (isViewLoaded() && table->width() != oldWidth)
         table->reloadData();
 }

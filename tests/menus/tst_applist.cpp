@@ -6,6 +6,7 @@
 
 #include "SideScreens.h"
 
+#include "menus/AboutFetch.h"
 #include "menus/AsyncImageView.h"
 #include "menus/ListViewController.h"
 #include "menus/WebManager_applist.h"
@@ -249,6 +250,25 @@ private slots:
         QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("applist-missing-link")).isEmpty());
     }
 
+    // Both services hanging: the busy cover stands over the page, and Back still leaves at
+    // once, taking both requests with it.
+    void backDuringAHangingService() {
+        m_server.setBehaviour(kService, PeerServer::Behaviour::Hang);
+        m_server.setBehaviour(QStringLiteral("/webservices/about_us.php"), PeerServer::Behaviour::Hang);
+        MenusHome home;
+        QPointer<ListViewController> list = openList(home);
+        QVERIFY(list);
+        QTRY_COMPARE(serviceBodies().size(), 1);
+        QVERIFY(platform::ProgressOverlay::isShown(list->outlets()->contentView));
+        QVERIFY(list->aboutFetch()->isRunning());
+        QVERIFY(WebManager_applist::WebManagerSharedInstance()->isRequestInFlight());
+        QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("applist-busy")).isEmpty());
+        TAP_CENTRE(list->outlets()->backBtn);
+        QVERIFY(home.waitForTop<ViewController>());
+        QVERIFY(!WebManager_applist::WebManagerSharedInstance()->isRequestInFlight());
+        QTRY_VERIFY(!list);
+    }
+
     // A failing list service shows no alert and loses nothing shown.
     void failingServiceKeepsTheList_data() {
         QTest::addColumn<int>("behaviour");
@@ -398,7 +418,7 @@ private slots:
         QPointer<ListViewController> list = openList(home);
         QVERIFY(list);
         QTRY_COMPARE(serviceBodies().size(), 1);
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(list));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(list->outlets()->contentView));
         QVERIFY(WebManager_applist::WebManagerSharedInstance()->isRequestInFlight());
         TAP_CENTRE(list->outlets()->backBtn);
         QVERIFY(home.waitForTop<ViewController>());

@@ -832,7 +832,7 @@ Response Engine::soap(const Request &request) const {
             } else {
                 // About 180 kB: one entity of 4,000 characters referenced in every name.
                 inner.reserve(190 * 1024);
-                for (int i = 0; i < 140; ++i) {
+                for (int i = 0; i < 200; ++i) {
                     inner += "<app><name>";
                     for (int k = 0; k < 300; ++k)
                         inner += "&e;";

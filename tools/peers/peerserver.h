@@ -90,7 +90,7 @@ public:
     // an empty description and one description split into text and a CDATA section.
     // MissingLink: three applications, the second without a link. DeepNesting: about 400 kB
     // holding a name nested 55,000 levels deep. EntityExpansion: about 180 kB declaring one
-    // entity of 4,000 characters and referencing it 300 times in each of 140 names.
+    // entity of 4,000 characters and referencing it 300 times in each of 200 names.
     enum class AppList { Sample, Many, Tricky, MissingLink, DeepNesting, EntityExpansion };
     Q_ENUM(AppList)
     void setAppList(AppList list);

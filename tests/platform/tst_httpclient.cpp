@@ -152,6 +152,7 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("larger than %1 bytes").arg(limit)), qPrintable(error));
         QTest::qWait(200);
         const qint64 sent = m_server.bytesSent();
+        qInfo("%lld bytes of the 1 GB answer sent", qlonglong(sent));
         QVERIFY2(sent < limit + 24 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
         m_server.setOversizedBytes(200LL * 1024 * 1024);
     }

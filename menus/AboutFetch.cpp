@@ -10,6 +10,14 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace {
+// A page of text is a few kilobytes (even with every letter written as a JSON escape); the
+// answer may be several times that, never megabytes that would take the screen seconds and
+// hundreds of megabytes to lay out. Even a text with no space in it, the slowest to break into
+// lines, is laid out within a frame or a few at this size.
+constexpr qint64 kMaxAboutBytes = 16 * 1024;
+} // namespace
+
 AboutFetch::AboutFetch(QWidget *view, TextReady ready, QObject *parent)
     : QObject(parent), m_view(view), m_ready(std::move(ready)), m_client(new platform::HttpClient(this)) {}
 
@@ -43,6 +51,7 @@ void AboutFetch::getdata() {
     platform::ProgressOverlay::show(m_view, true);
     platform::HttpClient::Request request;
     request.url = AboutPageURL();
+    request.maxBytes = kMaxAboutBytes;
     m_request = new QObject(this);
     QPointer<QWidget> view(m_view);
     m_client->fetch(

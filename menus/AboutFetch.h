@@ -15,7 +15,9 @@ class HttpClient;
 }
 
 // The about text, fetched from the about service for the about page and the application list:
-// the progress overlay stands over the screen until the answer starts, a text is handed on
+// the progress overlay stands over the given view (the screen below its top bar, so that Back
+// always works) until the answer starts; an answer longer than a page of text (16 kB) is
+// refused; a text is handed on
 // only from a JSON object whose "About_Us" is text, and any other answer shows the "Error"
 // alert and keeps the text shown. A failed connection is only logged. Deleting the fetch
 // aborts it without calling anybody.

@@ -96,7 +96,8 @@ void ListViewController::viewDidLoad() {
     ui->appinfo->setFont(font);
     ui->appinfo->document()->setDocumentMargin(10);
 
-    m_fetch = new AboutFetch(this, [this](const QString &text) {
+    // The busy cover leaves the top bar free: Back always works, and leaving aborts the requests.
+    m_fetch = new AboutFetch(ui->contentView, [this](const QString &text) {
         responsestring = text;
         ui->appinfo->setPlainText(responsestring);
     });
@@ -148,8 +149,12 @@ void ListViewController::parsing_end() {
     const QVariantMap apps = DataManagerHey::DataManagerSharedInstance()->dictionary_appslist;
     platform::log(QStringLiteral("Applications held: %1").arg(XmlParser_applist::entryCount(apps)));
     platform::Preferences &preferences = platform::Preferences::standard();
-    // The list answer is shown; only a status answer may ask for the list, and only once.
-    if (m_parsingList || preferences.boolean(QStringLiteral("xml_updated")) || m_listRequested) {
+    // The list answer is shown; only a status answer may ask for the list, and only once. A
+    // status saying nothing changed still asks when no list is held: the list lives only in
+    // memory, so on a fresh launch there is nothing for "unchanged" to refer to.
+    const bool listHeld = apps.contains(QStringLiteral("name"));
+    if (m_parsingList || m_listRequested ||
+        (listHeld && preferences.boolean(QStringLiteral("xml_updated")))) {
         platform::log(QStringLiteral("2"));
         ui->surahNameAndVersis_Table->reloadData();
         return;
@@ -290,6 +295,8 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
         description->clear();
         return cell;
     }
+    // An application without a link is shown without its button.
+    link->setVisible(!appsList(QStringLiteral("link")).at(k).trimmed().isEmpty());
     const QString title = appsList(QStringLiteral("name")).at(k);
     const QString excluded = platform::Config::string(QStringLiteral("ExcludedAppTitle"));
     if (!excluded.isEmpty() && k > indexPath.row)
@@ -346,11 +353,12 @@ void ListViewController::resizeEvent(QResizeEvent *event) {
     const int w = width(), h = height();
     const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
     const int info = platform::Device::pick(160, 260);
-    ui->tableBackground->setGeometry(0, bar, w, qMax(0, h - bar));
-    ui->appinfo->setGeometry(0, bar, w, info);
+    ui->contentView->setGeometry(0, bar, w, qMax(0, h - bar));
+    ui->tableBackground->setGeometry(0, 0, w, qMax(0, h - bar));
+    ui->appinfo->setGeometry(0, 0, w, info);
     platform::TableView *table = ui->surahNameAndVersis_Table;
     const int oldWidth = table->width();
-    table->setGeometry(0, bar + info, w, qMax(0, h - bar - info));
+    table->setGeometry(0, info, w, qMax(0, h - bar - info));
     if (isViewLoaded() && table->width() != oldWidth)
         table->reloadData();
 }

@@ -9,8 +9,12 @@
 
 // Reads the application-list service's answers: the "status" element into the preference
 // "xml_updated", and the applications' "icon", "name", "link", "type" and "description"
-// elements into five lists published as the data manager's dictionary_appslist. Each element
-// makes one entry, its whole text from start tag to end tag, so the lists stay aligned.
+// elements into five lists published as the data manager's dictionary_appslist. Each
+// application is read as one record (the fields side by side in one element), so an entry at one
+// index of the five lists is always one application's; a field it lacks is an empty text, and an
+// application without a name is left out with a log line. A value is its whole text from start
+// tag to end tag, cut at a few thousand characters. Answers with a document type definition
+// (and so with entities of their own) or nested deeper than any real answer are refused.
 // Callbacks go to a delegate's slots by name, only when it has them.
 class XmlParser_applist : public QObject {
     Q_OBJECT
@@ -29,8 +33,8 @@ public:
 
     // The dictionary's keys, in the order of the lists.
     static QStringList listKeys();
-    // The number of complete applications in a published dictionary: the length of the shortest
-    // list, so that no row or link reads past any of them.
+    // The number of applications in a published dictionary: the length of the shortest list, so
+    // that no row or link reads past any of them (a dictionary set from elsewhere may be uneven).
     static int entryCount(const QVariantMap &apps);
 
     QPointer<QObject> Delegate;

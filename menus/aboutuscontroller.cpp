@@ -26,7 +26,8 @@ void aboutuscontroller::viewDidLoad() {
     platform::Image::setViewImage(ui->background, QStringLiteral("index-bg.png"));
     ui->appinfo->viewport()->setAutoFillBackground(false);
     ui->appinfo->setFrameShape(QFrame::NoFrame);
-    m_fetch = new AboutFetch(this, [this](const QString &text) {
+    // The busy cover leaves the top bar free: Back always works, and leaving aborts the fetch.
+    m_fetch = new AboutFetch(ui->mainview, [this](const QString &text) {
         responsestring = text;
         // The service's text is shown as it is, never read as markup.
         ui->appinfo->setPlainText(responsestring);

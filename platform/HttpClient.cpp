@@ -30,6 +30,44 @@ namespace {
 
 std::atomic<int> g_transferTimeout{60000};
 std::atomic<int> g_transferDeadline{120000};
+std::atomic<int> g_lowSpeedBytes{300};
+std::atomic<int> g_lowSpeedWindow{15000};
+
+// What the network thread may read ahead of us. Without a bound it reads whatever the server
+// sends while this thread is busy, so an answer past its size limit could fill memory before a
+// handler here ever sees it.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// Abandons a transfer that averages under the low-speed limit over a whole window (waiting for
+// the answer to start counts), as careful downloaders do: a trickle that keeps the inactivity
+// limit from firing cannot hold a transfer for long, while a slow but steady one goes on.
+template <typename T> void watchSpeed(QNetworkReply *reply, const std::shared_ptr<T> &transfer) {
+    const int window = g_lowSpeedWindow;
+    const int rate = g_lowSpeedBytes;
+    if (window <= 0 || rate <= 0)
+        return;
+    auto *timer = new QTimer(reply);
+    timer->setInterval(window);
+    QObject::connect(timer, &QTimer::timeout, reply,
+                     [weak = std::weak_ptr<T>(transfer), timer, window, rate, last = qint64(0)]() mutable {
+                         const std::shared_ptr<T> transfer = weak.lock();
+                         if (!transfer || transfer->finished) {
+                             timer->stop();
+                             return;
+                         }
+                         const qint64 got = transfer->received - last;
+                         last = transfer->received;
+                         if (got * 1000 >= qint64(rate) * window)
+                             return;
+                         timer->stop();
+                         transfer->abortWith(
+                             QStringLiteral("too slow: %1 bytes in %2 s, under %3 bytes a second")
+                                 .arg(got)
+                                 .arg(window / 1000.0)
+                                 .arg(rate));
+                     });
+    timer->start();
+}
 
 // One download under way. It lives as long as the connections made for it: when the reply goes
 // (or the client with it), so does the unfinished temporary file.
@@ -48,6 +86,7 @@ struct Transfer {
     bool finished = false;
     QString ownError; // why this side aborted the transfer, when it did
     qint64 written = 0;
+    qint64 received = 0; // every body byte read, kept or not
     double lastFraction = -1;
 
     bool callbacksWanted() const { return !abandoned && (!hasContext || context); }
@@ -89,6 +128,7 @@ struct Transfer {
         if (!reply->isOpen()) // aborted: nothing more to read
             return;
         const QByteArray bytes = reply->readAll();
+        received += bytes.size();
         if (bytes.isEmpty() || !ownError.isEmpty() || !answerIsSuccess())
             return;
         if (options.maxBytes >= 0 && bytes.size() > options.maxBytes - written) {
@@ -161,6 +201,16 @@ void HttpClient::setTransferDeadline(int ms) {
 int HttpClient::transferDeadline() {
     return g_transferDeadline;
 }
+void HttpClient::setLowSpeedLimit(int bytesPerSecond, int windowMs) {
+    g_lowSpeedBytes = std::max(0, bytesPerSecond);
+    g_lowSpeedWindow = std::max(0, windowMs);
+}
+int HttpClient::lowSpeedBytesPerSecond() {
+    return g_lowSpeedBytes;
+}
+int HttpClient::lowSpeedWindow() {
+    return g_lowSpeedWindow;
+}
 
 void HttpClient::download(const QUrl &url, const QString &destination, Progress progress,
                           Completion completion, QObject *context, Options options) {
@@ -218,7 +268,9 @@ void HttpClient::download(const QUrl &url, const QString &destination, Progress 
     // Unencoded, so that the declared length says how much must arrive.
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = m_manager->get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
     transfer->reply = reply;
+    watchSpeed(reply, transfer);
     QTimer::singleShot(transferDeadline(), reply, [transfer] {
         transfer->abortWith(QStringLiteral("timed out after %1 s in all").arg(transferDeadline() / 1000.0));
     });
@@ -309,6 +361,7 @@ struct MemoryTransfer {
     bool startedReported = false;
     QString ownError;
     QByteArray body;
+    qint64 received = 0;
 
     bool callbacksWanted() const { return !abandoned && (!hasContext || context); }
     int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
@@ -352,6 +405,7 @@ struct MemoryTransfer {
         if (!reply->isOpen())
             return;
         const QByteArray bytes = reply->readAll();
+        received += bytes.size();
         if (bytes.isEmpty() || !ownError.isEmpty() || !success())
             return;
         if (bytes.size() > request.maxBytes - body.size()) {
@@ -386,7 +440,9 @@ void HttpClient::fetch(const Request &request, DataCompletion completion, QObjec
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
                                ? m_manager->get(qrequest)
                                : m_manager->sendCustomRequest(qrequest, request.method, request.body);
+    reply->setReadBufferSize(kReadBufferBytes);
     transfer->reply = reply;
+    watchSpeed(reply, transfer);
     const int deadline = request.deadlineMs >= 0 ? request.deadlineMs : transferDeadline();
     QTimer::singleShot(deadline, reply, [transfer, deadline] {
         transfer->abortWith(QStringLiteral("timed out after %1 s in all").arg(deadline / 1000.0));

@@ -28,8 +28,11 @@ struct DownloadOptions {
 // file beside the destination and is renamed into place only after a complete 2xx answer with no transport
 // error, so an error page or a cut transfer never becomes the file. Bodies are asked for
 // unencoded, so that their declared length can always be checked. Each transfer has a limit on
-// inactivity (60 s, as the phone platform's default session has) and one on its whole length
-// (2 min), so that a trickling answer cannot hold it for ever. Callbacks run on the main thread.
+// inactivity (60 s, as the phone platform's default session has), a low-speed limit (under
+// 300 bytes a second over 15 s) and one on its whole length (2 min), so that a trickling answer
+// cannot hold it for long. The network thread reads only a little ahead of the main thread, so
+// a size limit stops an answer near the limit, however slow the main thread is. Callbacks run
+// on the main thread.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +84,12 @@ public:
     // The limit on a whole transfer, from its start to its last byte (tests shorten it).
     static void setTransferDeadline(int ms);
     static int transferDeadline();
+    // A transfer that receives fewer than bytesPerSecond * windowMs / 1000 bytes in a window of
+    // windowMs (windows follow each other from its start) is abandoned, so that no stall lasts
+    // past two windows (tests shorten them; 0 turns the limit off).
+    static void setLowSpeedLimit(int bytesPerSecond, int windowMs);
+    static int lowSpeedBytesPerSecond();
+    static int lowSpeedWindow();
 
 private:
     QNetworkAccessManager *m_manager;

@@ -18,8 +18,12 @@ QStringList g_captured;
 
 namespace {
 
+// Besides the C0 and C1 controls and the line and paragraph separators, the bidirectional
+// marks, embeddings, overrides and isolates: raw, they reorder what follows them on the line
+// (a name could make the rest of a line read backwards).
 bool isControl(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x061C;
 }
 
 QString escaped(QStringView text) {

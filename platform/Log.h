@@ -15,8 +15,8 @@ void log(const QString &line);
 constexpr qsizetype kMaxLogLine = 4000;
 
 // Text from outside (push payloads, alert texts, stored preferences, answers of services) as
-// it goes into a log line: control characters escaped ("\n", "\u0000") and cut at maxLength
-// characters, saying how many more there were.
+// it goes into a log line: control characters and bidirectional controls escaped ("\n",
+// "\u0000", "\u202e") and cut at maxLength characters, saying how many more there were.
 QString logValue(const QString &text, qsizetype maxLength = 200);
 
 // Step-by-step diagnostics (verse lists of every fetch and the like); off unless the logging

@@ -23,8 +23,9 @@ const qint64 kInt64Min = std::numeric_limits<qint64>::min();
 QMutex g_standardMutex;
 std::unique_ptr<Preferences> g_standard;
 
-// The value as the store keeps it (and as it reads back from the file): every integer as qint64,
-// every real as double, dates in UTC. An invalid result means the value cannot be stored.
+// The value as the store keeps it (and as it reads back from the file): every integer as qint64
+// (quint64 past its range), every real as double, dates in UTC. An invalid result means the value
+// cannot be stored.
 QVariant normalized(const QVariant &value, QString *why, int depth = 0) {
     // The file could not be read back with a value nested deeper (and this would recurse on).
     if (depth > PropertyList::kMaxDepth - 1) {
@@ -50,10 +51,8 @@ QVariant normalized(const QVariant &value, QString *why, int depth = 0) {
     case QMetaType::ULongLong:
     case QMetaType::UShort:
     case QMetaType::UChar:
-        if (value.toULongLong() > qulonglong(kInt64Max)) {
-            *why = QStringLiteral("the integer %1 is too large").arg(value.toULongLong());
-            return {};
-        }
+        if (value.toULongLong() > qulonglong(kInt64Max))
+            return quint64(value.toULongLong());
         return qint64(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
@@ -167,6 +166,8 @@ QString Preferences::string(const QString &key) const {
         return value.toString();
     case QMetaType::LongLong:
         return QString::number(value.toLongLong());
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
     case QMetaType::Double:
         return realText(value.toDouble());
     default:
@@ -179,6 +180,8 @@ qint64 Preferences::integer(const QString &key) const {
     switch (value.typeId()) {
     case QMetaType::LongLong:
         return value.toLongLong();
+    case QMetaType::ULongLong: // past the signed range: held at its end
+        return kInt64Max;
     case QMetaType::Double:
         return truncated(value.toDouble());
     case QMetaType::Bool:
@@ -195,6 +198,8 @@ double Preferences::real(const QString &key) const {
     switch (value.typeId()) {
     case QMetaType::LongLong:
         return double(value.toLongLong());
+    case QMetaType::ULongLong:
+        return double(value.toULongLong());
     case QMetaType::Double:
         return value.toDouble();
     case QMetaType::Bool:
@@ -212,6 +217,7 @@ bool Preferences::boolean(const QString &key) const {
     case QMetaType::Bool:
         return value.toBool();
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
         return value.toLongLong() != 0;
     case QMetaType::Double:
         return value.toDouble() != 0;
@@ -248,24 +254,25 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
         return;
     }
     QString why;
-    QVariant kept = normalized(value, &why);
-    // Whatever the file cannot hold (a date out of its range, a NUL in a text), or could not be
-    // read back from, is refused here, so that one bad value can neither keep every later change
-    // from being saved nor make the next launch set the whole file aside.
-    if (kept.isValid()) {
-        const QByteArray data =
-            PropertyList::toData(QVariantMap{{key, kept}}, PropertyList::Format::Binary, &why);
-        if (data.isEmpty() || !PropertyList::fromData(data, &why).isValid())
-            kept = QVariant();
-    }
+    const QVariant kept = normalized(value, &why);
     if (!kept.isValid()) {
         log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
         return;
     }
     QMutexLocker lock(&m_mutex);
-    m_values.insert(key, kept);
+    // The whole file is encoded before the value is taken: what the file could not hold, or
+    // could not be read back from, is refused here and leaves the store as it was. Whatever the
+    // file held when it was read encodes again, so no stored value can keep a change from saving.
+    QVariantMap next = m_values;
+    next.insert(key, kept);
+    const QByteArray data = PropertyList::toData(next, PropertyList::Format::Binary, &why);
+    if (data.isEmpty()) {
+        log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
+        return;
+    }
+    m_values = std::move(next);
     m_dirty = true;
-    save();
+    save(data);
 }
 
 void Preferences::remove(const QString &key) {
@@ -383,14 +390,16 @@ void Preferences::moveAside(const QString &why) {
             .arg(m_path, why, error));
 }
 
-bool Preferences::save() {
+bool Preferences::save(const QByteArray &encoded) {
     if (m_writeBlocked && QFileInfo::exists(m_path)) {
         log(QStringLiteral("Preferences: not saved, %1 is an unreadable file that is kept").arg(m_path));
         return false;
     }
     m_writeBlocked = false;
     QString why;
-    if (!PropertyList::write(m_path, m_values, PropertyList::Format::Binary, &why)) {
+    const QByteArray data =
+        encoded.isEmpty() ? PropertyList::toData(m_values, PropertyList::Format::Binary, &why) : encoded;
+    if (data.isEmpty() || !PropertyList::writeData(m_path, data, &why)) {
         log(QStringLiteral("Preferences: could not save: %1").arg(why));
         m_dirty = true;
         return false;

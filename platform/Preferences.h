@@ -29,7 +29,7 @@ public:
     QStringList keys() const;
 
     QString string(const QString &key) const; // null QString when absent or not text/number
-    qint64 integer(const QString &key) const; // 0 when absent or non-numeric
+    qint64 integer(const QString &key) const; // 0 when absent or non-numeric; held within qint64
     double real(const QString &key) const;    // 0 when absent or non-numeric
     bool boolean(const QString &key) const;   // NO when absent; text "YES"/"true"/non-zero number read as YES
     QDateTime date(const QString &key) const; // invalid when absent or not a date
@@ -60,7 +60,7 @@ public:
 private:
     void load();
     void moveAside(const QString &why);
-    bool save();
+    bool save(const QByteArray &encoded = {}); // the file's bytes when already encoded
 
     QString m_path;
     QVariantMap m_values;

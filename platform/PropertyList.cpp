@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimeZone>
@@ -10,6 +11,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@ namespace {
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 const qint64 kReferenceMSecs = 978307200000LL;
+const double kMaxDateSeconds = 1e13;
 
 const qint64 kMapThreshold = 256 * 1024;
 
@@ -113,7 +116,7 @@ private:
             // the signed range is stored wider (16 bytes) and compares unequal to an 8-byte one.
             PlistPtr narrow(plist_new_uint(raw));
             if (!plist_compare_node_value(node, narrow.get()))
-                return fail(QStringLiteral("an integer is too large (%1)").arg(raw));
+                return quint64(raw);
         }
         return qint64(raw);
     }
@@ -305,11 +308,16 @@ private:
         case 0x3: {
             if (marker != 0x33 || !fits(pos, 1, 8))
                 return damaged();
+            // Every double is a date the format allows: one that is not a number reads as an
+            // invalid date (and is written back as it was), one past some 300,000 years from now
+            // or before is held at that distance.
             const double seconds = real(m_data + pos, 8);
-            if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
-                return fail(QStringLiteral("a date is out of range"));
-            return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(seconds * 1000),
-                                                  QTimeZone::utc());
+            if (std::isnan(seconds))
+                return QDateTime();
+            const double kept = std::clamp(seconds, -kMaxDateSeconds, kMaxDateSeconds);
+            // The spec form keeps the date inline; a time-zone object would cost an allocation
+            // for each of what may be a great many dates.
+            return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(kept * 1000), Qt::UTC);
         }
         case 0x4:
             if (!length(pos, marker, count) || !fits(pos, count, 1))
@@ -373,14 +381,17 @@ private:
         if (size > 16 || !fits(pos, 1, size))
             return damaged();
         if (size == 16) {
-            // Wide integers carry values past the signed 64-bit range; the upper half must be a
-            // plain sign extension for the value to fit.
+            // Wide integers carry the unsigned values past the signed 64-bit range (upper half
+            // zero). Wider values still, which no writer makes, are held at the nearest end.
             const quint64 high = bigEndian(m_data + pos, 8);
             const quint64 low = bigEndian(m_data + pos + 8, 8);
-            const bool negative = qint64(low) < 0;
-            if (high != (negative ? ~quint64(0) : 0))
-                return fail(QStringLiteral("an integer is too large"));
-            return qint64(low);
+            if (high == 0)
+                return low > quint64(std::numeric_limits<qint64>::max()) ? QVariant(low)
+                                                                         : QVariant(qint64(low));
+            if (high == ~quint64(0) && qint64(low) < 0)
+                return qint64(low);
+            return qint64(high) < 0 ? QVariant(std::numeric_limits<qint64>::min())
+                                    : QVariant(std::numeric_limits<quint64>::max());
         }
         const quint64 value = bigEndian(m_data + pos, size);
         // Only 8-byte integers are signed; the smaller sizes are unsigned.
@@ -443,6 +454,7 @@ private:
 
 // ---- writing ----------------------------------------------------------------------------------
 
+// Text files, through libplist: XML holds no NUL, and libplist keeps dates as 32-bit seconds.
 class Writer {
 public:
     QString error;
@@ -569,6 +581,292 @@ private:
     }
 };
 
+// Binary files are written here, not through libplist: its nodes keep text as C strings (a NUL
+// would cut a text short), its dates as 32-bit seconds (1901-2038 around 2001 only) and its
+// integers without the unsigned values past the signed range, while the reader above takes all
+// of these. So whatever a binary file held when it was read can be written back, and a large
+// file is encoded in one pass without a node per value.
+class BinaryWriter {
+public:
+    QString error;
+
+    QByteArray write(const QVariant &root) {
+        const quint64 top = add(root, 0);
+        if (!error.isEmpty())
+            return {};
+        const quint64 count = m_objects.size();
+        const quint64 refSize = bytesFor(count - 1);
+        QByteArray out;
+        out.reserve(qsizetype(m_payload + count * (9 + 2 * refSize) + 64));
+        out.append("bplist00", 8);
+        std::vector<quint64> offsets(count);
+        for (quint64 i = 0; i < count; ++i) {
+            offsets[i] = quint64(out.size());
+            object(out, m_objects[i], refSize);
+        }
+        const quint64 table = quint64(out.size());
+        const quint64 offsetSize = bytesFor(table);
+        for (quint64 offset : offsets)
+            appendBigEndian(out, offset, offsetSize);
+        out.append(6, '\0');
+        out.append(char(0)); // sort version
+        out.append(char(offsetSize));
+        out.append(char(refSize));
+        appendBigEndian(out, count, 8);
+        appendBigEndian(out, top, 8);
+        appendBigEndian(out, table, 8);
+        return out;
+    }
+
+private:
+    enum class Kind { Bool, Signed, Unsigned, Real, Date, Data, Text, Array, Dict };
+    struct Object {
+        Kind kind;
+        QVariant value;
+        quint64 firstRef = 0; // arrays: count refs; dictionaries: count key refs, then count value refs
+        quint64 count = 0;
+    };
+    std::vector<Object> m_objects;
+    std::vector<quint64> m_refs;
+    QHash<QString, quint64> m_texts; // each distinct text once, as readers cache them
+    quint64 m_payload = 0;
+    // What reading the file back will count against its limit, counted the reader's way.
+    qint64 m_decodedLeft = PropertyList::kMaxDecodedBytes;
+
+    quint64 fail(const QString &text) {
+        if (error.isEmpty())
+            error = text;
+        return 0;
+    }
+
+    bool spend(quint64 bytes) {
+        m_decodedLeft -= qint64(std::min<quint64>(bytes, quint64(PropertyList::kMaxDecodedBytes))) + 32;
+        if (m_decodedLeft >= 0)
+            return true;
+        fail(QStringLiteral("the values take more than %1 MB, more than a property list may be read with")
+                 .arg(PropertyList::kMaxDecodedBytes / (1024 * 1024)));
+        return false;
+    }
+
+    quint64 push(Kind kind, QVariant value = {}) {
+        m_objects.push_back({kind, std::move(value)});
+        return m_objects.size() - 1;
+    }
+
+    quint64 text(const QString &value) {
+        if (auto it = m_texts.constFind(value); it != m_texts.constEnd())
+            return spend(0) ? *it : 0;
+        if (!spend(quint64(value.size()) * 2))
+            return 0;
+        m_payload += quint64(value.size()) * 2 + 9;
+        const quint64 id = push(Kind::Text, value);
+        m_texts.insert(value, id);
+        return id;
+    }
+
+    quint64 add(const QVariant &value, int depth) {
+        if (depth > PropertyList::kMaxDepth)
+            return fail(
+                QStringLiteral("a value nested deeper than %1 levels cannot be stored in a property list")
+                    .arg(PropertyList::kMaxDepth));
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            return text(value.toString());
+        case QMetaType::Bool:
+            return spend(0) ? push(Kind::Bool, value) : 0;
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::SChar:
+        case QMetaType::Char:
+            m_payload += 9;
+            return spend(0) ? push(Kind::Signed, value.toLongLong()) : 0;
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            m_payload += 17;
+            return spend(0) ? push(Kind::Unsigned, value.toULongLong()) : 0;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            m_payload += 9;
+            return spend(0) ? push(Kind::Real, value.toDouble()) : 0;
+        case QMetaType::QDateTime:
+            m_payload += 9;
+            return spend(0) ? push(Kind::Date, value) : 0;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            m_payload += quint64(bytes.size()) + 9;
+            return spend(quint64(bytes.size())) ? push(Kind::Data, bytes) : 0;
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            const QVariantList list = value.toList();
+            if (!spend(quint64(list.size()) * 16))
+                return 0;
+            const quint64 id = push(Kind::Array);
+            const quint64 first = m_refs.size();
+            m_refs.resize(first + quint64(list.size()));
+            m_objects[id].firstRef = first;
+            m_objects[id].count = quint64(list.size());
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const quint64 item = add(list.at(i), depth + 1);
+                if (!error.isEmpty())
+                    return 0;
+                m_refs[first + quint64(i)] = item;
+            }
+            return id;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = value.toMap();
+            if (!spend(quint64(map.size()) * 64))
+                return 0;
+            const quint64 id = push(Kind::Dict);
+            const quint64 count = quint64(map.size());
+            const quint64 first = m_refs.size();
+            m_refs.resize(first + 2 * count);
+            m_objects[id].firstRef = first;
+            m_objects[id].count = count;
+            quint64 i = 0;
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++i) {
+                const quint64 key = text(it.key());
+                if (!error.isEmpty())
+                    return 0;
+                m_refs[first + i] = key;
+                const quint64 item = add(it.value(), depth + 1);
+                if (!error.isEmpty())
+                    return 0;
+                m_refs[first + count + i] = item;
+            }
+            return id;
+        }
+        case QMetaType::UnknownType:
+            return fail(QStringLiteral("an empty value cannot be stored in a property list"));
+        default:
+            break;
+        }
+        return fail(QStringLiteral("a value of type %1 cannot be stored in a property list")
+                        .arg(QString::fromLatin1(value.typeName())));
+    }
+
+    static quint64 bytesFor(quint64 largest) {
+        if (largest <= 0xFF)
+            return 1;
+        if (largest <= 0xFFFF)
+            return 2;
+        if (largest <= 0xFFFFFFFFULL)
+            return 4;
+        return 8;
+    }
+
+    static void appendBigEndian(QByteArray &out, quint64 value, quint64 size) {
+        for (quint64 i = size; i-- > 0;)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    }
+
+    static void appendInteger(QByteArray &out, quint64 value) {
+        // 1, 2 and 4 bytes are read as unsigned, 8 as signed.
+        const quint64 size = bytesFor(value);
+        out.append(char(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+        appendBigEndian(out, value, size);
+    }
+
+    static void appendMarker(QByteArray &out, uchar kind, quint64 count) {
+        if (count < 15) {
+            out.append(char(kind | count));
+            return;
+        }
+        out.append(char(kind | 0x0F));
+        appendInteger(out, count);
+    }
+
+    static void appendDouble(QByteArray &out, uchar marker, double value) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        out.append(char(marker));
+        appendBigEndian(out, bits, 8);
+    }
+
+    void object(QByteArray &out, const Object &item, quint64 refSize) {
+        switch (item.kind) {
+        case Kind::Bool:
+            out.append(char(item.value.toBool() ? 0x09 : 0x08));
+            return;
+        case Kind::Signed: {
+            const qint64 number = item.value.toLongLong();
+            if (number < 0) {
+                out.append(char(0x13));
+                appendBigEndian(out, quint64(number), 8);
+            } else {
+                appendInteger(out, quint64(number));
+            }
+            return;
+        }
+        case Kind::Unsigned: {
+            const quint64 number = item.value.toULongLong();
+            if (number <= quint64(std::numeric_limits<qint64>::max())) {
+                appendInteger(out, number);
+            } else {
+                out.append(char(0x14));
+                appendBigEndian(out, 0, 8);
+                appendBigEndian(out, number, 8);
+            }
+            return;
+        }
+        case Kind::Real:
+            appendDouble(out, 0x23, item.value.toDouble());
+            return;
+        case Kind::Date: {
+            const QDateTime date = item.value.toDateTime();
+            const double seconds = date.isValid()
+                                       ? double(date.toMSecsSinceEpoch() - kReferenceMSecs) / 1000.0
+                                       : std::numeric_limits<double>::quiet_NaN();
+            appendDouble(out, 0x33, seconds);
+            return;
+        }
+        case Kind::Data: {
+            const QByteArray bytes = item.value.toByteArray();
+            appendMarker(out, 0x40, quint64(bytes.size()));
+            out.append(bytes);
+            return;
+        }
+        case Kind::Text: {
+            const QString value = item.value.toString();
+            const char16_t *units = reinterpret_cast<const char16_t *>(value.constData());
+            const qsizetype size = value.size();
+            bool ascii = true;
+            for (qsizetype i = 0; i < size && ascii; ++i)
+                ascii = units[i] < 0x80;
+            appendMarker(out, ascii ? 0x50 : 0x60, quint64(size));
+            const qsizetype at = out.size();
+            out.resize(at + (ascii ? size : 2 * size));
+            char *p = out.data() + at;
+            if (ascii) {
+                for (qsizetype i = 0; i < size; ++i)
+                    p[i] = char(units[i]);
+            } else {
+                for (qsizetype i = 0; i < size; ++i) {
+                    p[2 * i] = char(units[i] >> 8);
+                    p[2 * i + 1] = char(units[i] & 0xFF);
+                }
+            }
+            return;
+        }
+        case Kind::Array:
+        case Kind::Dict: {
+            const bool dict = item.kind == Kind::Dict;
+            appendMarker(out, dict ? 0xD0 : 0xA0, item.count);
+            const quint64 refs = dict ? 2 * item.count : item.count;
+            for (quint64 i = 0; i < refs; ++i)
+                appendBigEndian(out, m_refs[item.firstRef + i], refSize);
+            return;
+        }
+        }
+    }
+};
+
 // Why a text property list must not be parsed (nested too deep, or not well-formed XML);
 // empty when it may.
 QString xmlNestingProblem(const QByteArray &data) {
@@ -663,6 +961,13 @@ QVariant PropertyList::read(const QString &path, QString *error) {
 }
 
 QByteArray PropertyList::toData(const QVariant &root, Format format, QString *error) {
+    if (format == Format::Binary) {
+        BinaryWriter writer;
+        QByteArray data = writer.write(root);
+        if (data.isEmpty())
+            setError(error, writer.error);
+        return data;
+    }
     Writer writer;
     PlistPtr node(writer.convert(root));
     if (!node) {
@@ -672,15 +977,9 @@ QByteArray PropertyList::toData(const QVariant &root, Format format, QString *er
     char *bytes = nullptr;
     uint32_t length = 0;
     QByteArray data;
-    if (format == Format::Binary) {
-        plist_to_bin(node.get(), &bytes, &length);
-        data = QByteArray(bytes, qsizetype(length));
-        plist_to_bin_free(bytes);
-    } else {
-        plist_to_xml(node.get(), &bytes, &length);
-        data = QByteArray(bytes, qsizetype(length));
-        plist_to_xml_free(bytes);
-    }
+    plist_to_xml(node.get(), &bytes, &length);
+    data = QByteArray(bytes, qsizetype(length));
+    plist_to_xml_free(bytes);
     if (data.isEmpty())
         setError(error, QStringLiteral("the property list could not be encoded"));
     return data;
@@ -693,6 +992,10 @@ bool PropertyList::write(const QString &path, const QVariant &root, Format forma
         setError(error, why);
         return false;
     }
+    return writeData(path, data, error);
+}
+
+bool PropertyList::writeData(const QString &path, const QByteArray &data, QString *error) {
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

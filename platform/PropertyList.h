@@ -6,8 +6,10 @@
 namespace platform {
 
 // Property-list files (binary or XML) read and written through libplist.
-// Values map to QVariant: string -> QString, integer -> qint64, real -> double, bool -> bool,
-// date -> QDateTime (UTC), data -> QByteArray, array -> QVariantList, dictionary -> QVariantMap.
+// Values map to QVariant: string -> QString, integer -> qint64 (quint64 past its range),
+// real -> double, bool -> bool, date -> QDateTime (UTC; invalid for a date that is not a number),
+// data -> QByteArray, array -> QVariantList, dictionary -> QVariantMap.
+// Whatever a binary file held when it was read can be written back in binary.
 class PropertyList {
 public:
     enum class Format { Binary, Xml };
@@ -27,6 +29,8 @@ public:
     static bool write(const QString &path, const QVariant &root, Format format = Format::Binary,
                       QString *error = nullptr);
     static QByteArray toData(const QVariant &root, Format format = Format::Binary, QString *error = nullptr);
+    // Writes encoded data atomically, as write() does.
+    static bool writeData(const QString &path, const QByteArray &data, QString *error = nullptr);
 };
 
 } // namespace platform

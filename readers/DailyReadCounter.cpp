@@ -1,9 +1,10 @@
 #include "readers/DailyReadCounter.h"
 
-#include "platform/Locale.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "store/DataManagerHey.h"
+
+#include <limits>
 
 DailyReadCounter::DailyReadCounter(platform::Preferences *preferences) : m_preferences(preferences) {}
 
@@ -12,11 +13,12 @@ platform::Preferences &DailyReadCounter::preferences() const {
 }
 
 QDateTime DailyReadCounter::Removetimefromdate(const QDateTime &date) {
-    const QCalendar calendar = platform::Locale::currentCalendar();
-    const QDateTime local = date.toLocalTime();
-    const QDate day = local.date();
-    const QCalendar::YearMonthDay parts = calendar.partsFromDate(day);
-    return QDateTime(calendar.dateFromParts(parts), QTime(0, 0));
+    // The first moment of the day as it exists in local time: midnight, or where a clock change
+    // swallows midnight, the end of the gap (a date joined to 00:00 would be no moment at all).
+    // The day is the same whatever the calendar names it.
+    if (!date.isValid())
+        return {};
+    return date.toLocalTime().date().startOfDay(Qt::LocalTime);
 }
 
 QString DailyReadCounter::keyForDay(const QDateTime &date) {
@@ -28,10 +30,18 @@ bool DailyReadCounter::isScheduleSet() const {
 }
 
 bool DailyReadCounter::todayInSchedule(const QDateTime &now) const {
-    const QDateTime today = Removetimefromdate(now);
-    for (const QDateTime &day : temprary)
-        if (day.isValid() && Removetimefromdate(day) == today)
+    // Today as a span of instants, so that each of however many stored days costs a comparison
+    // rather than a conversion to local time.
+    const QDate today = now.toLocalTime().date();
+    const qint64 from = today.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    const qint64 until = today.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    for (const QDateTime &day : temprary) {
+        if (!day.isValid())
+            continue;
+        const qint64 at = day.toMSecsSinceEpoch();
+        if (at >= from && at < until)
             return true;
+    }
     return false;
 }
 
@@ -45,7 +55,9 @@ bool DailyReadCounter::setuserdefaults(int unit, const QDateTime &now) {
         return false;
     // One unit is one count, however many of the schedule's entries fall on today.
     const QString key = keyForDay(now);
-    pagesread = qMax<qint64>(0, preferences().integer(key)) + 1;
+    // A count already at the largest number stays there rather than wrapping below zero.
+    const qint64 stored = qMax<qint64>(0, preferences().integer(key));
+    pagesread = stored < std::numeric_limits<qint64>::max() ? stored + 1 : stored;
     preferences().setInteger(key, pagesread);
     m_counted.insert(unit);
     platform::log(QString::number(preferences().integer(key)));

@@ -6,6 +6,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString kSurah = QStringLiteral("surah");
@@ -21,8 +24,12 @@ qint64 numberOf(const QVariant &value) {
     case QMetaType::Int:
     case QMetaType::Bool:
         return value.toLongLong();
-    case QMetaType::Double:
-        return qint64(value.toDouble());
+    case QMetaType::ULongLong: // past the signed range
+        return std::numeric_limits<qint64>::max();
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::fabs(number) < 1e18 ? qint64(number) : 0;
+    }
     default:
         return 0;
     }
@@ -33,6 +40,7 @@ QString textOf(const QVariant &value) {
     switch (value.typeId()) {
     case QMetaType::QString:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Int:
     case QMetaType::Double:
         return value.toString();

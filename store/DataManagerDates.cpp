@@ -6,6 +6,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// The given local time of day on the given day. Where the clocks skip that time on that day
+// (01:30 on a spring-forward night, or a midnight that a change swallows), a date joined to the
+// time is no moment at all; then it is the moment as far into the day as the time would have
+// been, counted from the day's first moment as it exists, and still within the day.
+QDateTime atTimeOfDay(const QDate &day, const QTime &time) {
+    const QDateTime wall(day, time, Qt::LocalTime);
+    if (wall.isValid())
+        return wall;
+    const QDateTime start = day.startOfDay(Qt::LocalTime);
+    const qint64 length = start.msecsTo(day.addDays(1).startOfDay(Qt::LocalTime));
+    return start.addMSecs(std::clamp<qint64>(QTime(0, 0).msecsTo(time), 0, length - 1));
+}
+
+} // namespace
+
 QDateTime DataManagerHey::DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(int years, int months,
                                                                                     int weeks, int days,
                                                                                     const QDateTime &date) {
@@ -29,7 +46,7 @@ QDateTime DataManagerHey::DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_D
     }
     day = day.addDays(qint64(weeks) * 7 + days);
     // The same local time of day on the new day, also where the clocks change in between.
-    return QDateTime(day, local.time(), Qt::LocalTime);
+    return atTimeOfDay(day, local.time());
 }
 
 QList<QDateTime> DataManagerHey::getdatesbetweentwodates_todate(const QDateTime &start,
@@ -42,8 +59,7 @@ QList<QDateTime> DataManagerHey::getdatesbetweentwodates_todate(const QDateTime 
         // 86400 seconds except across a clock change, where those would lose or repeat a day.
         const QDateTime local = start.toLocalTime();
         for (qint64 step = 0;; ++step) {
-            const QDateTime next =
-                step == 0 ? start : QDateTime(local.date().addDays(step), local.time(), Qt::LocalTime);
+            const QDateTime next = step == 0 ? start : atTimeOfDay(local.date().addDays(step), local.time());
             if (next.toSecsSinceEpoch() > end.toSecsSinceEpoch())
                 break;
             dates << next;

@@ -66,6 +66,9 @@ private slots:
                                << "more than once";
         QTest::newRow("control characters") << QStringList{"--open", "a\nb"} << false << ""
                                             << "unknown screen \"a\\nb\"";
+        QTest::newRow("bidirectional controls")
+            << QStringList{QString::fromUtf16(u"--open=\u202Eabout\u2066x\u061C")} << false << ""
+            << "unknown screen \"\\u202eabout\\u2066x\\u061c\"";
     }
     void arguments() {
         QFETCH(QStringList, arguments);

@@ -81,7 +81,7 @@ private slots:
         QTRY_VERIFY(!about->outlets()->appinfo->toPlainText().isEmpty());
         QVERIFY(about->outlets()->appinfo->toPlainText().startsWith(QStringLiteral("Noor Software")));
         QCOMPARE(about->responsestring, about->outlets()->appinfo->toPlainText());
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about->outlets()->mainview));
         QCOMPARE(aboutRequests(), 1);
         QCOMPARE(platform::Alert::shown().size(), 0);
         QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("about-phone")).isEmpty());
@@ -139,7 +139,7 @@ private slots:
         about->getdata();
         QTRY_COMPARE(aboutRequests(), 2);
         QTRY_COMPARE(errorAlerts(), 1);
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about->outlets()->mainview));
         QTest::qWait(100);
         QCOMPARE(errorAlerts(), 1);
         QCOMPARE(about->outlets()->appinfo->toPlainText(), shown);
@@ -158,7 +158,7 @@ private slots:
         aboutuscontroller *about = openAbout(home);
         platform::Config::set(QStringLiteral("AboutPageHost"), m_server.baseUrl().toString());
         QVERIFY(about);
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about->outlets()->mainview));
         QStringList logged;
         QTRY_VERIFY(!(logged += platform::takeCapturedLog())
                          .filter(QStringLiteral("Connection failed! Error - "))
@@ -177,7 +177,7 @@ private slots:
         MenusHome home;
         QPointer<aboutuscontroller> about = openAbout(home);
         QVERIFY(about);
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about->outlets()->mainview));
         QVERIFY(about->aboutFetch()->isRunning());
         TAP_CENTRE(about->outlets()->backBtn);
         QVERIFY(home.waitForTop<ViewController>());
@@ -185,6 +185,64 @@ private slots:
         QTest::qWait(2000);
         QCOMPARE(platform::Alert::shown().size(), 0);
         QCOMPARE(aboutRequests(), 1);
+    }
+
+    // The service hanging: the busy cover stands over the text, the top bar stays free, and
+    // Back leaves at once, taking the request with it.
+    void backDuringAHangingAnswer() {
+        m_server.setBehaviour(kAboutPath, PeerServer::Behaviour::Hang);
+        MenusHome home;
+        QPointer<aboutuscontroller> about = openAbout(home);
+        QVERIFY(about);
+        QTRY_COMPARE(aboutRequests(), 1);
+        QVERIFY(platform::ProgressOverlay::isShown(about->outlets()->mainview));
+        QVERIFY(about->aboutFetch()->isRunning());
+        QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("about-busy")).isEmpty());
+        TAP_CENTRE(about->outlets()->backBtn);
+        QVERIFY(home.waitForTop<ViewController>());
+        QTRY_VERIFY(!about);
+        QCOMPARE(platform::Alert::shown().size(), 0);
+    }
+
+    // The answer is held to what fits a page of text, whatever the client's own limit: a long
+    // text within it is shown whole; past it (declared or not), the "Error" alert shows and
+    // nothing of it is kept.
+    void aboutAnswerSize_data() {
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("15,000 characters on one line") << 15000 << true << true;
+        QTest::newRow("just past a page of text") << 17000 << true << false;
+        QTest::newRow("just under 8 MB on one line") << 8 * 1024 * 1024 - 100 << true << false;
+        QTest::newRow("200 MB, no declared length") << -1 << false << false;
+    }
+    void aboutAnswerSize() {
+        QFETCH(int, chars);
+        QFETCH(bool, declared);
+        QFETCH(bool, shown);
+        const QString text(qMax(chars, 1), QLatin1Char('w'));
+        if (declared)
+            m_server.setCannedAnswer(kAboutPath, QJsonDocument(QJsonObject{{"About_Us", text}}).toJson(),
+                                     "application/json");
+        else
+            m_server.setBehaviour(kAboutPath, PeerServer::Behaviour::Oversized);
+        platform::takeCapturedLog();
+        MenusHome home;
+        aboutuscontroller *about = openAbout(home);
+        QVERIFY(about);
+        if (shown) {
+            QTRY_COMPARE(about->outlets()->appinfo->toPlainText(), text);
+            QCOMPARE(platform::Alert::shown().size(), 0);
+        } else {
+            QTRY_COMPARE(errorAlerts(), 1);
+            QVERIFY(about->outlets()->appinfo->toPlainText().isEmpty());
+            QVERIFY(!platform::takeCapturedLog().filter(QStringLiteral("larger than 16384 bytes")).isEmpty());
+            const QString problem = testsupport::tapDialogButton(QStringLiteral("OK"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(about->outlets()->mainview));
+        TAP_CENTRE(about->outlets()->backBtn);
+        QVERIFY(home.waitForTop<ViewController>());
     }
 
     void aboutTextReading_data() {

@@ -6,6 +6,7 @@
 
 #include "SideScreens.h"
 
+#include "menus/AboutFetch.h"
 #include "menus/AsyncImageView.h"
 #include "menus/ListViewController.h"
 #include "menus/WebManager_applist.h"
@@ -207,6 +208,67 @@ private slots:
         QCOMPARE(rowNames(list), QStringList{"Held"});
     }
 
+    // A fresh launch holds no list: a status saying nothing changed still asks for it, once.
+    void statusTrueWithNoListHeldAsksForIt() {
+        m_server.setAppListStatus(QStringLiteral("true"));
+        platform::Preferences::standard().setBool(QStringLiteral("xml_updated"), true);
+        MenusHome home;
+        ListViewController *list = openList(home);
+        QVERIFY(list);
+        QTRY_COMPARE(rows(list), 4);
+        QTest::qWait(300);
+        const QList<QByteArray> bodies = serviceBodies();
+        QCOMPARE(bodies.size(), 2);
+        QVERIFY(bodies[1].contains("<get_my_apps></get_my_apps>"));
+        QCOMPARE(rowNames(list),
+                 (QStringList{"Prayer Times", "Hadith Collection", "Tafsir Reader", "Islamic Calendar"}));
+    }
+
+    // An application without a link: its row shows without a button, and the rows after it
+    // keep their own links.
+    void rowsShownPerRecord() {
+        m_server.setAppList(PeerServer::AppList::MissingLink);
+        MenusHome home;
+        ListViewController *list = openList(home);
+        QVERIFY(list);
+        QTRY_COMPARE(rows(list), 3);
+        QCOMPARE(rowNames(list), (QStringList{"Prayer Times", "Hadith Collection", "Tafsir Reader"}));
+        platform::TableView *table = list->outlets()->surahNameAndVersis_Table;
+        table->scrollToRowAtIndexPath({0, 0}, platform::TableView::ScrollPosition::Top, false);
+        QTest::qWait(100);
+        QVERIFY(list->linkButton(1));
+        QVERIFY(!list->linkButton(1)->isVisible());
+        QCOMPARE(rowLabel(list, 1, ListViewController::kDescriptionTag)->text(),
+                 QStringLiteral("Selected sayings with explanations in plain words"));
+        QVERIFY(list->linkButton(2)->isVisible());
+        TAP_CENTRE(list->linkButton(2));
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().path(), QStringLiteral("/apps/app3"));
+        TAP_CENTRE(list->linkButton(0));
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.last().path(), QStringLiteral("/apps/app1"));
+        QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("applist-missing-link")).isEmpty());
+    }
+
+    // Both services hanging: the busy cover stands over the page, and Back still leaves at
+    // once, taking both requests with it.
+    void backDuringAHangingService() {
+        m_server.setBehaviour(kService, PeerServer::Behaviour::Hang);
+        m_server.setBehaviour(QStringLiteral("/webservices/about_us.php"), PeerServer::Behaviour::Hang);
+        MenusHome home;
+        QPointer<ListViewController> list = openList(home);
+        QVERIFY(list);
+        QTRY_COMPARE(serviceBodies().size(), 1);
+        QVERIFY(platform::ProgressOverlay::isShown(list->outlets()->contentView));
+        QVERIFY(list->aboutFetch()->isRunning());
+        QVERIFY(WebManager_applist::WebManagerSharedInstance()->isRequestInFlight());
+        QVERIFY(!testsupport::renderWindow(home.window(), QStringLiteral("applist-busy")).isEmpty());
+        TAP_CENTRE(list->outlets()->backBtn);
+        QVERIFY(home.waitForTop<ViewController>());
+        QVERIFY(!WebManager_applist::WebManagerSharedInstance()->isRequestInFlight());
+        QTRY_VERIFY(!list);
+    }
+
     // A failing list service shows no alert and loses nothing shown.
     void failingServiceKeepsTheList_data() {
         QTest::addColumn<int>("behaviour");
@@ -256,6 +318,14 @@ private slots:
         QVERIFY(list);
         QTRY_COMPARE(rows(list), 1);
         platform::takeCapturedLog();
+        if (link.isEmpty()) {
+            // No link: the row has no button, and a tap where it would be opens nothing.
+            QAbstractButton *button = list->linkButton(0);
+            QVERIFY(button && !button->isVisible());
+            QTest::mouseClick(button->parentWidget(), Qt::LeftButton, {}, button->geometry().center());
+            QCOMPARE(m_opened.size(), 0);
+            return;
+        }
         TAP_CENTRE(list->linkButton(0));
         QCOMPARE(m_opened.size(), opens ? 1 : 0);
         if (!opens)
@@ -348,7 +418,7 @@ private slots:
         QPointer<ListViewController> list = openList(home);
         QVERIFY(list);
         QTRY_COMPARE(serviceBodies().size(), 1);
-        QTRY_VERIFY(!platform::ProgressOverlay::isShown(list));
+        QTRY_VERIFY(!platform::ProgressOverlay::isShown(list->outlets()->contentView));
         QVERIFY(WebManager_applist::WebManagerSharedInstance()->isRequestInFlight());
         TAP_CENTRE(list->outlets()->backBtn);
         QVERIFY(home.waitForTop<ViewController>());

@@ -301,7 +301,8 @@ private slots:
         deep += "<name>deep</name>";
         for (int i = 0; i < 20000; ++i)
             deep += "</n>";
-        QTest::newRow("deeply nested") << envelopeAround(deep) << true;
+        // Far deeper than any answer: refused, however it is nested.
+        QTest::newRow("deeply nested") << envelopeAround(deep) << false;
         QByteArray many;
         for (int i = 0; i < 5000; ++i)
             many += app("App " + QByteArray::number(i), QByteArray(200, 'x'));
@@ -318,6 +319,88 @@ private slots:
                    "<Envelope><name>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</name></Envelope>")
             << false;
     }
+    // Hostile answers from the service itself: refused with a clear reason before they cost
+    // anything, and the list held stays.
+    void hostileAnswersAreRefused_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a name nested 55,000 deep")
+            << int(PeerServer::AppList::DeepNesting) << "nested deeper than 256 levels";
+        QTest::newRow("an entity expanding 180 kB to hundreds of MB")
+            << int(PeerServer::AppList::EntityExpansion) << "document type definition";
+    }
+    void hostileAnswersAreRefused() {
+        QFETCH(int, list);
+        QFETCH(QString, why);
+        Delegate holder;
+        parse(envelopeAround(app("Kept")), &holder);
+        m_server.setAppList(PeerServer::AppList(list));
+        Delegate delegate;
+        client()->CheckLevel_WithRequestSelector_WithRequestErrorSelector(&delegate, "answer", "failed");
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.answers.size(), 1, 20000);
+        platform::takeCapturedLog();
+        parse(delegate.answers.first(), &delegate);
+        QCOMPARE(delegate.parsed, 0);
+        QCOMPARE(delegate.parseErrors.size(), 1);
+        QVERIFY2(delegate.parseErrors.first().contains(why), qPrintable(delegate.parseErrors.first()));
+        QVERIFY(!platform::takeCapturedLog().filter(QStringLiteral("NSXMLParser ERROR")).isEmpty());
+        QCOMPARE(heldList("name"), QStringList{"Kept"});
+    }
+
+    // Each application is read as one record: one missing a field never lends another's to its
+    // neighbours. A record without a name is left out, one without anything else is kept
+    // without it; each says so in the log.
+    void applicationsStayWhole_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::addColumn<QString>("logged");
+        const QStringList abc{"A", "B", "C"};
+        auto wrapped = [](const QByteArray &name, const QByteArray &fields) {
+            return "<app><icon>i" + name + "</icon><name>" + name + "</name>" + fields +
+                   "<type>t</type><description>d" + name + "</description></app>";
+        };
+        QTest::newRow("wrapped, B without link")
+            << envelopeAround("<apps>" + wrapped("A", "<link>la</link>") + wrapped("B", "") +
+                              wrapped("C", "<link>lc</link>") + "</apps>")
+            << abc << QStringList{"la", "", "lc"} << QStringList{"dA", "dB", "dC"} << "(B) has no link";
+        // Every field one after another in one element: a field that comes again starts the
+        // next application.
+        QTest::newRow("flat, B without link")
+            << envelopeAround("<apps><icon>iA</icon><name>A</name><link>la</link><type>t</type>"
+                              "<description>dA</description><icon>iB</icon><name>B</name><type>t</type>"
+                              "<description>dB</description><icon>iC</icon><name>C</name><link>lc</link>"
+                              "<type>t</type><description>dC</description></apps>")
+            << abc << QStringList{"la", "", "lc"} << QStringList{"dA", "dB", "dC"} << "(B) has no link";
+        QTest::newRow("B without name") << envelopeAround("<apps>" + wrapped("A", "<link>la</link>") +
+                                                          "<app><icon>iB</icon><link>lb</link></app>" +
+                                                          wrapped("C", "<link>lc</link>") + "</apps>")
+                                        << QStringList{"A", "C"} << QStringList{"la", "lc"}
+                                        << QStringList{"dA", "dC"} << "Application 2 of the list left out";
+        QTest::newRow("a name of a million characters")
+            << envelopeAround("<apps><app><name>" + QByteArray(1000000, 'n') +
+                              "</name><link>la</link><description>d</description></app></apps>")
+            << QStringList{QString(4096, 'n')} << QStringList{"la"} << QStringList{"d"}
+            << "longer than 4096 characters was cut";
+    }
+    void applicationsStayWhole() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, descriptions);
+        QFETCH(QString, logged);
+        Delegate delegate;
+        platform::takeCapturedLog();
+        parse(answer, &delegate);
+        QCOMPARE(delegate.parsed, 1);
+        QCOMPARE(heldList("name"), names);
+        QCOMPARE(heldList("link"), links);
+        QCOMPARE(XmlParser_applist::entryCount(held()), int(names.size()));
+        QCOMPARE(heldList("discription"), descriptions);
+        QVERIFY2(!platform::takeCapturedLog().filter(logged).isEmpty(), qPrintable(logged));
+    }
+
     void fuzzedAnswers() {
         QFETCH(QByteArray, answer);
         QFETCH(bool, readable);

@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -101,6 +102,113 @@ private slots:
     void cleanup() {
         HttpClient::setTransferTimeout(60000);
         HttpClient::setTransferDeadline(120000);
+        HttpClient::setLowSpeedLimit(300, 15000);
+    }
+
+    // A huge answer while this thread is busy elsewhere: the network thread reads only a little
+    // ahead of it, so the transfer ends near its size limit instead of reading the whole answer
+    // into memory. The margin is what the system's socket buffers hold.
+    void sizeLimitStopsTheReading_data() {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("download, length declared") << Behaviour::OversizedDeclared << false;
+        QTest::newRow("download, no declared length") << Behaviour::Oversized << false;
+        QTest::newRow("request, length declared") << Behaviour::OversizedDeclared << true;
+        QTest::newRow("request, no declared length") << Behaviour::Oversized << true;
+    }
+    void sizeLimitStopsTheReading() {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(bool, inMemory);
+        constexpr qint64 limit = 4 * 1024 * 1024;
+        constexpr qint64 answer = 1024LL * 1024 * 1024;
+        m_server.setBehaviour(pagePath(1), behaviour);
+        m_server.setOversizedBytes(answer);
+        m_server.clearRequests();
+        HttpClient client;
+        int calls = 0;
+        QString error;
+        if (inMemory) {
+            HttpClient::Request request;
+            request.url = fontUrl(1);
+            request.maxBytes = limit;
+            client.fetch(request, [&](const HttpClient::Response &, const QByteArray &, const QString &why) {
+                ++calls;
+                error = why;
+            });
+        } else {
+            HttpClient::Options options;
+            options.maxBytes = limit;
+            client.download(
+                fontUrl(1), out(QStringLiteral("page_1.ttf")), {},
+                [&](const HttpClient::Response &, const QString &, const QString &why) {
+                    ++calls;
+                    error = why;
+                },
+                nullptr, options);
+        }
+        // This thread does something else for a while; the answer keeps coming.
+        QThread::msleep(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+        QVERIFY2(error.contains(QStringLiteral("larger than %1 bytes").arg(limit)), qPrintable(error));
+        QTest::qWait(200);
+        const qint64 sent = m_server.bytesSent();
+        qInfo("%lld bytes of the 1 GB answer sent", qlonglong(sent));
+        QVERIFY2(sent < limit + 24 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+        m_server.setOversizedBytes(200LL * 1024 * 1024);
+    }
+
+    // The low-speed limit: a transfer averaging under it over a window is abandoned, whether it
+    // trickles or hangs; one that is slow but steady completes.
+    void lowSpeedLimit_data() {
+        QTest::addColumn<Behaviour>("behaviour");
+        QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<QString>("error"); // a pattern; empty: success expected
+        QTest::newRow("download, a byte every 20 ms")
+            << Behaviour::Trickle << false << "^too slow: \\d+ bytes in 0.4 s, under 1000 bytes a second$";
+        QTest::newRow("download, no answer") << Behaviour::Hang << false << "^too slow: 0 bytes in 0.4 s";
+        QTest::newRow("download, slow but steady") << Behaviour::Slow << false << "";
+        QTest::newRow("request, a byte every 20 ms") << Behaviour::Trickle << true << "^too slow: ";
+        QTest::newRow("request, slow but steady") << Behaviour::Slow << true << "";
+    }
+    void lowSpeedLimit() {
+        QFETCH(Behaviour, behaviour);
+        QFETCH(bool, inMemory);
+        QFETCH(QString, error);
+        m_server.setBehaviour(pagePath(1), behaviour);
+        m_server.setTrickleInterval(20);
+        // The font in 20 pieces over 2 s: far above the limit in every window.
+        m_server.setSlowDuration(2000);
+        HttpClient::setLowSpeedLimit(1000, 400);
+        HttpClient client;
+        int calls = 0;
+        QString why;
+        QByteArray body;
+        if (inMemory) {
+            HttpClient::Request request;
+            request.url = fontUrl(1);
+            client.fetch(request,
+                         [&](const HttpClient::Response &, const QByteArray &answer, const QString &e) {
+                             ++calls;
+                             why = e;
+                             body = answer;
+                         });
+        } else {
+            client.download(fontUrl(1), out(QStringLiteral("page_1.ttf")), {},
+                            [&](const HttpClient::Response &, const QString &, const QString &e) {
+                                ++calls;
+                                why = e;
+                                body = fileBytes(out(QStringLiteral("page_1.ttf")));
+                            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+        if (error.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+            QCOMPARE(body, m_page1);
+            return;
+        }
+        QVERIFY2(QRegularExpression(error).match(why).hasMatch(), qPrintable(why));
+        QVERIFY(body.isEmpty());
+        QCOMPARE(folderEntries(m_out->path()), QStringList());
     }
 
     void wholeFontIsCommitted() {

@@ -25,6 +25,14 @@ private slots:
                                         << "a\\u0000b\\u001b[2Jc";
         QTest::newRow("line and paragraph separators")
             << QString::fromUtf16(u"a\u2028b\u2029c\u0085d") << "a\\u2028b\\u2029c\\u0085d";
+        // Marks, embeddings, overrides and isolates would reorder the rest of the line.
+        QTest::newRow("right-to-left override")
+            << QString::fromUtf16(u"evil\u202Etxt.exe") << "evil\\u202etxt.exe";
+        QTest::newRow("every bidirectional control")
+            << QString::fromUtf16(u"\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u061C")
+            << "\\u200e\\u200f\\u202a\\u202b\\u202c\\u202d\\u202e\\u2066\\u2067\\u2068\\u2069\\u061c";
+        QTest::newRow("their neighbours stay") << QString::fromUtf16(u"\u200D\u2065\u206A\u0627\u060C")
+                                               << QString::fromUtf16(u"\u200D\u2065\u206A\u0627\u060C");
         QTest::newRow("long") << QString(1000, QLatin1Char('x'))
                               << QString(200, QLatin1Char('x')) + "... (800 more characters)";
         QTest::newRow("long with breaks")

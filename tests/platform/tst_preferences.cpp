@@ -203,10 +203,6 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::newRow("unsupported type") << QVariant(QUrl(QStringLiteral("https://example.org")));
         QTest::newRow("unsupported in a list") << QVariant(QVariantList{qint64(1), QVariant(QUrl())});
-        QTest::newRow("unsigned too large") << QVariant(std::numeric_limits<quint64>::max());
-        QTest::newRow("date out of range")
-            << QVariant(QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc()));
-        QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
         // Stored, it would make the next launch set the whole file aside.
         QTest::newRow("nested deeper than the file is read") << nestedLists(PropertyList::kMaxDepth);
         QTest::newRow("nested 100000 deep") << nestedLists(100000);
@@ -227,6 +223,72 @@ private slots:
         p.setInteger(QStringLiteral("other"), 1);
         QVERIFY(p.synchronize());
         QCOMPARE(Preferences(file()).keys(), QStringList({"other", "setting"}));
+    }
+
+    // A file holding values at the edges of the format (written by another program, or by an
+    // earlier version) is read whole: nothing is set aside, every other key stays, a change is
+    // saved, and the odd value is written back as it was.
+    void oddStoredValuesKeepTheFile_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        const auto bookmark = [](const QVariant &surah, const QVariant &name) {
+            return QVariant(QVariantList{QVariantMap{{"surah", "18"}, {"page", "3"}, {"mName", "Cave"}},
+                                         QVariantMap{{"surah", surah}, {"page", "0"}, {"mName", name}}});
+        };
+        const auto days = [](const QDateTime &odd) {
+            return QVariant(QVariantList{QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc()), odd});
+        };
+        QTest::newRow("a surah of 2^63") << "marked" << bookmark(quint64(1) << 63, "far");
+        QTest::newRow("a surah of 2^64 - 1")
+            << "marked" << bookmark(std::numeric_limits<quint64>::max(), "far");
+        QTest::newRow("a NUL in a name") << "marked" << bookmark("2", QStringLiteral("cut\0short"));
+        QTest::newRow("a plan day in 2200")
+            << "Alldates" << days(QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("a plan day in 1800")
+            << "Alldates" << days(QDateTime(QDate(1800, 6, 1), QTime(12, 0), QTimeZone::utc()));
+        QTest::newRow("a plan day that is not a date") << "Alldates" << days(QDateTime());
+        QTest::newRow("a day count at the largest")
+            << "05-03-2026 00:00" << QVariant(std::numeric_limits<quint64>::max());
+    }
+    void oddStoredValuesKeepTheFile() {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const QVariantMap others{{"progress", qint64(12)},
+                                 {"schedularset", "1"},
+                                 {"target", "2"},
+                                 {"count", qint64(5)},
+                                 {"FontSize", 30.5}};
+        QVariantMap root = others;
+        root.insert(key, value);
+        QString error;
+        QVERIFY2(PropertyList::write(file(), root, PropertyList::Format::Binary, &error), qPrintable(error));
+
+        platform::startLogCapture();
+        Preferences p(file());
+        QVERIFY(asideFiles(m_dir->path()).isEmpty());
+        QCOMPARE(p.object(key), value);
+        for (auto it = others.begin(); it != others.end(); ++it)
+            QCOMPARE(p.object(it.key()), it.value());
+        p.setInteger(QStringLiteral("count"), 6);
+        QVERIFY(p.synchronize());
+        QVERIFY(platform::takeCapturedLog().isEmpty());
+
+        Preferences again(file());
+        QCOMPARE(again.integer(QStringLiteral("count")), qint64(6));
+        QCOMPARE(again.object(key), value);
+        QCOMPARE(again.object(QStringLiteral("progress")), QVariant(qint64(12)));
+        QVERIFY(asideFiles(m_dir->path()).isEmpty());
+    }
+
+    // Numbers past the signed range are held at its end by the typed readers.
+    void unsignedPastTheRangeIsHeld() {
+        Preferences p(file());
+        p.setObject(QStringLiteral("n"), std::numeric_limits<quint64>::max());
+        QCOMPARE(p.integer(QStringLiteral("n")), std::numeric_limits<qint64>::max());
+        QCOMPARE(p.string(QStringLiteral("n")), QStringLiteral("18446744073709551615"));
+        QVERIFY(p.boolean(QStringLiteral("n")));
+        QCOMPARE(Preferences(file()).object(QStringLiteral("n")),
+                 QVariant(std::numeric_limits<quint64>::max()));
     }
 
     // The deepest value the store takes is read back whole by the next instance.

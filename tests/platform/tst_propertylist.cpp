@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cstring>
 #include <limits>
 
 using platform::PropertyList;
@@ -191,12 +192,6 @@ private slots:
         // An array holding itself, and a reference past the last object.
         QTest::newRow("binary cycle") << binaryList(QByteArray("\xA1\x00", 2), {8});
         QTest::newRow("binary bad reference") << binaryList(QByteArray("\xA1\x05", 2), {8});
-        // A 16-byte integer past the signed 64-bit range.
-        QTest::newRow("binary integer too large")
-            << binaryList(QByteArray("\x14", 1) + QByteArray(8, '\0') + QByteArray(8, '\xff'), {8});
-        QTest::newRow("xml integer too large")
-            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">"
-                          "<integer>18446744073709551615</integer></plist>");
         // Nesting that would exhaust the stack of a recursive reader, and sharing that would
         // exhaust memory.
         QTest::newRow("xml arrays 5000 deep") << xmlNested(5000, false);
@@ -246,16 +241,88 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // Values at the edges of what the format holds are read, not refused, and a binary file
+    // writes back what it read.
+    void everyValueTheFormatAllows_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QVariant>("value");
+        const quint64 highest = std::numeric_limits<quint64>::max();
+        QTest::newRow("binary unsigned 2^64 - 1")
+            << binaryList(QByteArray("\x14", 1) + QByteArray(8, '\0') + QByteArray(8, '\xff'), {8})
+            << QVariant(highest);
+        QTest::newRow("binary unsigned 2^63")
+            << binaryList(QByteArray("\x14", 1) + QByteArray(8, '\0') + bigEndian(quint64(1) << 63, 8), {8})
+            << QVariant(quint64(1) << 63);
+        QTest::newRow("binary 16-byte negative")
+            << binaryList(QByteArray("\x14", 1) + QByteArray(8, '\xff') + bigEndian(quint64(-5), 8), {8})
+            << QVariant(qint64(-5));
+        QTest::newRow("binary past 64 bits is held at the end")
+            << binaryList(QByteArray("\x14", 1) + bigEndian(1, 8) + QByteArray(8, '\0'), {8})
+            << QVariant(highest);
+        QTest::newRow("binary below 64 bits is held at the end")
+            << binaryList(QByteArray("\x14", 1) + bigEndian(quint64(-2), 8) + QByteArray(8, '\0'), {8})
+            << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("xml unsigned 2^64 - 1")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">"
+                          "<integer>18446744073709551615</integer></plist>")
+            << QVariant(highest);
+        QTest::newRow("binary text with a NUL") << binaryList(QByteArray("\x59"
+                                                                         "cut\0short",
+                                                                         10),
+                                                              {8})
+                                                << QVariant(QStringLiteral("cut\0short"));
+        const auto date = [](double seconds) {
+            quint64 bits;
+            std::memcpy(&bits, &seconds, sizeof bits);
+            return binaryList(QByteArray("\x33", 1) + bigEndian(bits, 8), {8});
+        };
+        QTest::newRow("binary date in 2200")
+            << date(6279811200.0) << QVariant(utc("2200-01-01T00:00:00.000"));
+        QTest::newRow("binary date in 1800")
+            << date(-6342969600.0) << QVariant(utc("1800-01-01T00:00:00.000"));
+        QTest::newRow("binary date not a number")
+            << date(std::numeric_limits<double>::quiet_NaN()) << QVariant(QDateTime());
+        QTest::newRow("binary date past any calendar is held")
+            << date(1e300)
+            << QVariant(
+                   QDateTime::fromMSecsSinceEpoch(978307200000LL + 10000000000000000LL, QTimeZone::utc()));
+    }
+    void everyValueTheFormatAllows() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVariant, value);
+        QString error;
+        const QVariant read = PropertyList::fromData(bytes, &error);
+        QVERIFY2(read.isValid(), qPrintable(error));
+        QCOMPARE(read.typeId(), value.typeId());
+        QCOMPARE(read, value);
+        const QByteArray written = PropertyList::toData(read, PropertyList::Format::Binary, &error);
+        QVERIFY2(!written.isEmpty(), qPrintable(error));
+        const QVariant back = PropertyList::fromData(written, &error);
+        QCOMPARE(back.typeId(), value.typeId());
+        QCOMPARE(back, value);
+    }
+
+    // Large lists of shared keys write once per distinct text and read back whole.
+    void manyObjectsRoundTrip() {
+        QVariantList entries;
+        for (int i = 0; i < 70000; ++i)
+            entries << QVariantMap{{"surah", QString::number(i % 114 + 1)},
+                                   {"page", qint64(i)},
+                                   {"mName", QStringLiteral("name %1").arg(i)}};
+        const QVariant value =
+            QVariantMap{{"marked", entries}, {"Alldates", QVariantList{utc("2026-03-29T00:00:00.000")}}};
+        QString error;
+        const QByteArray data = PropertyList::toData(value, PropertyList::Format::Binary, &error);
+        QVERIFY2(!data.isEmpty(), qPrintable(error));
+        QCOMPARE(PropertyList::fromData(data, &error), value);
+    }
+
     void refusedValues_data() {
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("unsigned too large") << QVariant(std::numeric_limits<quint64>::max());
         QTest::newRow("unsupported type") << QVariant(QUrl(QStringLiteral("https://example.org")));
         QTest::newRow("unsupported inside a dictionary")
             << QVariant(QVariantMap{{"a", QVariantList{qint64(1), QVariant(QUrl())}}});
         QTest::newRow("empty value in a list") << QVariant(QVariantList{QVariant()});
-        QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
-        QTest::newRow("invalid date") << QVariant(QDateTime());
-        QTest::newRow("date out of range") << QVariant(utc("2200-01-01T00:00:00.000"));
         QVariant deep = true;
         for (int i = 0; i <= PropertyList::kMaxDepth; ++i)
             deep = QVariantList{deep};
@@ -270,6 +337,21 @@ private slots:
         QVERIFY(!PropertyList::write(file, value, PropertyList::Format::Binary, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(fileBytes(file), before);
+    }
+
+    // XML has no NUL, and libplist's text files no dates past 32-bit seconds: refused there.
+    void refusedInXml_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text with a NUL") << QVariant(QStringLiteral("cut\0short"));
+        QTest::newRow("invalid date") << QVariant(QDateTime());
+        QTest::newRow("date out of range") << QVariant(utc("2200-01-01T00:00:00.000"));
+    }
+    void refusedInXml() {
+        QFETCH(QVariant, value);
+        QString error;
+        QVERIFY(PropertyList::toData(value, PropertyList::Format::Xml, &error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!PropertyList::toData(value, PropertyList::Format::Binary, &error).isEmpty());
     }
 
     void writeLeavesOnlyTheFile() {

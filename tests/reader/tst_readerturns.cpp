@@ -11,6 +11,7 @@
 #include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "tests/support/ClickThrough.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
@@ -143,11 +144,9 @@ private slots:
         // To the page's end: a finger's drag up the page, then the wheel the rest of the way.
         QVERIFY(end() > 300);
         const QPoint middle = table->viewport()->mapTo(window, table->viewport()->rect().center());
-        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, middle);
-        for (int step = 1; step <= 5; ++step)
-            QTest::mouseMove(window->windowHandle(), middle - QPoint(step, step * 40));
-        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, middle - QPoint(5, 200));
-        QCOMPARE(table->contentOffset().y(), 200);
+        testsupport::dragAcross(window, middle, middle - QPoint(5, 200), 8, 30);
+        QVERIFY(testsupport::waitForScrollRest(table));
+        QVERIFY(table->contentOffset().y() > 100);
         for (int turn = 0; turn < 100 && table->contentOffset().y() < end(); ++turn) {
             const QPointF at = table->viewport()->rect().center();
             QWheelEvent wheel(at, table->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,

@@ -5,7 +5,11 @@
 #include "platform/Preferences.h"
 #include "tests/support/TempHome.h"
 
+#include <QTimeZone>
 #include <QtTest>
+
+#include <ctime>
+#include <limits>
 
 using platform::Preferences;
 
@@ -21,6 +25,12 @@ QVariantList days(const QDate &from, int count) {
     for (int i = 0; i < count; ++i)
         list << QDateTime(from.addDays(i), QTime(9, 30));
     return list;
+}
+
+// Moves the process to another zone; local times are read in it from the next call on.
+void useZone(const QByteArray &zone) {
+    qputenv("TZ", zone);
+    tzset();
 }
 
 } // namespace
@@ -125,6 +135,49 @@ private slots:
         prefs->remove(QStringLiteral("Alldates"));
         QVERIFY(!counter.setuserdefaults(2, now));
         QVERIFY(!prefs->contains(todayKey));
+    }
+
+    // A count at the largest number stays there instead of wrapping below zero, read back from
+    // the file as the next screen reads it.
+    void aCountAtTheLargestStays() {
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        prefs->setInteger(todayKey, largest);
+        DailyReadCounter counter(prefs.get());
+        counter.setuserdefaults(2, now);
+        QCOMPARE(prefs->integer(todayKey), largest);
+        QCOMPARE(Preferences(prefs->filePath()).integer(todayKey), largest);
+    }
+
+    // Where the clocks skip midnight (Cairo on 24 April 2026, Santiago on 6 September 2026) the
+    // day starts at 01:00: its key names that moment, and the day is counted as any other.
+    void aDayWithoutMidnight_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("Cairo") << QByteArray("Africa/Cairo") << QDate(2026, 4, 24);
+        QTest::newRow("Santiago") << QByteArray("America/Santiago") << QDate(2026, 9, 6);
+        QTest::newRow("London, an hour skipped") << QByteArray("Europe/London") << QDate(2026, 3, 29);
+    }
+    void aDayWithoutMidnight() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        const QByteArray before = qgetenv("TZ");
+        useZone(zone);
+        QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
+        const bool skipsMidnight = !QDateTime(day, QTime(0, 0), Qt::LocalTime).isValid();
+        const QDateTime lateMorning(day, QTime(11, 0), Qt::LocalTime);
+        const QDateTime start = DailyReadCounter::Removetimefromdate(lateMorning);
+        QVERIFY(start.isValid());
+        QCOMPARE(start.toLocalTime().date(), day);
+        QCOMPARE(start.toLocalTime().time(), skipsMidnight ? QTime(1, 0) : QTime(0, 0));
+        const QString key = DailyReadCounter::keyForDay(lateMorning);
+        QCOMPARE(key, day.toString(QStringLiteral("dd-MM-yyyy ")) + (skipsMidnight ? "01:00" : "00:00"));
+        prefs->setArray(QStringLiteral("Alldates"), {QDateTime(day.addDays(-1), QTime(0, 30), Qt::LocalTime),
+                                                     QDateTime(day, QTime(2, 30), Qt::LocalTime)});
+        DailyReadCounter counter(prefs.get());
+        QVERIFY(counter.setuserdefaults(2, lateMorning));
+        QVERIFY(counter.setuserdefaults(3, DailyReadCounter::Removetimefromdate(lateMorning)));
+        QCOMPARE(Preferences(prefs->filePath()).integer(key), 2);
+        useZone(before);
     }
 
     void theDayIsTheLocalOne() {

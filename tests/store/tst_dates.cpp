@@ -3,12 +3,21 @@
 #include "platform/Locale.h"
 #include "store/DataManagerHey.h"
 
+#include <QTimeZone>
 #include <QtTest>
+
+#include <ctime>
 
 using Dates = QList<QDateTime>;
 
 static QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
+
+// Moves the process to another zone; local times are read in it from the next call on.
+static void useZone(const QByteArray &zone) {
+    qputenv("TZ", zone);
+    tzset();
 }
 
 class DatesTest : public QObject {
@@ -20,7 +29,69 @@ private slots:
     void initTestCase() {
         QCOMPARE(QDateTime::currentDateTime().timeZone().id(), QByteArray("Europe/London"));
     }
-    void cleanup() { platform::Locale::resetCalendar(); }
+    void cleanup() {
+        platform::Locale::resetCalendar();
+        useZone("Europe/London");
+    }
+
+    // Days on which the clocks skip the schedule's time of day, or midnight itself (2026: London
+    // skips 01:00-02:00 on 29 March, Cairo 00:00-01:00 on 24 April, Santiago 00:00-01:00 on
+    // 6 September). Every plan day is a moment of its own calendar day, at the start's time where
+    // that day has it; a plan whose end falls in a gap still has all its days; and every day has
+    // a key.
+    void skippedTimes_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QDate>("skipped");
+        QTest::addColumn<QTime>("there"); // the plan day's local time on the skipped day
+        QTest::newRow("London, a day without 01:30") << QByteArray("Europe/London") << QDate(2026, 3, 25)
+                                                     << QTime(1, 30) << QDate(2026, 3, 29) << QTime(2, 30);
+        QTest::newRow("London, the end without 01:30") << QByteArray("Europe/London") << QDate(2026, 3, 22)
+                                                       << QTime(1, 30) << QDate(2026, 3, 29) << QTime(2, 30);
+        QTest::newRow("Cairo, a day without midnight") << QByteArray("Africa/Cairo") << QDate(2026, 4, 20)
+                                                       << QTime(0, 30) << QDate(2026, 4, 24) << QTime(1, 30);
+        QTest::newRow("Cairo, from midnight") << QByteArray("Africa/Cairo") << QDate(2026, 4, 21)
+                                              << QTime(0, 0) << QDate(2026, 4, 24) << QTime(1, 0);
+        QTest::newRow("Cairo, the end without midnight")
+            << QByteArray("Africa/Cairo") << QDate(2026, 4, 17) << QTime(0, 30) << QDate(2026, 4, 24)
+            << QTime(1, 30);
+        QTest::newRow("Santiago, a day without midnight")
+            << QByteArray("America/Santiago") << QDate(2026, 9, 2) << QTime(0, 0) << QDate(2026, 9, 6)
+            << QTime(1, 0);
+        QTest::newRow("Santiago, the end without midnight")
+            << QByteArray("America/Santiago") << QDate(2026, 8, 30) << QTime(0, 15) << QDate(2026, 9, 6)
+            << QTime(1, 15);
+    }
+    void skippedTimes() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(QDate, skipped);
+        QFETCH(QTime, there);
+        useZone(zone);
+        QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
+        QVERIFY(!QDateTime(skipped, time, Qt::LocalTime).isValid() ||
+                QDateTime(skipped, time, Qt::LocalTime).time() != time);
+        const QDateTime start(date, time, Qt::LocalTime);
+        QVERIFY(start.isValid());
+        const int days = 7;
+        const QDateTime end =
+            dm->DateWithAddingYears_WithMonths_WithWeeks_WithDays_To_Date(0, 0, 0, days, start);
+        QVERIFY(end.isValid());
+        QCOMPARE(end.toLocalTime().date(), date.addDays(days));
+        const Dates plan = dm->getdatesbetweentwodates_todate(start, end);
+        QCOMPARE(plan.size(), days);
+        for (int i = 0; i < days; ++i) {
+            const QDateTime day = plan.at(i).toLocalTime();
+            QVERIFY(day.isValid());
+            QCOMPARE(day.date(), date.addDays(i));
+            QCOMPARE(day.time(), day.date() == skipped ? there : time);
+            QVERIFY(!dm->convertdatetostring(day.date().startOfDay()).isEmpty());
+        }
+        if (skipped == date.addDays(days))
+            QCOMPARE(end.toLocalTime().time(), there);
+    }
 
     void daysBetween_data() {
         QTest::addColumn<QDateTime>("start");

@@ -72,6 +72,7 @@ private slots:
     }
     void cleanup() {
         waitForTheChainToEnd();
+        platform::HttpClient::setLowSpeedLimit(300, 15000);
         platform::Reachability::unforce();
         m_server.reset();
         m_home.reset();
@@ -226,6 +227,41 @@ private slots:
         // Every font request asks for the body unencoded.
         for (const peers::Request &r : m_server->requests())
             QCOMPARE(r.headers.value("accept-encoding"), QByteArray("identity"));
+    }
+
+    // A page's font trickling in: the transfer is abandoned at the low-speed limit, long before
+    // the limit on the whole transfer, and the chain goes on; the page comes on the next run of
+    // the chain. A slow but steady font is waited for.
+    void lowSpeedLimit_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("a byte every 20 ms") << int(Behaviour::Trickle) << false;
+        QTest::newRow("no answer") << int(Behaviour::Hang) << false;
+        QTest::newRow("slow but steady") << int(Behaviour::Slow) << true;
+    }
+    void lowSpeedLimit() {
+        QFETCH(int, behaviour);
+        QFETCH(bool, fetched);
+        fillDocumentsExcept({3, 4});
+        platform::HttpClient::setLowSpeedLimit(1000, 400);
+        m_server->setTrickleInterval(20);
+        m_server->setSlowDuration(2000);
+        m_server->setBehaviour("/Quran_fonts/page_3.ttf", Behaviour(behaviour));
+        platform::startLogCapture();
+        dm->downloadFontNumber_OnComplete(2, [](bool) {});
+        waitForTheChainToEnd();
+        const QStringList log = platform::takeCapturedLog().filter("page_3");
+        QCOMPARE(QFileInfo::exists(fontPath(m_home->documents(), 3)), fetched);
+        QVERIFY(QFileInfo::exists(fontPath(m_home->documents(), 4)));
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+        if (fetched)
+            return;
+        QVERIFY2(!log.filter("too slow").isEmpty(), qPrintable(log.join('\n')));
+
+        m_server->clearBehaviours();
+        dm->downloadFontNumber_OnComplete(2, [](bool) {});
+        waitForTheChainToEnd();
+        QVERIFY(QFileInfo::exists(fontPath(m_home->documents(), 3)));
     }
 
     // A server that keeps failing: the reader's callback says the page has no font, so a reader

@@ -271,6 +271,7 @@ struct Shared {
     int slowDuration = 2000;
     int trickleInterval = 1000;
     qint64 oversizedBytes = 200LL * 1024 * 1024;
+    qint64 bytesSent = 0; // body and head bytes the sockets handed to the system
     QList<Request> requests;
     QHash<QString, Response> canned;
     PeerServer::AppList appList = PeerServer::AppList::Sample;
@@ -320,6 +321,7 @@ public:
         QMutexLocker lock(&m_shared->mutex);
         return m_shared->oversizedBytes;
     }
+    Shared *shared() const { return m_shared.get(); }
 
 private:
     void route(const Request &request, const Reply &reply);
@@ -349,6 +351,10 @@ public:
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
         connect(&m_slowTimer, &QTimer::timeout, this, &Connection::sendNextPiece);
         connect(socket, &QTcpSocket::bytesWritten, this, &Connection::feedFiller);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) {
+            QMutexLocker lock(&m_engine->shared()->mutex);
+            m_engine->shared()->bytesSent += bytes;
+        });
     }
 
     void hang() {
@@ -387,13 +393,15 @@ public:
             body = gzipStart(body);
             r.headers.emplaceBack("Content-Encoding", "gzip");
         }
-        if (behaviour == PeerServer::Behaviour::Oversized && r.status == 200) {
-            // No declared length: the client learns the size only by reading.
+        const bool oversized = behaviour == PeerServer::Behaviour::Oversized ||
+                               behaviour == PeerServer::Behaviour::OversizedDeclared;
+        if (oversized && r.status == 200) {
+            // Without a declared length the client learns the size only by reading.
             m_closeAfter = true;
             m_fillerLeft = std::max<qint64>(0, m_engine->oversizedBytes() - body.size());
         }
 
-        qint64 declared = body.size();
+        qint64 declared = body.size() + (oversized ? m_fillerLeft : 0);
         if (behaviour == PeerServer::Behaviour::CutBody) {
             // Promise more than arrives, whatever the real length.
             declared = std::max<qint64>(body.size(), 1024);
@@ -623,6 +631,7 @@ void Engine::handle(Connection *connection, const Request &request) {
     case PeerServer::Behaviour::Slow:
     case PeerServer::Behaviour::Trickle:
     case PeerServer::Behaviour::Oversized:
+    case PeerServer::Behaviour::OversizedDeclared:
     case PeerServer::Behaviour::CutGzip:
     case PeerServer::Behaviour::OtherPageFont:
         break;
@@ -781,6 +790,62 @@ Response Engine::soap(const Request &request) const {
                 xml.writeEndElement();
                 xml.writeEndElement();
             });
+        }
+        if (list == PeerServer::AppList::MissingLink) {
+            // The second application has no link: the third must keep its own.
+            return envelope(200, [&](QXmlStreamWriter &xml) {
+                xml.writeStartElement(QStringLiteral("urn:quranapps"), QStringLiteral("get_my_appsResponse"));
+                xml.writeStartElement(QStringLiteral("apps"));
+                for (int i = 0; i < 3; ++i) {
+                    const SampleApp &app = sampleApps[i];
+                    xml.writeStartElement(QStringLiteral("app"));
+                    xml.writeTextElement(QStringLiteral("icon"),
+                                         origin + QStringLiteral("/ws/icons/app%1.png").arg(i + 1));
+                    xml.writeTextElement(QStringLiteral("name"), QString::fromUtf8(app.name));
+                    if (i != 1)
+                        xml.writeTextElement(QStringLiteral("link"),
+                                             origin + QStringLiteral("/apps/app%1").arg(i + 1));
+                    xml.writeTextElement(QStringLiteral("type"), QString::fromUtf8(app.type));
+                    xml.writeTextElement(QStringLiteral("description"), QString::fromUtf8(app.description));
+                    xml.writeEndElement();
+                }
+                xml.writeEndElement();
+                xml.writeEndElement();
+            });
+        }
+        if (list == PeerServer::AppList::DeepNesting || list == PeerServer::AppList::EntityExpansion) {
+            // Written by hand: a writer would neither nest this deep nor declare entities.
+            Response r;
+            r.contentType = "text/xml; charset=utf-8";
+            QByteArray inner;
+            if (list == PeerServer::AppList::DeepNesting) {
+                // About 400 kB: 55,000 levels inside a name.
+                constexpr int levels = 55000;
+                inner.reserve(levels * 7 + 64);
+                inner += "<app><name>";
+                for (int i = 0; i < levels; ++i)
+                    inner += "<b>";
+                inner += "deep";
+                for (int i = 0; i < levels; ++i)
+                    inner += "</b>";
+                inner += "</name></app>";
+            } else {
+                // About 180 kB: one entity of 4,000 characters referenced in every name.
+                inner.reserve(190 * 1024);
+                for (int i = 0; i < 200; ++i) {
+                    inner += "<app><name>";
+                    for (int k = 0; k < 300; ++k)
+                        inner += "&e;";
+                    inner += "</name></app>";
+                }
+            }
+            r.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+            if (list == PeerServer::AppList::EntityExpansion)
+                r.body += "<!DOCTYPE SOAP-ENV:Envelope [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+            r.body += "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + soapNamespace.toUtf8() +
+                      "\"><SOAP-ENV:Body><ns1:get_my_appsResponse xmlns:ns1=\"urn:quranapps\"><apps>" +
+                      inner + "</apps></ns1:get_my_appsResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+            return r;
         }
         if (list == PeerServer::AppList::Tricky) {
             return envelope(200, [&](QXmlStreamWriter &xml) {
@@ -1179,9 +1244,15 @@ QList<Request> PeerServer::requests() const {
     return m_shared->requests;
 }
 
+qint64 PeerServer::bytesSent() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->bytesSent;
+}
+
 void PeerServer::clearRequests() {
     QMutexLocker lock(&m_shared->mutex);
     m_shared->requests.clear();
+    m_shared->bytesSent = 0;
 }
 
 quint16 PeerServer::refusedPort() {

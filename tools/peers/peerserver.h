@@ -37,17 +37,18 @@ class PeerServer : public QObject {
     Q_OBJECT
 public:
     enum class Behaviour {
-        Normal,        // the real answer
-        NotFound,      // 404
-        ServerError,   // 500
-        HtmlErrorPage, // 200 with an HTML error page instead of the real content
-        CutBody,       // the real headers, then the connection closes halfway through the body
-        Hang,          // the request is read but never answered; the connection stays open
-        Slow,          // the real answer, its body trickled out over slowDuration()
-        Trickle,       // the real headers, then the body one byte per trickleInterval()
-        Oversized,     // 200 with the real body and filler to oversizedBytes(), no declared length
-        OtherPageFont, // a page font path answered with another page's font (page 3's; 4's for 3)
-        CutGzip,       // gzip-encoded whatever was asked, cut halfway, its cut length declared
+        Normal,            // the real answer
+        NotFound,          // 404
+        ServerError,       // 500
+        HtmlErrorPage,     // 200 with an HTML error page instead of the real content
+        CutBody,           // the real headers, then the connection closes halfway through the body
+        Hang,              // the request is read but never answered; the connection stays open
+        Slow,              // the real answer, its body trickled out over slowDuration()
+        Trickle,           // the real headers, then the body one byte per trickleInterval()
+        Oversized,         // 200 with the real body and filler to oversizedBytes(), no declared length
+        OversizedDeclared, // the same with its whole length declared
+        OtherPageFont,     // a page font path answered with another page's font (page 3's; 4's for 3)
+        CutGzip,           // gzip-encoded whatever was asked, cut halfway, its cut length declared
     };
     Q_ENUM(Behaviour)
 
@@ -87,7 +88,10 @@ public:
     // whitespace between elements. Many: more applications than fit a screen. Tricky: written
     // indented, with names and descriptions that need escaping ("A & B", "<b>"), non-ASCII text,
     // an empty description and one description split into text and a CDATA section.
-    enum class AppList { Sample, Many, Tricky };
+    // MissingLink: three applications, the second without a link. DeepNesting: about 400 kB
+    // holding a name nested 55,000 levels deep. EntityExpansion: about 180 kB declaring one
+    // entity of 4,000 characters and referencing it 300 times in each of 200 names.
+    enum class AppList { Sample, Many, Tricky, MissingLink, DeepNesting, EntityExpansion };
     Q_ENUM(AppList)
     void setAppList(AppList list);
     // The text of the status answer's "status" element: "false" unless set, which tells the
@@ -106,7 +110,10 @@ public:
     static QByteArray renamedPageFont(const QByteArray &font, int page);
 
     QList<Request> requests() const;
+    // Also sets bytesSent() back to 0.
     void clearRequests();
+    // How many bytes of answers the sockets have handed to the system, over all connections.
+    qint64 bytesSent() const;
 
     // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
     static quint16 refusedPort();

@@ -1,0 +1,101 @@
+// The preference store with huge stored values: 10,000 saved verses, one saved name of 20 million
+// characters, a million plan days. Prints the launch-side costs (reading the file, one save, the
+// saved-verse list, a day count, the grid's plan days) beside the same steps on an everyday file
+// measured in the same run (the floor), with their ratio to it.
+#include "bench/BenchUtil.h"
+#include "plan/DaySchedule.h"
+#include "platform/Preferences.h"
+#include "platform/PropertyList.h"
+#include "readers/DailyReadCounter.h"
+#include "readers/NamedBookmarks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <functional>
+
+using platform::Preferences;
+
+namespace {
+
+double medianMs(int rounds, const std::function<void()> &step) {
+    std::vector<double> figures;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        figures.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return benchutil::percentile(figures, 0.5);
+}
+
+QVariantMap preferences(int bookmarks, qsizetype longName, int planDays) {
+    QVariantList marked;
+    for (int i = 0; i < bookmarks; ++i)
+        marked << QVariantMap{{"surah", QString::number(i % 114 + 1)},
+                              {"page", QString::number(i % 20)},
+                              {"mName", QStringLiteral("Saved verse %1").arg(i)}};
+    if (longName > 0)
+        marked << QVariantMap{{"surah", "18"}, {"page", "3"}, {"mName", QString(longName, QChar(0x0643))}};
+    QVariantList days;
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < planDays; ++i)
+        days << today.addSecs(qint64(i - planDays / 2) * 86400);
+    return {{"marked", marked}, {"Alldates", days},       {"schedularset", "1"},
+            {"target", "2"},    {"progress", qint64(12)}, {"FontSize", 30}};
+}
+
+struct Figures {
+    double read, save, list, count, planDays, fileMb;
+};
+
+Figures measure(const QString &path, const QVariantMap &content, int rounds) {
+    platform::PropertyList::write(path, content);
+    Figures f{};
+    f.fileMb = QFileInfo(path).size() / 1048576.0;
+    f.read = medianMs(rounds, [&] { Preferences p(path); });
+    Preferences p(path);
+    qint64 n = 0;
+    f.save = medianMs(rounds, [&] { p.setInteger(QStringLiteral("count"), ++n); });
+    f.list = medianMs(rounds, [&] { NamedBookmarks(&p).list(); });
+    f.count = medianMs(rounds, [&] {
+        DailyReadCounter counter(&p);
+        counter.setuserdefaults(int(n++ % 114), QDateTime::currentDateTime());
+    });
+    f.planDays = medianMs(rounds, [&] { dayschedule::storedPlanDays(p); });
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    const double before = benchutil::residentMegabytes();
+    const Figures floor = measure(dir.filePath("small.plist"), preferences(20, 0, 7), rounds);
+    struct Case {
+        const char *name;
+        QVariantMap content;
+    };
+    const Case cases[] = {{"10,000 saved verses", preferences(10000, 0, 7)},
+                          {"a name of 20 million characters", preferences(20, 20000000, 7)},
+                          {"a million plan days", preferences(20, 0, 1000000)}};
+    std::printf("floor (20 saved verses, 7 plan days): read %.2f ms, save %.2f ms, list %.3f ms, "
+                "count %.3f ms, plan days %.3f ms\n",
+                floor.read, floor.save, floor.list, floor.count, floor.planDays);
+    for (const Case &c : cases) {
+        const Figures f = measure(dir.filePath("big.plist"), c.content, rounds);
+        std::printf(
+            "%s (%.1f MB file): read %.1f ms (x%.0f), save %.1f ms (x%.0f), saved-verse list %.2f ms "
+            "(x%.0f), day count %.2f ms (x%.0f), grid's plan days %.2f ms (x%.0f); goal: each under 100 ms\n",
+            c.name, f.fileMb, f.read, f.read / floor.read, f.save, f.save / floor.save, f.list,
+            f.list / floor.list, f.count, f.count / floor.count, f.planDays, f.planDays / floor.planDays);
+    }
+    std::printf("resident memory: %.0f MB at start, %.0f MB at the end\n", before,
+                benchutil::residentMegabytes());
+    return 0;
+}

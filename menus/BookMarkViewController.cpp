@@ -11,12 +11,26 @@
 #include "store/DataManagerHey.h"
 #include "ui_BookMarkViewController.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 constexpr int kOpenDelayMs = 100;
 constexpr int kTextMargin = 16;
+// More characters than any row can show: a longer name is cut to this before it is laid out.
+constexpr int kNameCharacters = 512;
+
+// A saved name as its row shows it: on one line, ending in an ellipsis where it is longer. A
+// name of millions of characters is never laid out whole.
+QString shownName(const QString &name, const QFont &font, int width) {
+    QString shown = name.left(kNameCharacters);
+    const bool cut = shown.size() < name.size();
+    if (cut && shown.back().isHighSurrogate())
+        shown.chop(1);
+    const QString elided = QFontMetrics(font).elidedText(shown, Qt::ElideRight, qMax(1, width));
+    return cut && elided == shown ? shown + QChar(0x2026) : elided;
+}
 const QString kCellIdentifier = QStringLiteral("Cell");
 } // namespace
 
@@ -98,7 +112,7 @@ BookMarkViewController::tableView_cellForRowAtIndexPath(platform::TableView *tab
     for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setGeometry(child == label ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), 2 * size)
                                           : QRect(0, 0, w, 2 * size));
-    label->setText(markArray.value(indexPath.row).mName);
+    label->setText(shownName(markArray.value(indexPath.row).mName, label->font(), label->width()));
     return cell;
 }
 

@@ -122,6 +122,45 @@ private slots:
         QCOMPARE(fileBytes(prefs.filePath()), stored);
     }
 
+    // A name longer than its row ends with an ellipsis on one line, however long it is; one that
+    // fits shows whole.
+    void longNamesEndWithAnEllipsis_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << QStringLiteral("الكهف") << false;
+        QTest::newRow("a long Latin name") << QString(300, QLatin1Char('m')) << true;
+        QTest::newRow("twenty million characters") << QString(20'000'000, QChar(0x0628)) << true;
+    }
+    void longNamesEndWithAnEllipsis() {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        platform::Preferences &prefs = platform::Preferences::standard();
+        prefs.setArray(QStringLiteral("marked"), {entry("18", "3", name), entry("1", "0", "next")});
+        MenusHome home;
+        BookMarkViewController *list = openList(home);
+        QVERIFY(list);
+        QLabel *label = rowLabel(list, 0);
+        QVERIFY(label);
+        const QString shown = label->text();
+        if (!elided) {
+            QCOMPARE(shown, name);
+        } else {
+            QVERIFY(shown.size() < 600);
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            // Qt keeps the last letter's joined form before the ellipsis with a joiner.
+            QString kept = shown.chopped(1);
+            if (kept.endsWith(QChar(0x200D)))
+                kept.chop(1);
+            QVERIFY(name.startsWith(kept));
+            QVERIFY(kept.size() > 10);
+        }
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(shown) <= label->width());
+        QCOMPARE(rowLabel(list, 1)->text(), QStringLiteral("next"));
+        QVERIFY(
+            !renderWindow(home.window(), QStringLiteral("saved-verses-long-%1").arg(QTest::currentDataTag()))
+                 .isEmpty());
+    }
+
     void opensReaderAtSurahAndChunk_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("surah");

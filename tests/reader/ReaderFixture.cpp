@@ -200,8 +200,12 @@ bool render(QWidget *window, const QString &name) {
 
 QList<Run> sectionRuns(ReadControllerTarvel *reader, int section) {
     QList<Run> runs;
-    platform::TableViewCell *cell =
-        reader->outlets()->myQuranTable_outlet->cellForRowAtIndexPath({section, 0});
+    platform::TableView *table = reader->outlets()->myQuranTable_outlet;
+    // Only the rows near the shown part of the page have cells.
+    const QPoint offset = table->contentOffset();
+    table->scrollToRowAtIndexPath({section, 0}, platform::TableView::ScrollPosition::Top, false);
+    platform::TableViewCell *cell = table->cellForRowAtIndexPath({section, 0});
+    table->setContentOffset(offset, false);
     auto *readCell = qobject_cast<ReadCell *>(cell);
     if (!readCell)
         return runs;

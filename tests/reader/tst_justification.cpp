@@ -117,11 +117,15 @@ struct Natural {
 QList<std::shared_ptr<const JustifiedTextLayout>> sectionLayouts(ReadControllerTarvel *reader) {
     QList<std::shared_ptr<const JustifiedTextLayout>> layouts;
     platform::TableView *table = reader->outlets()->myQuranTable_outlet;
+    const QPoint offset = table->contentOffset();
     for (int section = 0; section < table->numberOfSections(); ++section) {
+        // Only the rows near the shown part of the page have cells.
+        table->scrollToRowAtIndexPath({section, 0}, platform::TableView::ScrollPosition::Top, false);
         auto *cell = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({section, 0}));
         if (cell && cell->readTextView_outlet->textLayout())
             layouts.append(cell->readTextView_outlet->textLayout());
     }
+    table->setContentOffset(offset, false);
     return layouts;
 }
 

@@ -237,6 +237,8 @@ private slots:
         QCOMPARE(table->numberOfRowsInSection(0), rows);
         const int perRow = tablet ? 3 : 2;
         for (int row = 0; row < rows; ++row) {
+            // Only the rows near the shown ones have cells.
+            table->scrollToRowAtIndexPath({0, row}, platform::TableView::ScrollPosition::Middle, false);
             platform::TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
             QVERIFY(cell);
             QCOMPARE(cell->height(), rowHeight);

@@ -30,14 +30,25 @@ inline double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))];
 }
 
-inline double residentMegabytes() {
+// A figure of the process's memory from /proc/self/status, in MB ("VmRSS:" now, "VmHWM:" its peak).
+inline double statusMegabytes(const char *field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const int length = int(qstrlen(field));
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(length).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+inline double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
+}
+
+// The highest resident memory of the process so far.
+inline double peakResidentMegabytes() {
+    return statusMegabytes("VmHWM:");
 }
 
 inline QString findMaker() {

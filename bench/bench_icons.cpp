@@ -42,16 +42,6 @@ QByteArray png(int side) {
     return bytes;
 }
 
-double peakResidentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 int measure(int side) {
     QThread serverThread;
     serverThread.start();
@@ -110,7 +100,8 @@ int measure(int side) {
     window.repaint();
 
     std::printf("%.0f %lld %.1f %.1f %.1f %d %d %llu\n", ms, longest, residentBefore,
-                benchutil::residentMegabytes(), peakResidentMegabytes(), shown, ImageCache::shared()->count(),
+                benchutil::residentMegabytes(), benchutil::peakResidentMegabytes(), shown,
+                ImageCache::shared()->count(),
                 static_cast<unsigned long long>(ImageCache::shared()->totalSize()));
     QMetaObject::invokeMethod(
         &inThread, [&] { delete server; }, Qt::BlockingQueuedConnection);

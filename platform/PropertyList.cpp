@@ -315,7 +315,7 @@ private:
             if (std::isnan(seconds))
                 return QDateTime();
             const double kept = std::clamp(seconds, -kMaxDateSeconds, kMaxDateSeconds);
-            // The spec form keeps the date inline; a time-zone object would cost an allocation
+            // A UTC date keeps its time inline; a time-zone object would cost an allocation
             // for each of what may be a great many dates.
             return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(kept * 1000), Qt::UTC);
         }

@@ -36,6 +36,13 @@ using testsupport::renderWindow;
 
 namespace {
 
+// The verse-run readers' own: a swipe, a verse tapped and the bars shown through the window, and
+// waiting for a chunk to be shown.
+using readerstest::showBars;
+using readerstest::swipe;
+using readerstest::tapVerse;
+using readerstest::waitForChunk;
+
 using Verse = QPair<int, int>; // surah, verse record iD
 
 DataManagerHey *dm() {
@@ -97,14 +104,6 @@ QList<Verse> shownVerses(const PartReader *reader) {
     return verses;
 }
 
-bool waitForChunk(PartReader *reader) {
-    return QTest::qWaitFor(
-        [reader] {
-            return !reader->isLoadPending() && !platform::ProgressOverlay::isShown(reader->TextView);
-        },
-        5000);
-}
-
 // The verses of a part, from the data manager's account of its runs.
 QList<Verse> partVerses(bool hizb, int part) {
     const PartStart start = hizb ? dm()->hizbStart(part) : dm()->juzStart(part);
@@ -128,44 +127,6 @@ QList<Verse> readToTheEnd(PartReader *reader) {
         read += shownVerses(reader);
     }
     return read;
-}
-
-// A finger moved across the text: rightward (forward) or leftward (backward).
-void swipe(PartReader *reader, bool rightward) {
-    QWidget *window = reader->window();
-    const QPoint centre = reader->TextView->mapTo(window, reader->TextView->rect().center());
-    const QPoint from = centre + QPoint(rightward ? -120 : 120, 0);
-    const QPoint to = centre + QPoint(rightward ? 120 : -120, 0);
-    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 6; ++step)
-        QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 6);
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(1);
-}
-
-bool tapVerse(PartReader *reader, int index) {
-    const QList<QRect> rects = reader->TextView->rectsForKey(index);
-    for (const QRect &rect : rects) {
-        if (!reader->TextView->rect().contains(rect.center()))
-            continue;
-        QTest::mouseClick(reader->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          reader->TextView->mapTo(reader->window(), rect.center()));
-        QTest::qWait(1);
-        return true;
-    }
-    return false;
-}
-
-// The bars come by a tap on the text's top margin, where no verse is drawn.
-bool showBars(PartReader *reader) {
-    testsupport::waitForStillness(reader);
-    if (!reader->topView_outlet->isVisible() || reader->topView_outlet->y() < 0)
-        QTest::mouseClick(reader->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          reader->mapTo(reader->window(), QPoint(reader->width() / 2, 4)));
-    const bool shown = QTest::qWaitFor(
-        [reader] { return reader->topView_outlet->isVisible() && reader->topView_outlet->y() == 0; });
-    testsupport::waitForStillness(reader);
-    return shown;
 }
 
 } // namespace

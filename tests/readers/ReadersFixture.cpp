@@ -1,6 +1,7 @@
 #include "tests/readers/ReadersFixture.h"
 
 #include "platform/Alert.h"
+#include "platform/ViewStyle.h"
 #include "readers/ChunkTextView.h"
 #include "tests/support/ClickThrough.h"
 
@@ -85,6 +86,22 @@ bool showBars(VerseRunReader *reader) {
         return reader->topView_outlet->isVisible() && reader->topView_outlet->y() == 0 &&
                reader->bottomView_outlet->y() == reader->height() - reader->bottomView_outlet->height();
     });
+}
+
+QAbstractButton *menuItem(VerseRunReader *reader, int tag) {
+    for (QAbstractButton *item : reader->menuView->findChildren<QAbstractButton *>())
+        if (platform::viewTag(item) == tag)
+            return item;
+    return nullptr;
+}
+
+void openPanel(VerseRunReader *reader, int tag) {
+    if (platform::viewTag(reader->menuButton) != 11) {
+        TAP_CENTRE(reader->menuButton);
+        QTRY_VERIFY(menuItem(reader, 3)->isEnabled());
+    }
+    TAP_CENTRE(menuItem(reader, tag));
+    QVERIFY(reader->optionPanel(200 + tag)->isVisible());
 }
 
 QStringList recitedFiles(const peers::PeerServer &server) {

@@ -6,6 +6,8 @@
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/ClickThrough.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QPointer>
 #include <QStringList>
 
@@ -35,6 +37,10 @@ bool tapVerse(VerseRunReader *reader, int index);
 // Shows the bars by a tap on the text's top margin, where no verse is drawn.
 bool showBars(VerseRunReader *reader);
 using testsupport::dragSlider;
+// The menu's item with this tag (1 to 3).
+QAbstractButton *menuItem(VerseRunReader *reader, int tag);
+// Opens the menu where it is closed and taps its item with this tag: panel 200 + tag shows.
+void openPanel(VerseRunReader *reader, int tag);
 // The paths asked of the peer server under the reciter's folder, file names only.
 QStringList recitedFiles(const peers::PeerServer &server);
 

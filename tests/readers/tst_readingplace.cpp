@@ -89,22 +89,6 @@ bool verseInSight(VerseRunReader *reader, int index) {
     return band.contains(verse);
 }
 
-QAbstractButton *menuItem(VerseRunReader *reader, int tag) {
-    for (QAbstractButton *item : reader->menuView->findChildren<QAbstractButton *>())
-        if (platform::viewTag(item) == tag)
-            return item;
-    return nullptr;
-}
-
-void openPanel(VerseRunReader *reader, int tag) {
-    if (platform::viewTag(reader->menuButton) != 11) {
-        TAP_CENTRE(reader->menuButton);
-        QTRY_VERIFY(menuItem(reader, 3)->isEnabled());
-    }
-    TAP_CENTRE(menuItem(reader, tag));
-    QVERIFY(reader->optionPanel(200 + tag)->isVisible());
-}
-
 void setTextSize(VerseRunReader *reader, double size) {
     QVERIFY(showBars(reader));
     openPanel(reader, 2);

@@ -378,7 +378,8 @@ void TstSurahReader::tableOfContentsOpensAtTheSurahRead() {
     // Every row in the look's ink, also those made after the look was applied.
     for (platform::TableViewCell *cell : table->visibleCells())
         for (QLabel *label : cell->findChildren<QLabel *>())
-            QCOMPARE(label->palette().color(QPalette::WindowText), night ? QColor(Qt::white) : QColor(Qt::black));
+            QCOMPARE(label->palette().color(QPalette::WindowText),
+                     night ? QColor(Qt::white) : QColor(Qt::black));
     QVERIFY(!testsupport::renderWindow(
                  reader, QStringLiteral("contents-surah%1-%2").arg(surah).arg(night ? "night" : "day"))
                  .isEmpty());
@@ -429,14 +430,6 @@ void TstSurahReader::everyShownButtonCanBeClicked() {
 
 namespace {
 
-void openPanel(ReadQuranController *reader, QAbstractButton *item) {
-    if (platform::viewTag(reader->menuButton) != 11) {
-        TAP_CENTRE(reader->menuButton);
-        QTRY_VERIFY(reader->outlets()->menuItem3->isEnabled());
-    }
-    TAP_CENTRE(item);
-}
-
 QList<QColor> runColors(const ReadQuranController *reader) {
     QList<QColor> colors;
     for (const auto &run : reader->FinalAttrString->runs())
@@ -456,7 +449,7 @@ void TstSurahReader::nightThemeHoldsForReadersOpenedLater() {
         QVERIFY(reader->nightImage->isHidden());
         QVERIFY(testsupport::renderWindow(reader, QStringLiteral("surah2-chunk0-day")).size());
         QVERIFY(showBars(reader));
-        openPanel(reader, reader->outlets()->menuItem1);
+        openPanel(reader, 1);
         TAP_CENTRE(reader->outlets()->nightButton);
         QCOMPARE(DataManagerHey::DataManagerSharedInstance()->morning, 0);
         QVERIFY(reader->nightImage->isVisible());
@@ -473,7 +466,7 @@ void TstSurahReader::nightThemeHoldsForReadersOpenedLater() {
     QVERIFY(testsupport::renderWindow(reader, QStringLiteral("surah2-chunk0-night")).size());
     // And back to day.
     QVERIFY(showBars(reader));
-    openPanel(reader, reader->outlets()->menuItem1);
+    openPanel(reader, 1);
     TAP_CENTRE(reader->outlets()->dayButton);
     QCOMPARE(DataManagerHey::DataManagerSharedInstance()->morning, 1);
     QCOMPARE(platform::Image::viewImageName(reader->readQuranBg_Img), QStringLiteral("bgRead.png"));
@@ -510,7 +503,7 @@ void TstSurahReader::textSizeAndBrightness() {
     Screen screen = openSurahReader(2);
     ReadQuranController *reader = screen.reader;
     QVERIFY(showBars(reader));
-    openPanel(reader, reader->outlets()->menuItem2);
+    openPanel(reader, 2);
     dragSlider(reader->sizeSlider, 30.7);
     QTRY_VERIFY(reader->size != 20);
     QCOMPARE(reader->size, int(reader->sizeSlider->value()));
@@ -653,7 +646,7 @@ void TstSurahReader::singleVerseStopsAtTheEnd() {
     Screen screen = openSurahReader(1);
     ReadQuranController *reader = screen.reader;
     QVERIFY(showBars(reader));
-    openPanel(reader, reader->outlets()->menuItem3);
+    openPanel(reader, 3);
     TAP_CENTRE(reader->outlets()->singleAyahButton);
     QCOMPARE(Preferences::standard().string(QStringLiteral("audioSett")), QStringLiteral("0"));
     QVERIFY(!reader->singleAyahImage->isHidden());

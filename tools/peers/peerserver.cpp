@@ -764,12 +764,14 @@ Response Engine::soap(const Request &request) const {
         }
         origin.prepend(QStringLiteral("http://"));
         auto writeApp = [&](QXmlStreamWriter &xml, int icon, const QString &name, const QString &type,
-                            const std::function<void()> &description) {
+                            const std::function<void()> &description, bool withLink = true) {
             xml.writeStartElement(QStringLiteral("app"));
             xml.writeTextElement(QStringLiteral("icon"),
                                  origin + QStringLiteral("/ws/icons/app%1.png").arg(icon));
             xml.writeTextElement(QStringLiteral("name"), name);
-            xml.writeTextElement(QStringLiteral("link"), origin + QStringLiteral("/apps/app%1").arg(icon));
+            if (withLink)
+                xml.writeTextElement(QStringLiteral("link"),
+                                     origin + QStringLiteral("/apps/app%1").arg(icon));
             xml.writeTextElement(QStringLiteral("type"), type);
             xml.writeStartElement(QStringLiteral("description"));
             description();
@@ -798,16 +800,9 @@ Response Engine::soap(const Request &request) const {
                 xml.writeStartElement(QStringLiteral("apps"));
                 for (int i = 0; i < 3; ++i) {
                     const SampleApp &app = sampleApps[i];
-                    xml.writeStartElement(QStringLiteral("app"));
-                    xml.writeTextElement(QStringLiteral("icon"),
-                                         origin + QStringLiteral("/ws/icons/app%1.png").arg(i + 1));
-                    xml.writeTextElement(QStringLiteral("name"), QString::fromUtf8(app.name));
-                    if (i != 1)
-                        xml.writeTextElement(QStringLiteral("link"),
-                                             origin + QStringLiteral("/apps/app%1").arg(i + 1));
-                    xml.writeTextElement(QStringLiteral("type"), QString::fromUtf8(app.type));
-                    xml.writeTextElement(QStringLiteral("description"), QString::fromUtf8(app.description));
-                    xml.writeEndElement();
+                    writeApp(
+                        xml, i + 1, QString::fromUtf8(app.name), QString::fromUtf8(app.type),
+                        [&] { xml.writeCharacters(QString::fromUtf8(app.description)); }, i != 1);
                 }
                 xml.writeEndElement();
                 xml.writeEndElement();

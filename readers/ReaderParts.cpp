@@ -81,8 +81,10 @@ void afterPendingLoad(VerseRunReader *reader, std::function<void()> fn) {
         fn();
         return;
     }
-    // The pending load runs within its 0.1 s; look again shortly after.
-    platform::performAfter(reader, 20, [reader, fn] { afterPendingLoad(reader, fn); });
+    // Once it has run; another one may have been asked for meanwhile.
+    QObject::connect(
+        reader, &VerseRunReader::deferredLoadRan, reader, [reader, fn] { afterPendingLoad(reader, fn); },
+        Qt::SingleShotConnection);
 }
 
 } // namespace readerparts

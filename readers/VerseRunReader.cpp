@@ -369,6 +369,7 @@ void VerseRunReader::deferLoad() {
         m_loadPending = false;
         if (!m_closed)
             loadFutureData();
+        emit deferredLoadRan();
     });
 }
 

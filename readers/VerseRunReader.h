@@ -116,6 +116,8 @@ signals:
     void chunkRendered();
     // A verse's recitation was asked for.
     void recitationStarted(const QUrl &url);
+    // A deferred chunk load has run (or was dropped with the screen).
+    void deferredLoadRan();
 
 public slots:
     // ---- movement (each reader's own)

@@ -4,11 +4,18 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimeZone>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -22,6 +29,59 @@ const qint64 kInt64Min = std::numeric_limits<qint64>::min();
 
 QMutex g_standardMutex;
 std::unique_ptr<Preferences> g_standard;
+
+// Every open store by file, so that opening a file sees what another store of it still holds.
+QMutex g_openMutex;
+QMultiHash<QString, Preferences *> g_open;
+
+// Writes run one at a time, in order, on a thread of their own; reads in the background on
+// another, so that a launch's read never queues behind a long write. Never destroyed: a store
+// destroyed at exit still waits for its own write.
+QThreadPool *pool(bool writes) {
+    static QThreadPool *const writer = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    static QThreadPool *const reader = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return writes ? writer : reader;
+}
+
+// What a value costs the property-list reader once written, counted its way (see BinaryWriter):
+// each object 32 bytes beside its payload, a list 16 bytes an item, a dictionary 64 an entry.
+qint64 readCost(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return 32 + 2 * qint64(value.toString().size());
+    case QMetaType::QByteArray:
+        return 32 + qint64(value.toByteArray().size());
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        qint64 cost = 32 + 16 * qint64(list.size());
+        for (const QVariant &item : list)
+            cost += readCost(item);
+        return cost;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qint64 cost = 32 + 64 * qint64(map.size());
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            cost += 32 + 2 * qint64(it.key().size()) + readCost(it.value());
+        return cost;
+    }
+    default:
+        return 32;
+    }
+}
+
+// A key of the root dictionary with its value.
+qint64 entryCost(const QString &key, const QVariant &value) {
+    return 64 + 32 + 2 * qint64(key.size()) + readCost(value);
+}
 
 // The value as the store keeps it (and as it reads back from the file): every integer as qint64
 // (quint64 past its range), every real as double, dates in UTC. An invalid result means the value
@@ -126,9 +186,67 @@ qsizetype skipBlanks(const QString &text) {
 
 } // namespace
 
-Preferences::Preferences(const QString &filePath) : m_path(filePath) {
+// The idle timer and the quit hook, on the thread that opened the store.
+class Preferences::Saver : public QObject {
+public:
+    explicit Saver(Preferences *owner) : m_owner(owner) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { m_owner->requestWrite(); });
+        // Whatever is not yet on disk is written before the process ends.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_owner->flush(); });
+    }
+
+    // Half a second after this change, but no later than a second after the first change not
+    // yet written.
+    void changed() {
+        if (!m_timer.isActive())
+            m_sinceFirst.start();
+        const qint64 left = kLongestWaitMs - m_sinceFirst.elapsed();
+        m_timer.start(int(std::clamp<qint64>(left, 0, kIdleMs)));
+    }
+
+    void stop() { m_timer.stop(); }
+
+private:
+    Preferences *m_owner;
+    QTimer m_timer;
+    QElapsedTimer m_sinceFirst;
+};
+
+Preferences::Preferences(const QString &filePath, Load mode) : m_path(filePath), m_saver(new Saver(this)) {
+    {
+        QMutexLocker open(&g_openMutex);
+        g_open.insert(m_path, this);
+    }
+    if (mode == Load::Now) {
+        flushOthersOn(m_path, this);
+        load();
+        return;
+    }
     QMutexLocker lock(&m_mutex);
-    load();
+    m_taskActive = true;
+    pool(false)->start([this] {
+        flushOthersOn(m_path, this);
+        load();
+        QMutexLocker lock(&m_mutex);
+        m_taskActive = false;
+        m_stateChanged.wakeAll();
+        // The callbacks run from the opening thread's loop, unless an access runs them first.
+        QMetaObject::invokeMethod(
+            m_saver.get(), [this] { runLoadedCallbacks(); }, Qt::QueuedConnection);
+    });
+}
+
+Preferences::~Preferences() {
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_loaded || m_taskActive)
+            m_stateChanged.wait(&m_mutex);
+    }
+    flush();
+    QMutexLocker open(&g_openMutex);
+    g_open.remove(m_path, this);
 }
 
 Preferences &Preferences::standard() {
@@ -140,21 +258,91 @@ Preferences &Preferences::standard() {
 }
 
 void Preferences::resetStandard() {
+    std::unique_ptr<Preferences> old;
     QMutexLocker lock(&g_standardMutex);
-    g_standard.reset();
+    old = std::move(g_standard);
+    lock.unlock();
+}
+
+void Preferences::openStandardInBackground() {
+    QMutexLocker lock(&g_standardMutex);
+    if (!g_standard)
+        g_standard = std::make_unique<Preferences>(
+            Paths::documentsDirectory() + QStringLiteral("/Preferences.plist"), Load::InBackground);
+}
+
+void Preferences::saveStandardSoon() {
+    QMutexLocker lock(&g_standardMutex);
+    if (g_standard)
+        g_standard->saveSoon();
+}
+
+void Preferences::flushOthersOn(const QString &path, const Preferences *except) {
+    QMutexLocker open(&g_openMutex);
+    for (auto it = g_open.constFind(path); it != g_open.constEnd() && it.key() == path; ++it)
+        if (it.value() != except)
+            it.value()->flush(false);
+}
+
+void Preferences::whenLoaded(QObject *context, std::function<void()> fn) {
+    if (!fn)
+        return;
+    QPointer<QObject> guard(context);
+    std::function<void()> guarded = [guard, fn = std::move(fn)] {
+        if (guard)
+            fn();
+    };
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_loaded || !m_loadedCallbacks.empty()) {
+            m_loadedCallbacks.push_back(std::move(guarded));
+            return;
+        }
+    }
+    guarded();
+}
+
+bool Preferences::isLoaded() const {
+    QMutexLocker lock(&m_mutex);
+    return m_loaded;
+}
+
+void Preferences::ensureLoaded() const {
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_loaded)
+            m_stateChanged.wait(&m_mutex);
+        if (m_loadedCallbacks.empty())
+            return;
+    }
+    if (QThread::currentThread() == m_saver->thread())
+        runLoadedCallbacks();
+}
+
+void Preferences::runLoadedCallbacks() const {
+    std::vector<std::function<void()>> callbacks;
+    {
+        QMutexLocker lock(&m_mutex);
+        callbacks.swap(m_loadedCallbacks);
+    }
+    for (const auto &callback : callbacks)
+        callback();
 }
 
 bool Preferences::contains(const QString &key) const {
+    ensureLoaded();
     QMutexLocker lock(&m_mutex);
     return m_values.contains(key);
 }
 
 QVariant Preferences::object(const QString &key) const {
+    ensureLoaded();
     QMutexLocker lock(&m_mutex);
     return m_values.value(key);
 }
 
 QStringList Preferences::keys() const {
+    ensureLoaded();
     QMutexLocker lock(&m_mutex);
     return m_values.keys();
 }
@@ -259,39 +447,131 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
         log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
         return;
     }
+    // What the file could not be read back from is refused here and leaves the store as it was
+    // (normalized() refused the rest). Whatever the file held when it was read is written again
+    // as it was, so no stored value can keep a later change from saving.
+    const qint64 cost = entryCost(key, kept);
+    ensureLoaded();
     QMutexLocker lock(&m_mutex);
-    // The whole file is encoded before the value is taken: what the file could not hold, or
-    // could not be read back from, is refused here and leaves the store as it was. Whatever the
-    // file held when it was read encodes again, so no stored value can keep a change from saving.
-    QVariantMap next = m_values;
-    next.insert(key, kept);
-    const QByteArray data = PropertyList::toData(next, PropertyList::Format::Binary, &why);
-    if (data.isEmpty()) {
-        log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
+    const qint64 total = m_totalCost - m_costs.value(key) + cost;
+    if (total > PropertyList::kMaxDecodedBytes && total > m_totalCost) {
+        lock.unlock();
+        log(QStringLiteral("Preferences: not storing \"%1\": the preferences would take more than %2 MB, "
+                           "more than they may be read back with")
+                .arg(logValue(key))
+                .arg(PropertyList::kMaxDecodedBytes / (1024 * 1024)));
         return;
     }
-    m_values = std::move(next);
-    m_dirty = true;
-    save(data);
+    m_values.insert(key, kept);
+    m_costs.insert(key, cost);
+    m_totalCost = total;
+    ++m_generation;
+    lock.unlock();
+    changed();
 }
 
 void Preferences::remove(const QString &key) {
+    ensureLoaded();
     QMutexLocker lock(&m_mutex);
     if (m_values.remove(key) == 0)
         return;
-    m_dirty = true;
-    save();
+    m_totalCost -= m_costs.take(key);
+    ++m_generation;
+    lock.unlock();
+    changed();
+}
+
+void Preferences::changed() {
+    if (QThread::currentThread() == m_saver->thread())
+        m_saver->changed();
+    else
+        QMetaObject::invokeMethod(
+            m_saver.get(), [saver = m_saver.get()] { saver->changed(); }, Qt::QueuedConnection);
 }
 
 bool Preferences::synchronize() {
+    ensureLoaded();
+    return flush();
+}
+
+void Preferences::saveSoon() {
+    ensureLoaded();
+    requestWrite();
+}
+
+bool Preferences::flush(bool waitForLoad) {
     QMutexLocker lock(&m_mutex);
-    if (!m_dirty)
+    // A store still reading its file holds no changes (and the read may wait for this).
+    if (!waitForLoad && !m_loaded)
         return true;
-    return save();
+    while (!m_loaded)
+        m_stateChanged.wait(&m_mutex);
+    // A write under way may hold older values; this one follows it.
+    while (m_writing)
+        m_stateChanged.wait(&m_mutex);
+    if (m_savedGeneration == m_generation)
+        return true;
+    return writeOnce(lock) && m_savedGeneration == m_generation;
+}
+
+void Preferences::requestWrite() {
+    QMutexLocker lock(&m_mutex);
+    if (!m_loaded || m_savedGeneration == m_generation)
+        return;
+    m_writeRequested = true;
+    if (m_taskActive)
+        return; // the running task takes it up
+    m_taskActive = true;
+    pool(true)->start([this] { writeTask(); });
+}
+
+void Preferences::writeTask() {
+    QMutexLocker lock(&m_mutex);
+    // Changes made during a write ask for the next one; a failed write is tried again only then.
+    while (m_writeRequested) {
+        m_writeRequested = false;
+        while (m_writing)
+            m_stateChanged.wait(&m_mutex);
+        if (m_savedGeneration != m_generation)
+            writeOnce(lock);
+    }
+    m_taskActive = false;
+    m_stateChanged.wakeAll();
+}
+
+bool Preferences::writeOnce(QMutexLocker<QMutex> &lock) {
+    if (m_writeBlocked && QFileInfo::exists(m_path)) {
+        log(QStringLiteral("Preferences: not saved, %1 is an unreadable file that is kept").arg(m_path));
+        return false;
+    }
+    m_writeBlocked = false;
+    // The values are shared, not copied: a change made meanwhile detaches the store's own map.
+    const QVariantMap snapshot = m_values;
+    const quint64 generation = m_generation;
+    const QString path = m_path;
+    m_writing = true;
+    lock.unlock();
+
+    QString why;
+    const QByteArray data = PropertyList::toData(snapshot, PropertyList::Format::Binary, &why);
+    const bool written = !data.isEmpty() && PropertyList::writeData(path, data, &why);
+    if (!written)
+        log(QStringLiteral("Preferences: could not save %1 (will try again at the next change): %2")
+                .arg(path, why));
+
+    lock.relock();
+    m_writing = false;
+    if (written)
+        m_savedGeneration = std::max(m_savedGeneration, generation);
+    m_stateChanged.wakeAll();
+    return written;
 }
 
 void Preferences::reload() {
-    QMutexLocker lock(&m_mutex);
+    ensureLoaded();
+    // Nothing held is dropped: it is saved first.
+    flush();
+    flushOthersOn(m_path, this);
     load();
 }
 
@@ -351,61 +631,66 @@ double Preferences::leadingReal(const QString &text) {
 }
 
 void Preferences::load() {
-    m_values.clear();
-    m_dirty = false;
-    m_writeBlocked = false;
-    if (!QFileInfo::exists(m_path))
-        return;
-    QString why;
-    QVariant root;
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
-        root = PropertyList::fromData(file.readAll(), &why);
-    else
-        why = file.errorString();
-    if (root.typeId() == QMetaType::QVariantMap) {
-        m_values = root.toMap();
-        return;
+    // Read without the lock, so that asking whether the store is ready never waits on the disk;
+    // nothing changes the store until it is, and a reload has saved what it held.
+    QVariantMap values;
+    QHash<QString, qint64> costs;
+    qint64 total = 32;
+    bool writeBlocked = false;
+    if (QFileInfo::exists(m_path)) {
+        QString why;
+        QVariant root;
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly)) {
+            // A large file is mapped rather than copied into a fresh buffer.
+            const qint64 size = file.size();
+            const uchar *mapped = size >= 256 * 1024 ? file.map(0, size) : nullptr;
+            root = mapped
+                       ? PropertyList::fromData(
+                             QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
+                             &why)
+                       : PropertyList::fromData(file.readAll(), &why);
+        } else {
+            why = file.errorString();
+        }
+        if (root.typeId() == QMetaType::QVariantMap) {
+            values = root.toMap();
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+                const qint64 cost = entryCost(it.key(), it.value());
+                costs.insert(it.key(), cost);
+                total += cost;
+            }
+        } else {
+            if (root.isValid())
+                why = QStringLiteral("its root is not a dictionary");
+            writeBlocked = !moveAside(why);
+        }
     }
-    if (root.isValid())
-        why = QStringLiteral("its root is not a dictionary");
-    moveAside(why);
+    QMutexLocker lock(&m_mutex);
+    m_values = std::move(values);
+    m_costs = std::move(costs);
+    m_totalCost = total;
+    m_savedGeneration = m_generation;
+    m_writeBlocked = writeBlocked;
+    m_loaded = true;
+    m_stateChanged.wakeAll();
 }
 
-void Preferences::moveAside(const QString &why) {
+bool Preferences::moveAside(const QString &why) {
     // The damaged file may still matter to someone: it is kept under a new name, never
     // overwritten, and the store starts over.
     QString target;
     QString error;
     if (keepAside(m_path, &target, &error)) {
-        m_writeBlocked = false;
         log(QStringLiteral("Preferences: %1 could not be read (%2); moved it to %3 and started with "
                            "empty preferences")
                 .arg(m_path, why, target));
-        return;
+        return true;
     }
-    m_writeBlocked = true;
     log(QStringLiteral("Preferences: %1 could not be read (%2) nor moved aside (%3); changes will not "
                        "be saved over it")
             .arg(m_path, why, error));
-}
-
-bool Preferences::save(const QByteArray &encoded) {
-    if (m_writeBlocked && QFileInfo::exists(m_path)) {
-        log(QStringLiteral("Preferences: not saved, %1 is an unreadable file that is kept").arg(m_path));
-        return false;
-    }
-    m_writeBlocked = false;
-    QString why;
-    const QByteArray data =
-        encoded.isEmpty() ? PropertyList::toData(m_values, PropertyList::Format::Binary, &why) : encoded;
-    if (data.isEmpty() || !PropertyList::writeData(m_path, data, &why)) {
-        log(QStringLiteral("Preferences: could not save: %1").arg(why));
-        m_dirty = true;
-        return false;
-    }
-    m_dirty = false;
-    return true;
+    return false;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // The preference store: typed reading of whatever a key holds, values and their types kept across
-// instances on the same file, and a damaged file moved aside untouched instead of lost.
+// instances on the same file, a damaged file moved aside untouched instead of lost, and changes
+// that reach the file by themselves, off the caller's thread, whatever goes wrong on the way.
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/PropertyList.h"
@@ -7,10 +8,12 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -211,6 +214,7 @@ private slots:
         QFETCH(QVariant, value);
         Preferences p(file());
         p.setString(QStringLiteral("setting"), QStringLiteral("kept"));
+        QVERIFY(p.synchronize());
         const QByteArray before = fileBytes(file());
         platform::startLogCapture();
         p.setObject(QStringLiteral("setting"), value);
@@ -376,17 +380,126 @@ private slots:
         QVERIFY(!platform::takeCapturedLog().isEmpty());
     }
 
+    // A write that fails is logged and keeps everything in memory; the next change is written
+    // once the file can be written again, without anyone asking.
+    void failedWriteIsRetried_data() {
+        QTest::addColumn<bool>("nameTaken"); // else the folder is missing
+        QTest::newRow("folder missing") << false;
+        QTest::newRow("file name taken by a folder") << true;
+    }
     void failedWriteIsRetried() {
+        QFETCH(bool, nameTaken);
         const QString later = m_dir->filePath(QStringLiteral("later"));
-        Preferences p(later + QLatin1Char('/') + QLatin1String(kFileName));
+        const QString path = later + QLatin1Char('/') + QLatin1String(kFileName);
+        Preferences p(path);
+        if (nameTaken)
+            QVERIFY(QDir().mkpath(path));
         platform::startLogCapture();
+        QStringList lines;
+        const auto failures = [&lines] {
+            lines += platform::takeCapturedLog();
+            return lines.filter(QStringLiteral("could not save")).size();
+        };
         p.setInteger(QStringLiteral("n"), 5);
-        QCOMPARE(platform::takeCapturedLog().size(), 1);
+        QTRY_VERIFY(failures() == 1);
         QCOMPARE(p.integer(QStringLiteral("n")), qint64(5));
         QVERIFY(!p.synchronize());
-        QVERIFY(QDir().mkpath(later));
+        QCOMPARE(failures(), 2);
+
+        QVERIFY(nameTaken ? QDir(path).removeRecursively() : QDir().mkpath(later));
+        p.setInteger(QStringLiteral("m"), 6);
+        QTRY_VERIFY(QFileInfo(path).isFile());
+        const QVariantMap onDisk = PropertyList::read(path).toMap();
+        QCOMPARE(onDisk.value(QStringLiteral("n")), QVariant(qint64(5)));
+        QCOMPARE(onDisk.value(QStringLiteral("m")), QVariant(qint64(6)));
         QVERIFY(p.synchronize());
-        QCOMPARE(Preferences(p.filePath()).integer(QStringLiteral("n")), qint64(5));
+    }
+
+    // Changes reach the file on their own shortly after the last one, though nothing asks for it
+    // and the process is never told to quit (as when it is killed); not at the change itself.
+    void changesReachTheFileWithoutQuit() {
+        Preferences p(file());
+        p.setString(QStringLiteral("juzz3"), QStringLiteral("kept"));
+        p.setInteger(QStringLiteral("2"), 7);
+        QVERIFY(!QFile::exists(file())); // no loop has run: the change did not wait on the disk
+        QTRY_VERIFY(QFile::exists(file()));
+        QVariantMap onDisk = PropertyList::read(file()).toMap();
+        QCOMPARE(onDisk.value(QStringLiteral("juzz3")), QVariant(QStringLiteral("kept")));
+        QCOMPARE(onDisk.value(QStringLiteral("2")), QVariant(qint64(7)));
+
+        // Changes that keep coming are written even before they stop.
+        QElapsedTimer running;
+        running.start();
+        qint64 n = 0;
+        while (PropertyList::read(file()).toMap().value(QStringLiteral("2")) != QVariant(qint64(n))) {
+            p.setInteger(QStringLiteral("2"), ++n);
+            QTest::qWait(50);
+            QVERIFY2(running.elapsed() < 20000, "changes coming every 50 ms never reached the file");
+        }
+        QVERIFY(n > 1);
+    }
+
+    // A change made while a long write is under way is not lost behind it: the file ends with
+    // the latest values, without asking, and synchronize() waits for them.
+    void changeDuringAWriteEndsOnDisk_data() {
+        QTest::addColumn<bool>("synchronize");
+        QTest::newRow("by itself") << false;
+        QTest::newRow("synchronize") << true;
+    }
+    void changeDuringAWriteEndsOnDisk() {
+        QFETCH(bool, synchronize);
+        Preferences p(file());
+        p.setString(QStringLiteral("name"), QString(8'000'000, QChar(0x0643)));
+        p.setInteger(QStringLiteral("count"), 1);
+        p.saveSoon(); // the write of count 1 starts now
+        for (qint64 count = 2; count <= 5; ++count)
+            p.setInteger(QStringLiteral("count"), count);
+        if (synchronize)
+            QVERIFY(p.synchronize());
+        QTRY_COMPARE(PropertyList::read(file()).toMap().value(QStringLiteral("count")), QVariant(qint64(5)));
+        QCOMPARE(PropertyList::read(file()).toMap().value(QStringLiteral("name")).toString().size(),
+                 8'000'000);
+    }
+
+    // A huge file is read on a worker: the loop keeps running meanwhile, a callback asked for at
+    // the open runs before any other access sees the store, and nothing in the file is lost.
+    void hugeFileLoadsInTheBackground() {
+        QVariantList days;
+        for (int i = 0; i < 1'000'000; ++i)
+            days << QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + qint64(i) * 86'400'000LL,
+                                                   QTimeZone::utc());
+        const QVariantMap root{
+            {"Alldates", days}, {"name", QString(4'000'000, QChar(0x0643))}, {"count", qint64(41)}};
+        QVERIFY(PropertyList::write(file(), root));
+
+        int ticksWhileLoading = 0;
+        Preferences p(file(), Preferences::Load::InBackground);
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (!p.isLoaded())
+                ++ticksWhileLoading;
+        });
+        ticker.start(1);
+        p.whenLoaded(this,
+                     [&p] { p.setInteger(QStringLiteral("count"), p.integer(QStringLiteral("count")) + 1); });
+        QTRY_VERIFY_WITH_TIMEOUT(p.isLoaded(), 30000);
+        QVERIFY2(ticksWhileLoading > 0, "the loop did not run while the file was read");
+        // The callback runs before this access answers, whether or not the loop got to it.
+        QCOMPARE(p.integer(QStringLiteral("count")), qint64(42));
+        QCOMPARE(p.array(QStringLiteral("Alldates")).size(), 1'000'000);
+        QCOMPARE(p.string(QStringLiteral("name")).size(), 4'000'000);
+        // Once: the loop's turn finds it done.
+        QTest::qWait(10);
+        QCOMPARE(p.integer(QStringLiteral("count")), qint64(42));
+    }
+
+    // An access that comes before the read ends waits for it and sees the file's values.
+    void accessWaitsForTheBackgroundRead() {
+        QVERIFY(PropertyList::write(file(), QVariantMap{{"FontSize", qint64(30)}}));
+        Preferences p(file(), Preferences::Load::InBackground);
+        QCOMPARE(p.integer(QStringLiteral("FontSize")), qint64(30));
+        p.setInteger(QStringLiteral("FontSize"), 31);
+        QCOMPARE(Preferences(file()).integer(QStringLiteral("FontSize")), qint64(31));
     }
 
     void changesFromSeveralThreads() {
@@ -418,6 +531,17 @@ private slots:
         testsupport::TempHome other;
         QCOMPARE(Preferences::standard().filePath(), other.documents() + QLatin1Char('/') + kFileName);
         QVERIFY(!Preferences::standard().contains(QStringLiteral("seen")));
+    }
+
+    // Quitting writes what is held before the loop returns (last: the loop ends here).
+    void quitWritesBeforeTheEnd() {
+        Preferences p(file());
+        QTimer::singleShot(0, this, [&p] {
+            p.setInteger(QStringLiteral("juzz30"), 3);
+            QCoreApplication::exit(0);
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(PropertyList::read(file()).toMap().value(QStringLiteral("juzz30")), QVariant(qint64(3)));
     }
 };
 

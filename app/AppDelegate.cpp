@@ -39,19 +39,14 @@ AppDelegate *AppDelegate::shared() {
 }
 
 bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::LaunchOptions &options) {
-    platform::Preferences &defaults = platform::Preferences::standard();
-    DataManagerHey *dataManager = DataManagerHey::DataManagerSharedInstance();
+    // The preference file can be large: it is read on a worker while the splash shows, and what
+    // the launch stores waits for it (see storeLaunch()).
+    platform::Preferences::openStandardInBackground();
 
     m_window = new platform::Window;
     m_window->makeKeyAndVisible();
 
     platform::CrashReporter::start();
-
-    // Held at the largest number rather than wrapping to the lowest (a stored value can be
-    // anything, infinity and over-long text included: integer() reads those as the largest).
-    const qint64 launches = defaults.integer(QStringLiteral("count"));
-    defaults.setInteger(QStringLiteral("count"),
-                        launches < std::numeric_limits<qint64>::max() ? launches + 1 : launches);
 
     m_interstitial = createAndLoadInterstitial();
 
@@ -60,25 +55,6 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
         platform::Config::string(QStringLiteral("PushClientKey")));
 
     platform::AudioSession::setCategoryPlayback();
-
-    if (dataManager->IsAppRunningFirstTime()) {
-        // Marked done only once the store is really in place, so a failed copy is tried again
-        // at the next launch.
-        if (dataManager->putDBFiles()) {
-            defaults.setBool(QStringLiteral("IsAppRunningFirstTime"), false);
-            defaults.synchronize();
-        }
-    }
-
-    // A copy that was damaged since (cut short, emptied, corrupted inside) would otherwise end
-    // every launch or serve whatever it holds; the first launch's copy is checked the same way.
-    dataManager->replaceDamagedStore();
-
-    if (!defaults.contains(QStringLiteral("progress")))
-        defaults.setString(QStringLiteral("progress"), QStringLiteral("1"));
-    defaults.setString(QStringLiteral("InterstitialPlayed"), QStringLiteral("0"));
-
-    dataManager->surahNamesArray = dataManager->getAyahNames();
 
     LoadSplashViewControler();
 
@@ -97,7 +73,40 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
     platform::AudioSession::setCategoryPlayback();
 
     scheduleLaunchNotification();
+
+    // Before anything else reads the preferences, and before the splash hands over.
+    platform::Preferences::standard().whenLoaded(this, [this] { storeLaunch(); });
     return true;
+}
+
+void AppDelegate::storeLaunch() {
+    platform::Preferences &defaults = platform::Preferences::standard();
+    DataManagerHey *dataManager = DataManagerHey::DataManagerSharedInstance();
+
+    // Held at the largest number rather than wrapping to the lowest (a stored value can be
+    // anything, infinity and over-long text included: integer() reads those as the largest).
+    const qint64 launches = defaults.integer(QStringLiteral("count"));
+    defaults.setInteger(QStringLiteral("count"),
+                        launches < std::numeric_limits<qint64>::max() ? launches + 1 : launches);
+
+    if (dataManager->IsAppRunningFirstTime()) {
+        // Marked done only once the store is really in place, so a failed copy is tried again
+        // at the next launch.
+        if (dataManager->putDBFiles()) {
+            defaults.setBool(QStringLiteral("IsAppRunningFirstTime"), false);
+            defaults.saveSoon();
+        }
+    }
+
+    // A copy that was damaged since (cut short, emptied, corrupted inside) would otherwise end
+    // every launch or serve whatever it holds; the first launch's copy is checked the same way.
+    dataManager->replaceDamagedStore();
+
+    if (!defaults.contains(QStringLiteral("progress")))
+        defaults.setString(QStringLiteral("progress"), QStringLiteral("1"));
+    defaults.setString(QStringLiteral("InterstitialPlayed"), QStringLiteral("0"));
+
+    dataManager->surahNamesArray = dataManager->getAyahNames();
 }
 
 QUrl AppDelegate::linkFromPayload(const QVariantMap &payload) {
@@ -229,6 +238,8 @@ platform::ViewController *AppDelegate::makeStartScreen(const QString &name) {
 // ---- life cycle and push
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A process in the background may be ended without a word.
+    platform::Preferences::saveStandardSoon();
     platform::Application *application = platform::Application::sharedApplication();
     application->beginBackgroundTask();
     application->beginReceivingRemoteControlEvents();

@@ -54,6 +54,8 @@ public:
     static QUrl linkFromPayload(const QVariantMap &payload);
 
 private:
+    // What the launch reads and stores, once the preferences are read.
+    void storeLaunch();
     void openLaunchLink(const QVariantMap &payload);
     void scheduleLaunchNotification();
 

@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/Animation.h"
+#include "platform/Preferences.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,6 +143,8 @@ ViewController *NavigationController::Private::popTo(qsizetype index, bool anima
     updateBar();
 
     from->viewWillDisappear(animated);
+    // What the leaving screen stored goes to disk now rather than after the idle delay.
+    Preferences::saveStandardSoon();
     to->viewWillAppear(animated);
     QPointer<ViewController> leaving(from), arriving(to);
     QStackedWidget *stackWidget = stack;
@@ -234,6 +237,7 @@ void NavigationController::pushViewController(ViewController *controller, bool a
 
     if (from)
         from->viewWillDisappear(animated);
+    Preferences::saveStandardSoon();
     controller->viewWillAppear(animated);
     QPointer<ViewController> leaving(from), arriving(controller);
     d->transition(from, controller, true, animated, [leaving, arriving, animated] {

@@ -9,12 +9,14 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
+#include "platform/PropertyList.h"
 #include "platform/ViewController.h"
 #include "store/DataManagerHey.h"
 #include "tests/support/TempHome.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using platform::Preferences;
@@ -72,6 +74,7 @@ private slots:
         QElapsedTimer sinceLaunch;
         sinceLaunch.start();
         auto first = launch();
+        const double launchMs = sinceLaunch.nsecsElapsed() / 1e6;
         QVERIFY(first);
         QCOMPARE(defaults.integer("count"), 1);
         QCOMPARE(defaults.object("IsAppRunningFirstTime"), QVariant(false));
@@ -99,9 +102,18 @@ private slots:
         QVERIFY(splashStack);
         QVERIFY(qobject_cast<SplashController *>(splashStack->topViewController()));
         QVERIFY(splashStack->isNavigationBarHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(rootStack(*first) != splashStack, 10000);
-        // Not before its 2.0 s (a coarse timer may fire up to 5% early).
-        QVERIFY2(sinceLaunch.elapsed() >= 1900, qPrintable(QString::number(sinceLaunch.elapsed())));
+        // Waiting on the loop itself (not polling), so that the hand-over is seen when it happens.
+        QTimer guard;
+        guard.start(10000);
+        while (rootStack(*first) == splashStack && guard.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double splashMs = sinceLaunch.nsecsElapsed() / 1e6;
+        QVERIFY(rootStack(*first) != splashStack);
+        // Never before its 2.0 s.
+        QVERIFY2(splashMs >= 2000, qPrintable(QString::number(splashMs)));
+        qInfo("launch: %.1f ms on the main thread before the loop runs; the home screen after %.1f ms "
+              "(the splash lasts 2000 ms)",
+              launchMs, splashMs);
         platform::NavigationController *home1 = rootStack(*first);
         QCOMPARE(home1->viewControllers().size(), 1);
         QVERIFY(qobject_cast<FirstViewController *>(home1->topViewController()));
@@ -174,6 +186,56 @@ private slots:
         QVERIFY(file.readAll() == shipped.readAll());
     }
 
+    // A huge preference file (a million plan days, a name of 20 million characters, 10,000 saved
+    // verses) is read while the splash shows: the loop keeps running, the home screen follows,
+    // and the launch's count and every stored value are there.
+    void hugePreferencesLoadDuringTheSplash() {
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        QVariantList days, marked;
+        for (int i = 0; i < 1'000'000; ++i)
+            days << QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + qint64(i) * 86'400'000LL,
+                                                   QTimeZone::utc());
+        for (int i = 0; i < 10'000; ++i)
+            marked << QVariantMap{{"surah", QString::number(i % 114 + 1)}, {"page", "0"}, {"mName", "v"}};
+        marked << QVariantMap{{"surah", "18"}, {"page", "3"}, {"mName", QString(20'000'000, QChar(0x0643))}};
+        const QVariantMap stored{
+            {"Alldates", days}, {"marked", marked}, {"count", qint64(9)}, {"IsAppRunningFirstTime", false}};
+        QVERIFY(platform::PropertyList::write(home.documents() + "/Preferences.plist", stored));
+        QVERIFY(DataManagerHey::DataManagerSharedInstance()->putDBFiles());
+
+        // The longest the loop went without turning, from the launch to the home screen.
+        QElapsedTimer sinceTick;
+        qint64 longestPauseNs = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestPauseNs = std::max(longestPauseNs, sinceTick.nsecsElapsed());
+            sinceTick.start();
+        });
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
+        auto delegate = launch();
+        const double launchMs = sinceLaunch.nsecsElapsed() / 1e6;
+        QVERIFY(delegate);
+        sinceTick.start();
+        ticker.start(1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<FirstViewController *>(rootStack(*delegate)->topViewController()), 30000);
+        ticker.stop();
+        qInfo("launch with a %.0f MB preference file: %.1f ms on the main thread before the loop runs, "
+              "then its longest pause %.1f ms until the home screen (after %lld ms)",
+              QFileInfo(home.documents() + "/Preferences.plist").size() / 1048576.0, launchMs,
+              longestPauseNs / 1e6, sinceLaunch.elapsed());
+        Preferences &defaults = Preferences::standard();
+        QCOMPARE(defaults.integer("count"), 10);
+        QCOMPARE(defaults.array("Alldates").size(), 1'000'000);
+        QCOMPARE(defaults.array("marked").size(), 10'001);
+        QVERIFY(defaults.synchronize());
+        QCOMPARE(platform::PropertyList::read(home.documents() + "/Preferences.plist").toMap().value("count"),
+                 QVariant(qint64(10)));
+    }
+
     // The store is marked as copied only when it is in place, so a failed copy is retried.
     void failedCopyIsRetried() {
         {
@@ -187,9 +249,9 @@ private slots:
         QFile::copy(platform::Paths::bundleResource("Kalevo.momd"), emptyBundle.path() + "/Kalevo.momd");
         platform::Paths::setBundleDirectory(emptyBundle.path());
         auto delegate = launch();
-        platform::Paths::setBundleDirectory(QString());
         QVERIFY(delegate);
         QVERIFY(!Preferences::standard().contains("IsAppRunningFirstTime"));
+        platform::Paths::setBundleDirectory(QString());
         QVERIFY(DataManagerHey::DataManagerSharedInstance()->IsAppRunningFirstTime());
     }
 

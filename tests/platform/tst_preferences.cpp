@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 using platform::Preferences;
 using platform::PropertyList;
 using testsupport::fileBytes;
@@ -461,8 +463,8 @@ private slots:
                  8'000'000);
     }
 
-    // A huge file is read on a worker: the loop keeps running meanwhile, a callback asked for at
-    // the open runs before any other access sees the store, and nothing in the file is lost.
+    // A huge file is read on a worker; a callback asked for at the open runs before any other
+    // access sees the store, and nothing in the file is lost.
     void hugeFileLoadsInTheBackground() {
         QVariantList days;
         for (int i = 0; i < 1'000'000; ++i)
@@ -472,25 +474,46 @@ private slots:
             {"Alldates", days}, {"name", QString(4'000'000, QChar(0x0643))}, {"count", qint64(41)}};
         QVERIFY(PropertyList::write(file(), root));
 
-        int ticksWhileLoading = 0;
         Preferences p(file(), Preferences::Load::InBackground);
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            if (!p.isLoaded())
-                ++ticksWhileLoading;
+        int runs = 0;
+        p.whenLoaded(this, [&p, &runs] {
+            ++runs;
+            p.setInteger(QStringLiteral("count"), p.integer(QStringLiteral("count")) + 1);
         });
-        ticker.start(1);
-        p.whenLoaded(this,
-                     [&p] { p.setInteger(QStringLiteral("count"), p.integer(QStringLiteral("count")) + 1); });
-        QTRY_VERIFY_WITH_TIMEOUT(p.isLoaded(), 30000);
-        QVERIFY2(ticksWhileLoading > 0, "the loop did not run while the file was read");
         // The callback runs before this access answers, whether or not the loop got to it.
         QCOMPARE(p.integer(QStringLiteral("count")), qint64(42));
-        QCOMPARE(p.array(QStringLiteral("Alldates")).size(), 1'000'000);
+        QCOMPARE(p.array(QStringLiteral("Alldates")), days);
         QCOMPARE(p.string(QStringLiteral("name")).size(), 4'000'000);
         // Once: the loop's turn finds it done.
         QTest::qWait(10);
+        QCOMPARE(runs, 1);
         QCOMPARE(p.integer(QStringLiteral("count")), qint64(42));
+    }
+
+    // While the file is being read (here from a pipe that gives nothing until the test feeds
+    // it), the loop keeps running; the store is ready once the bytes are in.
+    void loopRunsWhileTheFileIsRead() {
+        QVERIFY(::mkfifo(QFile::encodeName(file()).constData(), 0600) == 0);
+        const QByteArray bytes = PropertyList::toData(
+            QVariantMap{{"marked", QVariantList(10'000, QVariantMap{{"surah", "2"}, {"page", "3"}})}});
+        Preferences p(file(), Preferences::Load::InBackground);
+        int ticksWhileReading = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (!p.isLoaded())
+                ++ticksWhileReading;
+        });
+        ticker.start(1);
+        QTRY_VERIFY(ticksWhileReading >= 3);
+        std::unique_ptr<QThread> feeder(QThread::create([this, bytes] {
+            QFile pipe(file());
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.write(bytes);
+        }));
+        feeder->start();
+        QTRY_VERIFY(p.isLoaded());
+        QVERIFY(feeder->wait());
+        QCOMPARE(p.array(QStringLiteral("marked")).size(), 10'000);
     }
 
     // An access that comes before the read ends waits for it and sees the file's values.

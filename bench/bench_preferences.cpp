@@ -1,7 +1,9 @@
 // The preference store with huge stored values: 10,000 saved verses, one saved name of 20 million
-// characters, a million plan days. Prints the launch-side costs (reading the file, one save, the
-// saved-verse list, a day count, the grid's plan days) beside the same steps on an everyday file
-// measured in the same run (the floor), with their ratio to it.
+// characters, a million plan days. Prints the launch-side costs beside the same steps on an
+// everyday file measured in the same run (the floor), with their ratio to it: what the main
+// thread spends on the launch's read (it is read on a worker) and on a change (written later on a
+// worker), the read and the write themselves on the worker, the saved-verse list, a day count and
+// the grid's plan days.
 #include "bench/BenchUtil.h"
 #include "plan/DaySchedule.h"
 #include "platform/Preferences.h"
@@ -16,6 +18,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using platform::Preferences;
 
@@ -49,7 +53,7 @@ QVariantMap preferences(int bookmarks, qsizetype longName, int planDays) {
 }
 
 struct Figures {
-    double read, save, list, count, planDays, fileMb;
+    double launchMain, read, saveMain, write, list, count, planDays, fileMb;
 };
 
 Figures measure(const QString &path, const QVariantMap &content, int rounds) {
@@ -57,9 +61,21 @@ Figures measure(const QString &path, const QVariantMap &content, int rounds) {
     Figures f{};
     f.fileMb = QFileInfo(path).size() / 1048576.0;
     f.read = medianMs(rounds, [&] { Preferences p(path); });
+    std::vector<std::unique_ptr<Preferences>> opened;
+    f.launchMain = medianMs(rounds, [&] {
+        opened.push_back(std::make_unique<Preferences>(path, Preferences::Load::InBackground));
+    });
+    opened.clear(); // each waits for its read
     Preferences p(path);
     qint64 n = 0;
-    f.save = medianMs(rounds, [&] { p.setInteger(QStringLiteral("count"), ++n); });
+    f.saveMain = medianMs(rounds, [&] {
+        p.setInteger(QStringLiteral("count"), ++n);
+        QCoreApplication::processEvents(); // what the change's timer costs the loop
+    });
+    f.write = medianMs(rounds, [&] {
+        p.setInteger(QStringLiteral("count"), ++n);
+        p.synchronize();
+    });
     f.list = medianMs(rounds, [&] { NamedBookmarks(&p).list(); });
     f.count = medianMs(rounds, [&] {
         DailyReadCounter counter(&p);
@@ -84,16 +100,19 @@ int main(int argc, char **argv) {
     const Case cases[] = {{"10,000 saved verses", preferences(10000, 0, 7)},
                           {"a name of 20 million characters", preferences(20, 20000000, 7)},
                           {"a million plan days", preferences(20, 0, 1000000)}};
-    std::printf("floor (20 saved verses, 7 plan days): read %.2f ms, save %.2f ms, list %.3f ms, "
-                "count %.3f ms, plan days %.3f ms\n",
-                floor.read, floor.save, floor.list, floor.count, floor.planDays);
+    std::printf("floor (20 saved verses, 7 plan days): main thread: launch read %.3f ms, change %.3f ms; "
+                "worker: read %.2f ms, write %.2f ms; list %.3f ms, count %.3f ms, plan days %.3f ms\n",
+                floor.launchMain, floor.saveMain, floor.read, floor.write, floor.list, floor.count,
+                floor.planDays);
     for (const Case &c : cases) {
         const Figures f = measure(dir.filePath("big.plist"), c.content, rounds);
-        std::printf(
-            "%s (%.1f MB file): read %.1f ms (x%.0f), save %.1f ms (x%.0f), saved-verse list %.2f ms "
-            "(x%.0f), day count %.2f ms (x%.0f), grid's plan days %.2f ms (x%.0f); goal: each under 100 ms\n",
-            c.name, f.fileMb, f.read, f.read / floor.read, f.save, f.save / floor.save, f.list,
-            f.list / floor.list, f.count, f.count / floor.count, f.planDays, f.planDays / floor.planDays);
+        std::printf("%s (%.1f MB file): main thread: launch read %.3f ms (x%.1f), change %.3f ms (x%.1f), "
+                    "saved-verse list %.2f ms (x%.0f), day count %.2f ms (x%.0f), grid's plan days %.2f ms "
+                    "(x%.0f); goal: each under 100 ms. Worker: read %.1f ms (x%.0f), write %.1f ms (x%.0f)\n",
+                    c.name, f.fileMb, f.launchMain, f.launchMain / floor.launchMain, f.saveMain,
+                    f.saveMain / floor.saveMain, f.list, f.list / floor.list, f.count, f.count / floor.count,
+                    f.planDays, f.planDays / floor.planDays, f.read, f.read / floor.read, f.write,
+                    f.write / floor.write);
     }
     std::printf("resident memory: %.0f MB at start, %.0f MB at the end\n", before,
                 benchutil::residentMegabytes());

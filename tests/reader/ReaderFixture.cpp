@@ -90,8 +90,9 @@ void Home::reset() {
         platform::FontRegistry::forget(fontPath(page));
     for (const QString &font : dir.entryList({QStringLiteral("page_*")}, QDir::Files))
         dir.remove(font);
-    QFile::remove(dir.filePath(QStringLiteral("Preferences.plist")));
+    // The old store writes what it still holds as it goes: the file is removed after that.
     platform::Preferences::resetStandard();
+    QFile::remove(dir.filePath(QStringLiteral("Preferences.plist")));
     platform::Alert::clearRecords();
     platform::Reachability::force(true);
     ReadControllerTarvel::SurahScrollTarget = 0;

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -178,6 +179,10 @@ int main(int argc, char **argv) {
     reader->surahtapped = start.surah;
     DataManagerHey::DataManagerSharedInstance()->count = start.budget;
     stack.pushViewController(reader, false);
+    // The earlier runs stored these places already: start from values no move stores.
+    for (int surah = start.surah; surah <= std::min(114, start.surah + 1); ++surah)
+        defaults.setInteger(QString::number(surah), -1);
+    defaults.synchronize();
     reader->Swipe_Right();
     const QVariant expected = defaults.object(QString::number(reader->surahtapped));
     QElapsedTimer sinceMove;

@@ -27,12 +27,13 @@ namespace {
 const qint64 kInt64Max = std::numeric_limits<qint64>::max();
 const qint64 kInt64Min = std::numeric_limits<qint64>::min();
 
-QMutex g_standardMutex;
-std::unique_ptr<Preferences> g_standard;
-
 // Every open store by file, so that opening a file sees what another store of it still holds.
+// Declared before the application's store, which still unregisters itself at exit.
 QMutex g_openMutex;
 QMultiHash<QString, Preferences *> g_open;
+
+QMutex g_standardMutex;
+std::unique_ptr<Preferences> g_standard;
 
 // Writes run one at a time, in order, on a thread of their own; reads in the background on
 // another, so that a launch's read never queues behind a long write. Never destroyed: a store

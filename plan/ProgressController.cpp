@@ -19,7 +19,8 @@ const QString kAccent = QStringLiteral("rgb(25, 153, 140)");
 QString statsButtonStyle(bool selected) {
     return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 3px; padding: 6px;"
                           " background-color: %2; color: %3; font-size: %4px; }")
-        .arg(kAccent, selected ? kAccent : QStringLiteral("white"), selected ? QStringLiteral("white") : kAccent)
+        .arg(kAccent, selected ? kAccent : QStringLiteral("white"),
+             selected ? QStringLiteral("white") : kAccent)
         .arg(platform::look::kButtonSize);
 }
 
@@ -31,10 +32,11 @@ QString hex(const QColor &colour) {
 QString screenStyle() {
     namespace pl = platform::look;
     const pl::Palette &c = pl::palette();
-    return QStringLiteral("QWidget#ProgressController { background-color: %1; }"
-                          " QWidget#content QLabel { color: %2; font-size: %3px; }"
-                          " QWidget#figuresCard { background-color: %4; border: 1px solid %5; border-radius: %6px; }"
-                          " QLabel[figure=\"true\"] { font-size: 24px; font-weight: bold; color: %7; }")
+    return QStringLiteral(
+               "QWidget#ProgressController { background-color: %1; }"
+               " QWidget#content QLabel { color: %2; font-size: %3px; }"
+               " QWidget#figuresCard { background-color: %4; border: 1px solid %5; border-radius: %6px; }"
+               " QLabel[figure=\"true\"] { font-size: 24px; font-weight: bold; color: %7; }")
         .arg(hex(c.background), hex(c.ink))
         .arg(pl::kBodySize)
         .arg(hex(c.surface), hex(c.hairline))

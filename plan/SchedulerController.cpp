@@ -38,7 +38,8 @@ int tagOf(const QObject *sender) {
 QString calendarButtonStyle(bool selected) {
     return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 3px; padding: 6px;"
                           " background-color: %2; color: %3; font-size: %4px; }")
-        .arg(kAccent, selected ? kAccent : QStringLiteral("white"), selected ? QStringLiteral("white") : kAccent)
+        .arg(kAccent, selected ? kAccent : QStringLiteral("white"),
+             selected ? QStringLiteral("white") : kAccent)
         .arg(platform::look::kButtonSize);
 }
 
@@ -47,7 +48,8 @@ QString calendarButtonStyle(bool selected) {
 QString tabStyle(bool selected) {
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                           " border-bottom: 3px solid %2; font-size: %3px; font-weight: %4; }")
-        .arg(selected ? QStringLiteral("black") : kUnselectedTab, selected ? kAccent : QStringLiteral("transparent"))
+        .arg(selected ? QStringLiteral("black") : kUnselectedTab,
+             selected ? kAccent : QStringLiteral("transparent"))
         .arg(platform::look::kButtonSize)
         .arg(selected ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
@@ -64,7 +66,8 @@ QString screenStyle() {
                "QWidget#SchedulerController { background-color: %1; }"
                " QWidget#SchedulerController QLabel { color: %2; }"
                " QWidget#topActionBar_outlet { background-color: %3; border-bottom: 1px solid %4; }"
-               " QScrollArea#scrollView_outlet, QWidget#schedulingContentView_outlet { background: transparent; }"
+               " QScrollArea#scrollView_outlet, QWidget#schedulingContentView_outlet { background: "
+               "transparent; }"
                " QWidget#timeInformationView_outlet { background-color: %3; border-top: 1px solid %4; }"
                " QWidget#setReminderView_outlet { background-color: %5; }"
                " QWidget#reminderBox { background-color: %3; border-radius: %6px; }"
@@ -154,8 +157,8 @@ void SchedulerController::loadView() {
 }
 
 void SchedulerController::dressUp() {
-    for (QWidget *panel : {static_cast<QWidget *>(this), ui->topActionBar_outlet, ui->timeInformationView_outlet,
-                           ui->setReminderView_outlet, ui->reminderBox})
+    for (QWidget *panel : {static_cast<QWidget *>(this), ui->topActionBar_outlet,
+                           ui->timeInformationView_outlet, ui->setReminderView_outlet, ui->reminderBox})
         panel->setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(screenStyle());
     plan::look::styleHeaderBar(ui->titleBar, ui->backBtn, ui->titleLabel);
@@ -173,7 +176,8 @@ void SchedulerController::dressUp() {
     ui->reminderHeading->setWordWrap(true);
     ui->reminderTimeLbl_outlet->setFont(platform::look::font(platform::look::kBodySize, true));
     ui->lastheadingLabel_outlet->setFont(platform::look::font(platform::look::kBodySize));
-    for (QLabel *caption : {ui->startDateLabel, ui->endDateLabel, ui->juzLabel, ui->hizbLabel, ui->pagesLabel})
+    for (QLabel *caption :
+         {ui->startDateLabel, ui->endDateLabel, ui->juzLabel, ui->hizbLabel, ui->pagesLabel})
         caption->setFont(platform::look::font(platform::look::kBodySize, true));
     // Five rows in sight: the lists scroll under the finger to the others.
     for (platform::PickerView *picker : {ui->juzPicker_outlet, ui->hizbPicker_outlet}) {
@@ -255,6 +259,11 @@ void SchedulerController::SetContentViewr(int category) {
     const QList<QWidget *> views{ui->view1, ui->view2, ui->view3, ui->view4};
     for (int n = 0; n < views.size(); ++n)
         views[n]->setVisible(n + 1 == category);
+    // The line under the controls follows the category's controls, so that the result panel
+    // moved up to it lies right under them.
+    const QMargins margins = ui->schedulingContentView_outlet->layout()->contentsMargins();
+    ui->scrollView_outlet->setMinimumHeight(views[category - 1]->minimumSizeHint().height() + margins.top() +
+                                            margins.bottom());
 }
 
 void SchedulerController::loadValuesInArrayAndCallDelegate(int category) {

@@ -1,9 +1,11 @@
 #include "plan/ProgressController.h"
 
 #include "plan/HizbPageThresholds.h"
+#include "plan/PlanLook.h"
 #include "plan/PlanMath.h"
 #include "plan/SchedulerController.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "reader/ReadControllerTarvel.h"
 #include "ui_ProgressController.h"
@@ -16,9 +18,30 @@ const QString kAccent = QStringLiteral("rgb(25, 153, 140)");
 
 QString statsButtonStyle(bool selected) {
     return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 3px; padding: 6px;"
-                          " background-color: %2; color: %3; }")
+                          " background-color: %2; color: %3; font-size: %4px; }")
         .arg(kAccent, selected ? kAccent : QStringLiteral("white"),
-             selected ? QStringLiteral("white") : kAccent);
+             selected ? QStringLiteral("white") : kAccent)
+        .arg(platform::look::kButtonSize);
+}
+
+QString hex(const QColor &colour) {
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+// The sand ground, the figures on a card, the figures themselves large in the accent.
+QString screenStyle() {
+    namespace pl = platform::look;
+    const pl::Palette &c = pl::palette();
+    return QStringLiteral(
+               "QWidget#ProgressController { background-color: %1; }"
+               " QWidget#content QLabel { color: %2; font-size: %3px; }"
+               " QWidget#figuresCard { background-color: %4; border: 1px solid %5; border-radius: %6px; }"
+               " QLabel[figure=\"true\"] { font-size: 24px; font-weight: bold; color: %7; }")
+        .arg(hex(c.background), hex(c.ink))
+        .arg(pl::kBodySize)
+        .arg(hex(c.surface), hex(c.hairline))
+        .arg(pl::kCornerRadius)
+        .arg(hex(c.accent));
 }
 
 } // namespace
@@ -36,6 +59,18 @@ int ProgressController::GetHizbFromPAge(int page) {
 void ProgressController::loadView() {
     ui = new Ui::ProgressController;
     ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    ui->figuresCard->setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(screenStyle());
+    plan::look::styleHeaderBar(ui->topActionBar_outlet, ui->backBtn, ui->titleLabel);
+    for (QPushButton *button : {ui->remainingBtn_outlet, ui->readBtn_outlet})
+        plan::look::keepTouchSize(button);
+    plan::look::styleFilledButton(ui->continueReadingBtn);
+    plan::look::styleOutlinedButton(ui->reScheduleReadingBtn);
+    plan::look::styleOutlinedButton(ui->startNewReadingBtn);
+    plan::look::styleProgressBar(ui->progressBar_outlet, 10);
+    for (QLabel *figure : {ui->daysLbl_outlet, ui->juzLbl_outlet, ui->hizbLbl_outlet, ui->pagesLbl_outlet})
+        figure->setMinimumHeight(platform::look::kTouchTarget);
     connect(ui->backBtn, &QPushButton::clicked, this, &ProgressController::backBtn_Action);
     for (QPushButton *button : {ui->remainingBtn_outlet, ui->readBtn_outlet})
         connect(button, &QPushButton::clicked, this, [this, button] { StatsTypeBtn_Action(button); });

@@ -2,18 +2,22 @@
 
 #include "app/AppDelegate.h"
 #include "plan/HizbPageThresholds.h"
+#include "plan/PlanLook.h"
 #include "plan/PlanMath.h"
 #include "platform/Alert.h"
 #include "platform/Animation.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/Gestures.h"
 #include "platform/LocalNotificationCenter.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "reader/ReadControllerTarvel.h"
 #include "ui_SchedulerController.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -33,9 +37,55 @@ int tagOf(const QObject *sender) {
 
 QString calendarButtonStyle(bool selected) {
     return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 3px; padding: 6px;"
-                          " background-color: %2; color: %3; }")
+                          " background-color: %2; color: %3; font-size: %4px; }")
         .arg(kAccent, selected ? kAccent : QStringLiteral("white"),
-             selected ? QStringLiteral("white") : kAccent);
+             selected ? QStringLiteral("white") : kAccent)
+        .arg(platform::look::kButtonSize);
+}
+
+// A category tab: its text black when chosen and grey otherwise, with the accent under the
+// chosen one so that it shows at a glance.
+QString tabStyle(bool selected) {
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                          " border-bottom: 3px solid %2; font-size: %3px; font-weight: %4; }")
+        .arg(selected ? QStringLiteral("black") : kUnselectedTab,
+             selected ? kAccent : QStringLiteral("transparent"))
+        .arg(platform::look::kButtonSize)
+        .arg(selected ? QStringLiteral("bold") : QStringLiteral("normal"));
+}
+
+QString hex(const QColor &colour) {
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+// The screen's ground, its panels and lists in the application's colours.
+QString screenStyle() {
+    namespace pl = platform::look;
+    const pl::Palette &c = pl::palette();
+    return QStringLiteral(
+               "QWidget#SchedulerController { background-color: %1; }"
+               " QWidget#SchedulerController QLabel { color: %2; }"
+               " QWidget#topActionBar_outlet { background-color: %3; border-bottom: 1px solid %4; }"
+               " QScrollArea#scrollView_outlet, QWidget#schedulingContentView_outlet { background: "
+               "transparent; }"
+               " QWidget#timeInformationView_outlet { background-color: %3; border-top: 1px solid %4; }"
+               " QWidget#setReminderView_outlet { background-color: %5; }"
+               " QWidget#reminderBox { background-color: %3; border-radius: %6px; }"
+               " QFrame#seperaterLine_outlet { background-color: %4; }"
+               " QLabel#daysToFinishLbl_outlet { color: %7; }"
+               " QLineEdit { background-color: %3; color: %2; border: 1px solid %4; border-radius: %6px;"
+               " padding: 0px 12px; font-size: %8px; min-height: %9px; }"
+               " QListWidget { background-color: %3; color: %2; border: 1px solid %4; border-radius: %6px;"
+               " font-size: %8px; outline: none; }"
+               " QListWidget::item { min-height: %10px; border-bottom: 1px solid %4; }"
+               " QListWidget::item:selected { background-color: %11; color: white; }")
+        .arg(hex(c.background), hex(c.ink), hex(c.surface), hex(c.hairline), hex(c.dim))
+        .arg(pl::kCornerRadius)
+        .arg(hex(c.bar))
+        .arg(pl::kBodySize)
+        .arg(pl::kTouchTarget)
+        .arg(pl::kRowHeight)
+        .arg(hex(c.accent));
 }
 
 QString dateForLog(const QDateTime &date) {
@@ -72,6 +122,7 @@ bool SchedulerController::isReschedule() const {
 void SchedulerController::loadView() {
     ui = new Ui::SchedulerController;
     ui->setupUi(this);
+    dressUp();
     ui->setReminderView_outlet->hide();
     // The interface file makes the floating panels before the laid-out controls, which would
     // then lie over them and take their clicks: the result panel goes above the controls and
@@ -103,6 +154,40 @@ void SchedulerController::loadView() {
         connect(picker, &platform::PickerView::didSelectRow, this,
                 [this](int row, int) { pickerView_didSelectRow(row); });
     }
+}
+
+void SchedulerController::dressUp() {
+    for (QWidget *panel : {static_cast<QWidget *>(this), ui->topActionBar_outlet,
+                           ui->timeInformationView_outlet, ui->setReminderView_outlet, ui->reminderBox})
+        panel->setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(screenStyle());
+    plan::look::styleHeaderBar(ui->titleBar, ui->backBtn, ui->titleLabel);
+    ui->topActionBar_outlet->layout()->setContentsMargins(platform::look::kMargin / 2, 0,
+                                                          platform::look::kMargin / 2, 0);
+    for (QPushButton *tab : {ui->datesTab, ui->juzTab, ui->hizbTab, ui->pagesTab})
+        plan::look::keepTouchSize(tab);
+    for (QPushButton *button : {ui->georgianBtn_outlet, ui->hijriBtn_outlet})
+        plan::look::keepTouchSize(button);
+    plan::look::styleFilledButton(ui->startReadingBtn);
+    plan::look::styleOutlinedButton(ui->readingReminderBtn);
+    plan::look::styleFilledButton(ui->reminderSetBtn);
+    plan::look::styleOutlinedButton(ui->reminderCloseBtn);
+    ui->reminderHeading->setFont(platform::look::font(platform::look::kBodySize, true));
+    ui->reminderHeading->setWordWrap(true);
+    ui->reminderTimeLbl_outlet->setFont(platform::look::font(platform::look::kBodySize, true));
+    ui->lastheadingLabel_outlet->setFont(platform::look::font(platform::look::kBodySize));
+    for (QLabel *caption :
+         {ui->startDateLabel, ui->endDateLabel, ui->juzLabel, ui->hizbLabel, ui->pagesLabel})
+        caption->setFont(platform::look::font(platform::look::kBodySize, true));
+    // Five rows in sight: the lists scroll under the finger to the others.
+    for (platform::PickerView *picker : {ui->juzPicker_outlet, ui->hizbPicker_outlet}) {
+        picker->setFixedHeight(5 * platform::look::kRowHeight + 2);
+        picker->setFocusPolicy(Qt::NoFocus);
+    }
+    // The content scrolls as a phone's does when it is taller than the room it has; a tap on
+    // its ground puts the keyboard away like a tap anywhere else.
+    auto *drag = new platform::DragScroller(ui->scrollView_outlet);
+    connect(drag, &platform::DragScroller::tapped, this, &SchedulerController::dismissKeyboard);
 }
 
 void SchedulerController::viewDidLoad() {
@@ -160,8 +245,7 @@ void SchedulerController::SetTopActionBar(int category) {
         if (tag < 1 || tag > 4)
             continue;
         const bool selected = tag == category;
-        tab->setStyleSheet(
-            QStringLiteral("color: %1;").arg(selected ? QStringLiteral("black") : kUnselectedTab));
+        tab->setStyleSheet(tabStyle(selected));
         if (selected)
             TopBarSelected = category;
     }
@@ -175,6 +259,11 @@ void SchedulerController::SetContentViewr(int category) {
     const QList<QWidget *> views{ui->view1, ui->view2, ui->view3, ui->view4};
     for (int n = 0; n < views.size(); ++n)
         views[n]->setVisible(n + 1 == category);
+    // The line under the controls follows the category's controls, so that the result panel
+    // moved up to it lies right under them.
+    const QMargins margins = ui->schedulingContentView_outlet->layout()->contentsMargins();
+    ui->scrollView_outlet->setMinimumHeight(views[category - 1]->minimumSizeHint().height() + margins.top() +
+                                            margins.bottom());
 }
 
 void SchedulerController::loadValuesInArrayAndCallDelegate(int category) {

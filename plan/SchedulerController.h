@@ -65,6 +65,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void dressUp();
     bool isReschedule() const;
     QRect panelFrame(bool up);
     void movePanel(bool up);

@@ -2,6 +2,7 @@
 
 #include "menus/ViewController.h"
 #include "plan/DaySchedule.h"
+#include "plan/PlanLook.h"
 #include "plan/workcompletioncontroller.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"
@@ -40,6 +41,11 @@ scheduleviewcontroller::~scheduleviewcontroller() {
 void scheduleviewcontroller::loadView() {
     ui = new Ui::scheduleviewcontroller;
     ui->setupUi(this);
+    plan::look::styleHeaderBar(ui->topview, ui->backButton, ui->titleLabel);
+    for (QPushButton *button : {ui->juz, ui->hizb, ui->page, ui->todayButton})
+        plan::look::keepTouchSize(button);
+    plan::look::styleFilledButton(ui->startButton);
+    plan::look::styleOutlinedButton(ui->gridButton);
 
     connect(ui->juz, &QPushButton::clicked, this, &scheduleviewcontroller::juzpresed);
     connect(ui->hizb, &QPushButton::clicked, this, &scheduleviewcontroller::hizbpressed);

@@ -1,6 +1,7 @@
 #include "plan/workcompletioncontroller.h"
 
 #include "plan/DaySchedule.h"
+#include "plan/PlanLook.h"
 #include "platform/Clock.h"
 #include "platform/GridView.h"
 #include "platform/Image.h"
@@ -50,10 +51,7 @@ collectionview::collectionview(QWidget *parent) : QWidget(parent) {
     progress = new QProgressBar(view);
     progress->setRange(0, kBarSteps);
     progress->setTextVisible(false);
-    progress->setFixedHeight(6);
-    progress->setStyleSheet(
-        QStringLiteral("QProgressBar { background-color: #dfe5e3; border: none; border-radius: 3px; }"
-                       "QProgressBar::chunk { background-color: #19998c; border-radius: 3px; }"));
+    plan::look::styleProgressBar(progress, 6);
     layout->addWidget(templabel);
     layout->addWidget(image, 1);
     layout->addWidget(progress);
@@ -72,6 +70,7 @@ platform::GridView *workcompletioncontroller::grid() const {
 void workcompletioncontroller::loadView() {
     ui = new Ui::workcompletioncontroller;
     ui->setupUi(this);
+    plan::look::styleHeaderBar(ui->topview, ui->backButton, ui->titleLabel);
     connect(ui->backButton, &QPushButton::clicked, this, &workcompletioncontroller::backpressed);
 }
 

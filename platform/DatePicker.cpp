@@ -1,16 +1,20 @@
 #include "platform/DatePicker.h"
 
-#include <QComboBox>
+#include "platform/Look.h"
+#include "platform/WheelPicker.h"
+
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QSignalBlocker>
-#include <QSpinBox>
+#include <QPainter>
 
 #include <algorithm>
 
 namespace platform {
 
 namespace {
+
+constexpr int kVisibleRows = 3;
+constexpr int kYearsAround = 100; // years on the wheel on either side of the date, or after the minimum
 
 // The moment the local clock shows that date and time; a time skipped by a clock change is
 // taken an hour later, just after the change.
@@ -24,27 +28,35 @@ QDateTime atLocalTime(QDate date, QTime time) {
 } // namespace
 
 DatePicker::DatePicker(QWidget *parent)
-    : QWidget(parent), m_day(new QSpinBox(this)), m_month(new QComboBox(this)), m_year(new QSpinBox(this)),
-      m_calendar(QCalendar::System::Gregorian), m_date(QDateTime::currentDateTime()) {
+    : QWidget(parent), m_day(new WheelPicker(this)), m_month(new WheelPicker(this)),
+      m_year(new WheelPicker(this)), m_calendar(QCalendar::System::Gregorian),
+      m_date(QDateTime::currentDateTime()) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_day);
-    row->addWidget(m_month, 1);
-    row->addWidget(m_year);
-    m_year->setRange(1, 9999);
-    const auto picked = [this] { userPicked(); };
-    connect(m_day, &QSpinBox::valueChanged, this, picked);
-    connect(m_year, &QSpinBox::valueChanged, this, picked);
-    connect(m_month, &QComboBox::currentIndexChanged, this, picked);
+    row->setSpacing(0);
+    row->addWidget(m_day, 2);
+    row->addWidget(m_month, 5);
+    row->addWidget(m_year, 3);
+    for (WheelPicker *wheel : {m_day, m_month, m_year}) {
+        wheel->setVisibleRows(kVisibleRows);
+        wheel->setDrawsBand(false);
+        connect(wheel, &WheelPicker::didSelectRow, this, [this] { userPicked(); });
+    }
+    m_day->setDataSource([this] { return m_calendar.daysInMonth(m_shownMonth, m_shownYear); },
+                         [](int row) { return QString::number(row + 1); });
+    m_month->setDataSource(
+        [this] { return m_calendar.monthsInYear(m_shownYear); },
+        [this](int row) { return m_calendar.standaloneMonthName(QLocale(), row + 1, m_shownYear); });
+    m_year->setDataSource([this] { return m_lastYear - m_firstYear + 1; },
+                          [this](int row) { return QString::number(yearOfRow(row)); });
     showDate();
 }
 
 void DatePicker::setDate(const QDateTime &date, bool animated) {
-    Q_UNUSED(animated)
     if (!date.isValid())
         return;
     m_date = bounded(date.toLocalTime());
-    showDate();
+    showDate(animated);
 }
 
 void DatePicker::setMinimumDate(const QDateTime &minimum) {
@@ -66,31 +78,59 @@ QDateTime DatePicker::bounded(const QDateTime &date) const {
     return m_minimum.isValid() && date < m_minimum ? m_minimum : date;
 }
 
-void DatePicker::showDate() {
-    const QSignalBlocker blockDay(m_day), blockMonth(m_month), blockYear(m_year);
+void DatePicker::showDate(bool animated) {
     const QCalendar::YearMonthDay parts = m_calendar.partsFromDate(m_date.date());
-    m_year->setValue(parts.year);
-    m_month->clear();
-    const QLocale locale;
-    for (int month = 1; month <= m_calendar.monthsInYear(parts.year); ++month)
-        m_month->addItem(m_calendar.standaloneMonthName(locale, month, parts.year));
-    m_month->setCurrentIndex(parts.month - 1);
-    m_day->setRange(1, m_calendar.daysInMonth(parts.month, parts.year));
-    m_day->setValue(parts.day);
+    // The year wheel starts at the minimum's year (nothing before it can be picked) and
+    // reaches well beyond the date. Its rows stay where they are while the year picked is on
+    // it, so that a row under the finger keeps its year.
+    const int from =
+        m_minimum.isValid() ? m_calendar.partsFromDate(m_minimum.date()).year : parts.year - kYearsAround;
+    const bool offTheWheel = m_yearsCalendar != m_calendar.name() || parts.year < m_firstYear ||
+                             parts.year > m_lastYear || (m_minimum.isValid() && from != m_firstYear);
+    if (offTheWheel) {
+        m_yearsCalendar = m_calendar.name();
+        m_firstYear = std::max(1, std::min(from, parts.year));
+        m_lastYear = std::max(parts.year, m_firstYear) + kYearsAround;
+        m_year->reloadAllComponents();
+    }
+    if (parts.year != m_shownYear || parts.month != m_shownMonth) {
+        m_shownYear = parts.year;
+        m_shownMonth = parts.month;
+        m_month->reloadAllComponents();
+        m_day->reloadAllComponents();
+    }
+    // The month names and day counts follow the calendar, which may have changed.
+    m_month->viewport()->update();
+    m_year->selectRow(parts.year - m_firstYear, animated);
+    m_month->selectRow(parts.month - 1, animated);
+    m_day->selectRow(parts.day - 1, animated);
 }
 
 void DatePicker::userPicked() {
-    const int year = m_year->value();
-    const int month = std::clamp(m_month->currentIndex() + 1, 1, m_calendar.monthsInYear(year));
-    const int day = std::clamp(m_day->value(), 1, m_calendar.daysInMonth(month, year));
+    const int year = yearOfRow(m_year->selectedRow());
+    const int month = std::clamp(m_month->selectedRow() + 1, 1, m_calendar.monthsInYear(year));
+    const int day = std::clamp(m_day->selectedRow() + 1, 1, m_calendar.daysInMonth(month, year));
     const QDate picked = m_calendar.dateFromParts(year, month, day);
     if (!picked.isValid()) {
-        showDate();
+        showDate(true);
         return;
     }
     m_date = bounded(atLocalTime(picked, m_date.time()));
-    showDate();
+    // A wheel turned to a day before the minimum turns back to it, as a phone's does.
+    showDate(true);
     emit valueChanged(m_date);
+}
+
+void DatePicker::paintEvent(QPaintEvent *) {
+    // One band across the three wheels marks the date chosen.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor band = look::palette().accent;
+    band.setAlpha(40);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(band);
+    const int top = m_day->geometry().y() + (m_day->height() - WheelPicker::kRowHeight) / 2;
+    painter.drawRoundedRect(QRectF(2, top, width() - 4, WheelPicker::kRowHeight), 8, 8);
 }
 
 } // namespace platform

@@ -31,6 +31,8 @@ public:
         platform::LocalNotificationCenter::shared()->reload();
         m_window.resize(390, 844);
         m_stack = new platform::NavigationController(new platform::ViewController);
+        // As the application shows them: each screen brings its own header.
+        m_stack->setNavigationBarHidden(true);
         m_window.setRootViewController(m_stack);
         m_window.makeKeyAndVisible();
     }

@@ -127,6 +127,25 @@ private slots:
         QTEST(figures(screen), "remaining");
     }
 
+    // A phone's screen: every button takes a finger and can be reached, the bar is drawn in the
+    // application's look rather than the desktop's. Drawn to a picture in both views.
+    void phoneLook() {
+        plantest::PlanHome home;
+        ProgressController *screen = open(
+            home,
+            {{"progress", "300"}, {"catSelected", "2"}, {"juzIndex", "1"}, {"reminderTime", "07:05 PM"}});
+        Ui::ProgressController *ui = screen->outlets();
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
+            QVERIFY2(button->width() >= 44 && button->height() >= 44,
+                     qPrintable(testsupport::describe(button)));
+        VERIFY_BUTTONS_REACHABLE(screen);
+        QVERIFY(ui->progressBar_outlet->styleSheet().contains("::chunk"));
+        QVERIFY(!ui->progressBar_outlet->isTextVisible());
+        QVERIFY(!testsupport::renderWindow(screen, "progress-remaining").isEmpty());
+        TAP_CENTRE(ui->readBtn_outlet);
+        QVERIFY(!testsupport::renderWindow(screen, "progress-read").isEmpty());
+    }
+
     // Leaving from the read view and coming back shows the remaining view at the new plan page.
     void returnShowsRemaining() {
         plantest::PlanHome home;

@@ -12,17 +12,18 @@
 #include "platform/GridView.h"
 #include "platform/ImageView.h"
 #include "platform/Slider.h"
+#include "platform/WheelPicker.h"
 #include "readers/DailyReadCounter.h"
 #include "readers/hizbcontroller.h"
 #include "readers/juzzcontroller.h"
 #include "tests/plan/PlanScreens.h"
 #include "tests/support/ClickThrough.h"
+#include "tests/support/Wheels.h"
 #include "ui_scheduleviewcontroller.h"
 #include "ui_workcompletioncontroller.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QtTest>
 
 using platform::Alert;
@@ -121,6 +122,10 @@ private slots:
             QCOMPARE(ui->maxcategorylabel->text(), QString::number(unit.maximum));
             QVERIFY(unit.button->isChecked());
         }
+        // Every button on the screen, the header's back chevron too, takes a finger.
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
+            QVERIFY2(button->width() >= 44 && button->height() >= 44,
+                     qPrintable(testsupport::describe(button)));
         QVERIFY(!testsupport::renderWindow(screen, "schedule").isEmpty());
     }
 
@@ -172,10 +177,9 @@ private slots:
         Ui::scheduleviewcontroller *ui = screen->outlets();
         TAP_CENTRE(ui->page);
         QVERIFY(setSliders(screen, 7, 5));
-        // Three days on, by the picker's day field.
-        TAP_CENTRE(ui->datepicker->dayBox());
-        for (int i = 0; i < 3; ++i)
-            testsupport::pressKey(screen->window(), Qt::Key_Up);
+        // Three days on, by the picker's day wheel.
+        platform::WheelPicker *day = ui->datepicker->dayWheel();
+        QVERIFY(testsupport::spinWheelTo(day, day->selectedRow() + 3));
         const QDateTime picked = kNow.addDays(3);
         QCOMPARE(ui->datepicker->date(), picked);
         TAP_CENTRE(ui->startButton);
@@ -200,8 +204,8 @@ private slots:
         TAP_CENTRE(ui->hizb);
         QVERIFY(setSliders(screen, 3, 4));
         TAP_CENTRE(ui->todayButton);
-        TAP_CENTRE(ui->datepicker->dayBox());
-        testsupport::pressKey(screen->window(), Qt::Key_Up);
+        platform::WheelPicker *day = ui->datepicker->dayWheel();
+        QVERIFY(testsupport::spinWheelTo(day, day->selectedRow() + 1));
         QCOMPARE(ui->datepicker->date(), kNow.addDays(1));
         Clock::set(kNow.addSecs(3600));
         TAP_CENTRE(ui->startButton);

@@ -8,12 +8,19 @@
 #include "platform/DatePicker.h"
 #include "platform/Log.h"
 #include "platform/PickerView.h"
+#include "platform/TimePicker.h"
+#include "platform/WheelPicker.h"
 #include "reader/ReadControllerTarvel.h"
 #include "tests/plan/PlanScreens.h"
 #include "tests/support/ClickThrough.h"
+#include "tests/support/Wheels.h"
 #include "ui_SchedulerController.h"
 
-#include <QSpinBox>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -42,6 +49,38 @@ void typePages(SchedulerController *screen, const QString &text, bool confirm = 
         QTest::keyClick(field, Qt::Key_Return);
 }
 
+// A row of a juz or hizb list on the window, once drags have brought it wholly into sight.
+QPoint listRowOnWindow(platform::PickerView *list, int row) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        const QRect area = list->viewport()->rect();
+        if (area.contains(rect))
+            return list->viewport()->mapTo(list->window(), rect.center());
+        const int x = area.center().x();
+        const int dy = rect.top() < area.top() ? area.height() / 2 : -area.height() / 2;
+        const int from = dy < 0 ? area.bottom() - 4 : area.top() + 4;
+        testsupport::dragAcross(list->window(), list->viewport()->mapTo(list->window(), QPoint(x, from)),
+                                list->viewport()->mapTo(list->window(), QPoint(x, from + dy)), 8, 40);
+        testsupport::waitForScrollRest(list);
+    }
+    return {};
+}
+
+// Picks a row of a list by a tap, as a user does.
+void tapListRow(platform::PickerView *list, int row) {
+    const QPoint at = listRowOnWindow(list, row);
+    QVERIFY2(!at.isNull(), "the row cannot be brought into sight");
+    testsupport::tapAt(list->window(), at);
+}
+
+// The reminder's wheels turned to a time of day.
+bool turnReminderTo(Ui::SchedulerController *ui, QTime time) {
+    platform::TimePicker *picker = ui->reminderDate_outlet;
+    return testsupport::spinWheelTo(picker->hourWheel(), time.hour() % 12) &&
+           testsupport::spinWheelTo(picker->minuteWheel(), time.minute()) &&
+           testsupport::spinWheelTo(picker->periodWheel(), time.hour() < 12 ? 0 : 1);
+}
+
 QPushButton *tab(SchedulerController *screen, const QString &name) {
     return screen->outlets()->topActionBar_outlet->findChild<QPushButton *>(name);
 }
@@ -58,15 +97,41 @@ void enter(SchedulerController *screen, const QString &input) {
         screen->DatePickerValueChaged_Action();
         break;
     case 2:
-        ui->juzPicker_outlet->setCurrentRow(input.toInt());
+        tapListRow(ui->juzPicker_outlet, input.toInt());
         break;
     case 3:
-        ui->hizbPicker_outlet->setCurrentRow(input.toInt());
+        tapListRow(ui->hizbPicker_outlet, input.toInt());
         break;
     case 4:
         typePages(screen, input);
         break;
     }
+}
+
+// What on the screen a finger could not work as a phone's control: a desktop spin box or combo
+// box, a button or list row under a finger's size, a desktop scroll bar.
+QStringList desktopControls(QWidget *screen) {
+    QStringList found;
+    for (QWidget *widget : screen->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(screen))
+            continue;
+        if (qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget))
+            found << testsupport::describe(widget);
+        if (auto *bar = qobject_cast<QScrollBar *>(widget); bar && bar->isVisible())
+            found << QStringLiteral("scroll bar: ") + testsupport::describe(bar);
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button && button->isEnabled() && (button->width() < 44 || button->height() < 44))
+            found << QStringLiteral("%1 is %2x%3")
+                         .arg(testsupport::describe(button))
+                         .arg(button->width())
+                         .arg(button->height());
+        if (auto *list = qobject_cast<platform::PickerView *>(widget);
+            list && list->count() > 0 && list->visualItemRect(list->item(0)).height() < 52)
+            found << QStringLiteral("rows of %1 are %2 high")
+                         .arg(testsupport::describe(list))
+                         .arg(list->visualItemRect(list->item(0)).height());
+    }
+    return found;
 }
 
 QString lastAlert() {
@@ -232,9 +297,90 @@ private slots:
         plantest::PlanHome home;
         SchedulerController *screen = open(home, {}, false);
         platform::DatePicker *end = screen->outlets()->endDatePicker_outlet;
-        end->dayBox()->setValue(end->dayBox()->value() + 3);
+        QVERIFY(testsupport::spinWheelTo(end->dayWheel(), end->dayWheel()->selectedRow() + 3));
         QCOMPARE(end->date(), kNow.addDays(3));
         QCOMPARE(result(screen), QStringLiteral("151"));
+    }
+
+    // A start date turned before now turns back to now, and the result stays.
+    void startTurnedIntoThePastTurnsBack() {
+        plantest::PlanHome home;
+        SchedulerController *screen = open(home, {}, false);
+        platform::DatePicker *start = screen->outlets()->startDatePicker_outlet;
+        platform::DatePicker *end = screen->outlets()->endDatePicker_outlet;
+        QVERIFY(testsupport::spinWheelTo(end->monthWheel(), 3)); // 25 April
+        QCOMPARE(result(screen), QStringLiteral("19"));
+        QVERIFY(!testsupport::spinWheelTo(start->dayWheel(), 20, 3));
+        QCOMPARE(start->date(), kNow);
+        QCOMPARE(start->dayWheel()->selectedRow(), 24);
+        QCOMPARE(result(screen), QStringLiteral("19"));
+    }
+
+    // The juz and hizb lists: a drag scrolls them and picks nothing, whatever row it starts or
+    // ends on; a tap picks the row and gives its result.
+    void listsScrollByDragAndPickByTap_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("juz") << "juzTab" << 6 << "5";
+        QTest::newRow("hizb") << "hizbTab" << 14 << "4";
+    }
+    void listsScrollByDragAndPickByTap() {
+        QFETCH(QString, tab);
+        QFETCH(int, row);
+        plantest::PlanHome home;
+        SchedulerController *screen = open(home, {}, false);
+        TAP_CENTRE(::tab(screen, tab));
+        QVERIFY(testsupport::waitForStillness(screen));
+        platform::PickerView *list =
+            tab == "juzTab" ? screen->outlets()->juzPicker_outlet : screen->outlets()->hizbPicker_outlet;
+        const QString before = result(screen);
+        QSignalSpy picked(list, &platform::PickerView::didSelectRow);
+        const int scrolled = list->verticalScrollBar()->value();
+        const QRect area = list->viewport()->rect();
+        testsupport::dragAcross(
+            screen->window(),
+            list->viewport()->mapTo(screen->window(), QPoint(area.center().x(), area.bottom() - 10)),
+            list->viewport()->mapTo(screen->window(), QPoint(area.center().x(), area.top() + 40)), 10, 40);
+        QVERIFY(testsupport::waitForScrollRest(list));
+        QVERIFY(list->verticalScrollBar()->value() > scrolled);
+        QCOMPARE(picked.size(), 0);
+        QCOMPARE(list->selectedRowInComponent(), 2);
+        QCOMPARE(result(screen), before);
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+
+        tapListRow(list, row);
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(screen->selectedalue, row);
+        QTEST(result(screen), "result");
+    }
+
+    // Every part of the set-up is worked as a phone's: wheels and lists, no desktop spin box or
+    // combo box, nothing to tap under a finger's size, no scroll bar. Each is drawn to a picture.
+    void phoneControlsOnEveryTab_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("reminder");
+        QTest::newRow("dates") << "datesTab" << false;
+        QTest::newRow("juz") << "juzTab" << false;
+        QTest::newRow("hizb") << "hizbTab" << false;
+        QTest::newRow("pages") << "pagesTab" << false;
+        QTest::newRow("reminder") << "datesTab" << true;
+    }
+    void phoneControlsOnEveryTab() {
+        QFETCH(QString, tab);
+        QFETCH(bool, reminder);
+        plantest::PlanHome home;
+        SchedulerController *screen = open(home, {}, false);
+        TAP_CENTRE(::tab(screen, tab));
+        if (reminder)
+            TAP_CENTRE(screen->outlets()->readingReminderBtn);
+        QVERIFY(testsupport::waitForStillness(screen));
+        const QStringList found = desktopControls(screen);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        // Under the reminder's card only the card's buttons can be reached, as on a phone.
+        VERIFY_BUTTONS_REACHABLE(reminder ? screen->outlets()->reminderBox : static_cast<QWidget *>(screen));
+        QVERIFY(!testsupport::renderWindow(screen, QStringLiteral("plan-setup-") + QTest::currentDataTag())
+                     .isEmpty());
     }
 
     // A start date left behind by the clock jumps to now and keeps the result as it was.
@@ -264,7 +410,12 @@ private slots:
             QCOMPARE(picker->calendar().name(), islamic.name());
         QCOMPARE(ui->startDatePicker_outlet->text(),
                  kNow.date().toString(QStringLiteral("d MMMM yyyy"), islamic));
-        QCOMPARE(ui->startDatePicker_outlet->yearBox()->value(), islamic.partsFromDate(kNow.date()).year);
+        platform::DatePicker *start = ui->startDatePicker_outlet;
+        QCOMPARE(start->yearOfRow(start->yearWheel()->selectedRow()),
+                 islamic.partsFromDate(kNow.date()).year);
+        QCOMPARE(start->monthWheel()->titleForRow(start->monthWheel()->selectedRow()),
+                 islamic.standaloneMonthName(QLocale(), islamic.partsFromDate(kNow.date()).month,
+                                             islamic.partsFromDate(kNow.date()).year));
         QCOMPARE(ui->startDatePicker_outlet->date(), kNow);
         QCOMPARE(ui->endDatePicker_outlet->date(), kNow.addDays(9));
         QCOMPARE(result(screen), QStringLiteral("61"));
@@ -722,7 +873,7 @@ private slots:
             QVERIFY(ui->setReminderView_outlet->isVisible());
             QCOMPARE(ui->setReminderView_outlet->geometry(), screen->rect());
             QCOMPARE(ui->reminderDate_outlet->dateTime(), kNow);
-            ui->reminderDate_outlet->setTime(setting.time);
+            QVERIFY(turnReminderTo(ui, setting.time));
             TAP_CENTRE(ui->reminderSetBtn);
             QVERIFY(!ui->setReminderView_outlet->isVisible());
 
@@ -742,7 +893,7 @@ private slots:
         // Closing changes neither the reminder nor its stored time.
         const QList<LocalNotification> pending = center->scheduledLocalNotifications();
         TAP_CENTRE(ui->readingReminderBtn);
-        ui->reminderDate_outlet->setTime(QTime(9, 0));
+        QVERIFY(turnReminderTo(ui, QTime(9, 0)));
         TAP_CENTRE(ui->reminderCloseBtn);
         QVERIFY(!ui->setReminderView_outlet->isVisible());
         QCOMPARE(center->scheduledLocalNotifications(), pending);
@@ -756,7 +907,7 @@ private slots:
         Ui::SchedulerController *ui = screen->outlets();
         ui->startDatePicker_outlet->setDate(kNow.addDays(8));
         TAP_CENTRE(ui->readingReminderBtn);
-        ui->reminderDate_outlet->setTime(QTime(7, 15));
+        QVERIFY(turnReminderTo(ui, QTime(7, 15)));
         TAP_CENTRE(ui->reminderSetBtn);
         const QList<LocalNotification> pending =
             LocalNotificationCenter::shared()->scheduledLocalNotifications();

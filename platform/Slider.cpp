@@ -1,9 +1,13 @@
 #include "platform/Slider.h"
 
+#include "platform/Look.h"
+
 namespace platform {
 
 Slider::Slider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     QSlider::setRange(0, kSteps);
+    // Every slider of the application has the theme's track and knob; a night screen styles it again.
+    look::styleSlider(this);
     connect(this, &QSlider::valueChanged, this, [this](int position) {
         if (m_programmatic)
             return;

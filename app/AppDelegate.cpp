@@ -12,6 +12,7 @@
 #include "platform/LocalNotificationCenter.h"
 #include "platform/Locale.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/ViewController.h"
@@ -42,6 +43,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
     platform::Preferences &defaults = platform::Preferences::standard();
     DataManagerHey *dataManager = DataManagerHey::DataManagerSharedInstance();
 
+    platform::look::applyApplicationLook();
     m_window = new platform::Window;
     m_window->makeKeyAndVisible();
 

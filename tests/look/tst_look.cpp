@@ -327,8 +327,8 @@ class LookTest : public QObject {
         popToHome();
     }
 
+    // The reader, opened after its look was chosen (it takes the look as it loads).
     void walkVerseRunReader(VerseRunReader *reader, const QString &name, bool day) {
-        DataManagerHey::DataManagerSharedInstance()->morning = day ? 1 : 0;
         const QString look = day ? QStringLiteral("day") : QStringLiteral("night");
         QVERIFY(reader);
         QVERIFY(readerstest::waitForChunk(reader));
@@ -440,6 +440,7 @@ private slots:
         popToHome();
 
         for (bool day : {true, false}) {
+            DataManagerHey::DataManagerSharedInstance()->morning = day ? 1 : 0;
             DataManagerHey::DataManagerSharedInstance()->SelectedSurah = 1;
             auto *surah = new ReadQuranController;
             surah->surahtapped = 1;
@@ -454,6 +455,7 @@ private slots:
         QVERIFY(juzIndex);
         shot(QStringLiteral("juz-index"));
         for (bool day : {true, false}) {
+            DataManagerHey::DataManagerSharedInstance()->morning = day ? 1 : 0;
             auto *index = day ? juzIndex : push(new juzzcontroller);
             QVERIFY(index);
             TAP_CENTRE(index->partButton(1));
@@ -465,6 +467,7 @@ private slots:
         QVERIFY(hizbIndex);
         shot(QStringLiteral("hizb-index"));
         for (bool day : {true, false}) {
+            DataManagerHey::DataManagerSharedInstance()->morning = day ? 1 : 0;
             auto *index = day ? hizbIndex : push(new hizbcontroller);
             QVERIFY(index);
             TAP_CENTRE(index->partButton(1));

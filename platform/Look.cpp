@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
@@ -13,6 +14,7 @@
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 namespace platform::look {
 
@@ -146,6 +148,9 @@ bool removeFromLayout(QLayout *layout, QWidget *widget) {
         QLayoutItem *item = layout->itemAt(i);
         if (item->widget() == widget) {
             delete layout->takeAt(i);
+            // The room it took stays empty, so the controls beside it keep to their edges.
+            if (auto *box = qobject_cast<QBoxLayout *>(layout))
+                box->insertStretch(i, 1);
             return true;
         }
         if (removeFromLayout(item->layout(), widget))
@@ -192,18 +197,29 @@ public:
             }
         }
         // The room the controls take on either side; the title gets the same room off both edges.
-        int side = kMargin;
+        int leading = kMargin;
+        int trailing = kMargin;
         const auto reserve = [&](QWidget *control) {
             if (!control || control->isHidden() || control->parentWidget() != m_bar)
                 return;
             const QRect r = control->geometry();
-            side = qMax(side, r.center().x() < width / 2 ? r.right() + 1 + 4 : width - r.left() + 4);
+            if (r.center().x() < width / 2)
+                leading = qMax(leading, r.right() + 1 + 4);
+            else
+                trailing = qMax(trailing, width - r.left() + 4);
         };
         reserve(m_back);
         for (const QPointer<QAbstractButton> &action : std::as_const(m_actions))
             reserve(action);
-        if (m_title)
-            m_title->setGeometry(side, 0, qMax(0, width - 2 * side), height);
+        if (!m_title)
+            return;
+        // Centred over the whole bar when the title fits there; otherwise over the room the
+        // controls leave, so that as much of it as possible shows.
+        const int side = qMax(leading, trailing);
+        if (m_title->sizeHint().width() <= width - 2 * side)
+            m_title->setGeometry(side, 0, width - 2 * side, height);
+        else
+            m_title->setGeometry(leading, 0, qMax(0, width - leading - trailing), height);
     }
 
 protected:
@@ -241,6 +257,86 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+constexpr char kSchemeProperty[] = "lookScheme";
+constexpr int kKnob = 28;
+constexpr int kTrack = 4;
+
+// Sliders drawn by one style that also places their knob, so that where the knob shows, where
+// a press finds it and how far a drag moves it all agree.
+class SliderStyle : public QProxyStyle {
+public:
+    SliderStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override {
+        switch (metric) {
+        case PM_SliderLength:
+        case PM_SliderControlThickness:
+            return kKnob;
+        case PM_SliderThickness:
+            return kTouchTarget;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override {
+        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = slider->rect;
+        switch (sub) {
+        case SC_SliderGroove:
+            return r;
+        case SC_SliderHandle: {
+            const int x = sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition,
+                                                  r.width() - kKnob, slider->upsideDown);
+            return QRect(r.x() + x, r.y() + (r.height() - kKnob) / 2, kKnob, kKnob);
+        }
+        default:
+            return {};
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override {
+        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const Palette &p =
+            palette(widget && widget->property(kSchemeProperty).toInt() == int(Scheme::Night) ? Scheme::Night
+                                                                                              : Scheme::Day);
+        const QRect knob = subControlRect(CC_Slider, option, SC_SliderHandle, widget);
+        const bool enabled = option->state & State_Enabled;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        const qreal y = slider->rect.center().y() + 0.5 - kTrack / 2.0;
+        const qreal left = slider->rect.left() + kKnob / 2.0;
+        const qreal right = slider->rect.right() + 1 - kKnob / 2.0;
+        painter->setBrush(p.hairline);
+        painter->drawRoundedRect(QRectF(left, y, right - left, kTrack), kTrack / 2.0, kTrack / 2.0);
+        painter->setBrush(enabled ? p.accent : p.secondaryInk);
+        painter->drawRoundedRect(QRectF(left, y, knob.center().x() - left, kTrack), kTrack / 2.0,
+                                 kTrack / 2.0);
+        painter->setBrush(enabled ? p.gold : p.hairline);
+        painter->setPen(QPen(p.gold.darker(130), 1));
+        painter->drawEllipse(QRectF(knob).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
+};
+
+QStyle *sliderStyle() {
+    static QPointer<SliderStyle> style;
+    if (!style) {
+        style = new SliderStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 } // namespace
 
@@ -325,27 +421,12 @@ void styleHeaderBar(QWidget *bar, QLabel *title, QAbstractButton *back,
 void styleSlider(QSlider *slider, Scheme scheme) {
     if (!slider)
         return;
-    const Palette &p = palette(scheme);
-    constexpr int knob = 28;
-    constexpr int track = 4;
     slider->setProperty(kLookKindProperty, QStringLiteral("slider"));
-    slider->setStyleSheet(
-        QStringLiteral("QSlider { background: transparent; min-height: %1px; }\n"
-                       "QSlider::groove:horizontal { height: %2px; border-radius: %3px; background: %4; }\n"
-                       "QSlider::sub-page:horizontal { border-radius: %3px; background: %5; }\n"
-                       "QSlider::add-page:horizontal { border-radius: %3px; background: %4; }\n"
-                       "QSlider::handle:horizontal { width: %6px; height: %6px; margin: -%7px 0px; "
-                       "border-radius: %8px; background: %9; border: 1px solid %10; }\n"
-                       "QSlider::handle:horizontal:disabled { background: %4; }\n")
-            .arg(kTouchTarget)
-            .arg(track)
-            .arg(track / 2)
-            .arg(rgba(p.hairline), rgba(p.accent))
-            .arg(knob - 2)
-            .arg((knob - track) / 2)
-            .arg(knob / 2)
-            .arg(rgba(p.gold), rgba(p.gold.darker(130))));
+    slider->setProperty(kSchemeProperty, int(scheme));
+    if (slider->style() != sliderStyle())
+        slider->setStyle(sliderStyle());
     slider->setMinimumHeight(qMax(slider->minimumHeight(), kTouchTarget));
+    slider->update();
 }
 
 void styleProgressBar(QProgressBar *bar, Scheme scheme) {
@@ -353,6 +434,7 @@ void styleProgressBar(QProgressBar *bar, Scheme scheme) {
         return;
     const Palette &p = palette(scheme);
     bar->setProperty(kLookKindProperty, QStringLiteral("progress"));
+    bar->setTextVisible(false); // a phone's progress bar is a bar alone; a screen says the figure in a label
     bar->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; color: %2; "
                        "text-align: center; font-size: %3px; min-height: 8px; }\n"

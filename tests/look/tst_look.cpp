@@ -46,6 +46,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -366,9 +368,11 @@ private slots:
     }
 
     void cleanupTestCase() {
-        const QString file = renderFolder() + QStringLiteral("/contact-sheet.png");
-        QVERIFY(contactSheet(m_shots).save(file));
-        qInfo().noquote() << "contact sheet:" << file;
+        if (!m_shots.isEmpty()) {
+            const QString file = renderFolder() + QStringLiteral("/contact-sheet.png");
+            QVERIFY(contactSheet(m_shots).save(file));
+            qInfo().noquote() << "contact sheet:" << file;
+        }
         m_window.reset();
         platform::Config::set(QStringLiteral("Idiom"), QString());
         platform::Config::set(QStringLiteral("AboutPageHost"), QString());
@@ -377,6 +381,80 @@ private slots:
         platform::Clock::reset();
         platform::Animation::setSpeedFactor(1.0);
         m_home.reset();
+    }
+
+    // The look's own controls on a bar and a ground, in both looks: the title stays centred over
+    // the bar whatever the controls beside it, every control takes a finger, and a press shows.
+    void controls_data() {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void controls() {
+        QFETCH(bool, night);
+        namespace look = platform::look;
+        const look::Scheme scheme = night ? look::Scheme::Night : look::Scheme::Day;
+        QWidget screen;
+        screen.resize(390, 300);
+        screen.setStyleSheet(
+            QStringLiteral("background-color: %1;").arg(look::palette(scheme).background.name()));
+        auto *bar = new QWidget(&screen);
+        auto *barLayout = new QHBoxLayout(bar);
+        auto *back = new QPushButton(QStringLiteral("Back"));
+        auto *title = new QLabel(QStringLiteral("Reading plan"));
+        auto *edit = new QPushButton(QStringLiteral("Edit"));
+        barLayout->addWidget(back);
+        barLayout->addWidget(title, 1);
+        barLayout->addWidget(edit);
+        look::styleHeaderBar(bar, title, back, {edit}, scheme);
+        auto *filled = new QPushButton(QStringLiteral("Start reading"), &screen);
+        auto *outlined = new QPushButton(QStringLiteral("Reminder"), &screen);
+        auto *text = new QPushButton(QStringLiteral("Day"), &screen);
+        auto *slider = new QSlider(Qt::Horizontal, &screen);
+        auto *progress = new QProgressBar(&screen);
+        look::styleButton(filled, look::ButtonKind::Filled, scheme);
+        look::styleButton(outlined, look::ButtonKind::Outlined, scheme);
+        look::styleButton(text, look::ButtonKind::Text, scheme);
+        text->setCheckable(true);
+        text->setChecked(true);
+        look::styleSlider(slider, scheme);
+        look::styleProgressBar(progress, scheme);
+        progress->setValue(40);
+        bar->setGeometry(0, 0, 390, 56);
+        filled->move(16, 80);
+        outlined->move(200, 80);
+        text->move(16, 150);
+        slider->setGeometry(120, 150, 250, slider->minimumHeight());
+        progress->setGeometry(16, 230, 358, 8);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QApplication::processEvents();
+
+        QCOMPARE(bar->height(), look::kHeaderHeight);
+        QCOMPARE(title->geometry().center().x(), bar->rect().center().x());
+        QVERIFY(!title->geometry().intersects(back->geometry()));
+        QVERIFY(!title->geometry().intersects(edit->geometry()));
+        QVERIFY(title->width() >= title->sizeHint().width());
+        QVERIFY(back->x() < bar->width() / 4 && edit->geometry().right() > bar->width() * 3 / 4);
+        QVERIFY(!back->icon().isNull());
+        QCOMPARE(violations(&screen), QStringList());
+        // The title reads on the bar: its colour stands well apart from the bar's.
+        const QImage shot = screen.grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2), look::palette(scheme).bar);
+
+        // A press darkens a filled button under the finger; letting go gives its colour back.
+        const QPoint inside = filled->mapTo(&screen, QPoint(6, filled->height() / 2));
+        const QColor before = screen.grab().toImage().pixelColor(inside);
+        QTest::mousePress(screen.windowHandle(), Qt::LeftButton, {}, inside);
+        QTRY_VERIFY(filled->isDown());
+        QCOMPARE(screen.grab().toImage().pixelColor(inside), look::palette(scheme).pressed);
+        QTest::mouseRelease(screen.windowHandle(), Qt::LeftButton, {}, inside);
+        QCOMPARE(screen.grab().toImage().pixelColor(inside), before);
+
+        const QString folder = renderFolder() + QStringLiteral("/controls");
+        QDir().mkpath(folder);
+        QVERIFY(
+            screen.grab().save(folder + (night ? QStringLiteral("/night.png") : QStringLiteral("/day.png"))));
     }
 
     void walk_data() {

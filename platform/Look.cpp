@@ -264,11 +264,16 @@ constexpr int kTrack = 4;
 
 // Sliders drawn by one style that also places their knob, so that where the knob shows, where
 // a press finds it and how far a drag moves it all agree.
+// A slider that a screen gives a style sheet of its own is left to that sheet over the plain style.
 class SliderStyle : public QProxyStyle {
 public:
     SliderStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+    static bool ownSheet(const QWidget *widget) { return widget && !widget->styleSheet().isEmpty(); }
+
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override {
+        if (ownSheet(widget))
+            return QProxyStyle::pixelMetric(metric, option, widget);
         switch (metric) {
         case PM_SliderLength:
         case PM_SliderControlThickness:
@@ -283,7 +288,7 @@ public:
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
                          const QWidget *widget) const override {
         const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
-        if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal)
+        if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal || ownSheet(widget))
             return QProxyStyle::subControlRect(control, option, sub, widget);
         const QRect r = slider->rect;
         switch (sub) {
@@ -302,7 +307,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget) const override {
         const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
-        if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal) {
+        if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal || ownSheet(widget)) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }

@@ -2,6 +2,8 @@
 
 #include "platform/Look.h"
 
+#include <QEvent>
+
 namespace platform {
 
 Slider::Slider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
@@ -14,6 +16,15 @@ Slider::Slider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
         m_value = fromPosition(position);
         emit userChangedValue(m_value);
     });
+}
+
+void Slider::changeEvent(QEvent *event) {
+    QSlider::changeEvent(event);
+    // A screen that gives the slider a style sheet of its own has it drawn by that sheet over the
+    // plain style alone: the look's knob would otherwise be found where the sheet does not draw it.
+    if (event->type() == QEvent::StyleChange && testAttribute(Qt::WA_SetStyle) && !styleSheet().isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { setStyle(nullptr); }, Qt::QueuedConnection);
 }
 
 double Slider::fromPosition(int position) const {

@@ -12,6 +12,7 @@
 #include "platform/LocalNotificationCenter.h"
 #include "platform/Locale.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/ViewController.h"
@@ -43,6 +44,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const platform::Laun
     // the launch stores waits for it (see storeLaunch()).
     platform::Preferences::openStandardInBackground();
 
+    platform::look::applyApplicationLook();
     m_window = new platform::Window;
     m_window->makeKeyAndVisible();
 

@@ -4,6 +4,7 @@
 #include "plan/SchedulerController.h"
 #include "platform/Alert.h"
 #include "platform/Application.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "reader/ReadControllerTarvel.h"
 #include "store/DataManagerHey.h"
@@ -22,6 +23,16 @@ FirstViewController::~FirstViewController() {
 void FirstViewController::loadView() {
     ui = new Ui::FirstViewController;
     ui->setupUi(this);
+    namespace look = platform::look;
+    const look::Palette &colours = look::palette();
+    setStyleSheet(
+        QStringLiteral("QWidget#FirstViewController { background-color: %1; }").arg(colours.surface.name()));
+    QPalette title = ui->titleLabel->palette();
+    title.setColor(QPalette::WindowText, colours.ink);
+    ui->titleLabel->setPalette(title);
+    // The page reader is the main road; the plan the other.
+    look::styleButton(ui->readQuranBtn_outlet, look::ButtonKind::Filled);
+    look::styleButton(ui->progressBtn_outlet, look::ButtonKind::Outlined);
     connect(ui->readQuranBtn_outlet, &QPushButton::clicked, this, &FirstViewController::readQuranBtn_Action);
     connect(ui->progressBtn_outlet, &QPushButton::clicked, this, &FirstViewController::progressBtn_Action);
 }

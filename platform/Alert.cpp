@@ -2,8 +2,10 @@
 
 #include "platform/Animation.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -11,8 +13,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace platform {
 
@@ -45,12 +49,127 @@ protected:
         }
         return QWidget::eventFilter(watched, event);
     }
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), look::palette().dim); }
+};
+
+// The alert as a phone shows it: a rounded card of a phone's proportions centred over the
+// window, the title in bold, the message at reading size, and full-width buttons under a
+// hairline. It stays a message box underneath, for its keyboard handling (Return and Escape
+// press the button) and for the tests that find alerts among the shown windows.
+class AlertCard : public QMessageBox {
+public:
+    static constexpr int kWidth = 270;
+
+    explicit AlertCard(QWidget *parent) : QMessageBox(parent) {
+        setObjectName(QStringLiteral("alertCard"));
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+    // Lays the box out as a card once its texts and button are set.
+    void arrange(bool hasTitle) {
+        const look::Palette &p = look::palette();
+        auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("qt_msgbox_buttonbox"));
+        if (auto *icon = findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+            icon->hide();
+        delete layout();
+
+        auto *card = new QVBoxLayout(this);
+        card->setContentsMargins(0, 0, 0, 0);
+        card->setSpacing(0);
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(look::kMargin, 20, look::kMargin, 20);
+        texts->setSpacing(6);
+        card->addLayout(texts);
+        const auto setUp = [&](QLabel *label, int size, bool bold) {
+            if (!label)
+                return;
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignCenter);
+            label->setTextInteractionFlags(Qt::NoTextInteraction);
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; %3")
+                                     .arg(p.ink.name())
+                                     .arg(size)
+                                     .arg(bold ? QStringLiteral("font-weight: bold;") : QString()));
+            texts->addWidget(label);
+        };
+        setUp(text, hasTitle ? look::kBodySize + 1 : look::kBodySize, hasTitle);
+        setUp(informative, look::kBodySize, false);
+
+        if (buttons) {
+            buttons->setOrientation(Qt::Vertical);
+            buttons->setCenterButtons(false);
+            buttons->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            if (buttons->layout()) {
+                buttons->layout()->setSpacing(0);
+                buttons->layout()->setContentsMargins(0, 0, 0, 0);
+            }
+            // Each button spans the card, with a hairline above it; the bottom corners follow the card.
+            buttons->setStyleSheet(
+                QStringLiteral(
+                    "QPushButton { background: transparent; color: %1; border: none; border-top: 1px "
+                    "solid %2; border-radius: 0px; min-height: %3px; font-size: %4px; font-weight: "
+                    "600; padding: 0px 12px; }\n"
+                    "QPushButton:pressed { background-color: %5; }\n")
+                    .arg(p.accent.darker(115).name(), p.hairline.name())
+                    .arg(look::kTouchTarget)
+                    .arg(look::kButtonSize)
+                    .arg(p.hairline.name()));
+            for (QAbstractButton *button : buttons->buttons()) {
+                button->setProperty(look::kLookKindProperty, QStringLiteral("alertButton"));
+                button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            }
+            card->addWidget(buttons);
+        }
+    }
+
+protected:
+    bool event(QEvent *event) override {
+        // The message box sizes itself as a desktop dialog on every layout request; the card keeps its own
+        // size.
+        if (event->type() == QEvent::LayoutRequest) {
+            const bool result = QDialog::event(event);
+            fitCard();
+            return result;
+        }
+        return QMessageBox::event(event);
+    }
+
+    void showEvent(QShowEvent *event) override {
+        QMessageBox::showEvent(event);
+        fitCard();
+    }
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look::palette().surface);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+
+private:
+    void fitCard() {
+        if (!layout())
+            return;
+        QWidget *behind = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area =
+            behind ? behind->geometry()
+                   : (screen() ? screen()->availableGeometry() : QRect(0, 0, kWidth * 2, kWidth * 3));
+        const int width = qMin(kWidth, qMax(200, area.width() - 2 * look::kMargin));
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalSizeHint().height();
+        if (size() != QSize(width, height))
+            setFixedSize(width, height);
+        move(area.center() - QPoint(width / 2, height / 2));
+    }
 };
 
 void openMessageBox(const QString &title, const QString &message, const QString &button, QWidget *parent) {
     QWidget *behind = parent ? parent : QApplication::activeWindow();
-    auto *box = new QMessageBox(behind);
+    auto *box = new AlertCard(behind);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(title.isEmpty() ? QStringLiteral("Quran") : title);
     box->setTextFormat(Qt::PlainText);
@@ -66,6 +185,7 @@ void openMessageBox(const QString &title, const QString &message, const QString 
     for (QLabel *label : labels)
         label->setTextFormat(Qt::PlainText);
     box->setDefaultButton(box->addButton(button, QMessageBox::AcceptRole));
+    box->arrange(!title.isEmpty());
     if (behind && behind->window()->isVisible()) {
         auto *dimming = new Dimming(behind->window());
         QObject::connect(box, &QDialog::finished, dimming, &QObject::deleteLater);

@@ -2,6 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+class QSlider;
+class QWidget;
 
 // The application's one look: the colours, type sizes and measures every screen draws with,
 // in a day and a night variant. Screens take their colours from here, never their own.
@@ -39,5 +47,37 @@ inline constexpr int kButtonSize = 17;  // button labels
 inline constexpr int kCaptionSize = 13; // details under a row's title
 
 QFont font(int pixelSize, bool bold = false);
+
+// Every control styled here carries the dynamic property "lookKind" with its kind ("filled",
+// "outlined", "text", "headerBar", "back", "slider", "progress"), so that a check can tell
+// the application's own controls from ones left with the desktop's look.
+inline constexpr char kLookKindProperty[] = "lookKind";
+QString lookKind(const QWidget *widget);
+
+// The three kinds of buttons. Filled: the bar colour with light text, for the main action of a
+// screen. Outlined: a gold outline on the ground, for the other actions. Text: a label that
+// acts, for actions in bars and lists. Each is at least kTouchTarget square, rounded, darker
+// while pressed, faded while disabled; a checkable one shows plainly when it is checked.
+enum class ButtonKind { Filled, Outlined, Text };
+void styleButton(QAbstractButton *button, ButtonKind kind, Scheme scheme = Scheme::Day);
+
+// A header bar: kHeaderHeight tall in the bar colour, the title centred over the whole width in
+// bold kTitleSize (elided when the controls leave it too little room), a back control with a
+// chevron at the leading edge and the actions at the trailing edge, each kTouchTarget square at
+// least. The bar keeps its own layout for the back control and the actions; the title is taken
+// out of it and kept centred as the bar resizes. back and actions may be absent.
+void styleHeaderBar(QWidget *bar, QLabel *title, QAbstractButton *back = nullptr,
+                    const QList<QAbstractButton *> &actions = {}, Scheme scheme = Scheme::Day);
+
+// A slider: a thin track, the accent up to the knob and a hairline after it, a round gold knob
+// of 28 px, the whole control kTouchTarget tall. platform::Slider takes the day look by itself.
+void styleSlider(QSlider *slider, Scheme scheme = Scheme::Day);
+
+// A progress bar: a rounded hairline track filled with the accent.
+void styleProgressBar(QProgressBar *bar, Scheme scheme = Scheme::Day);
+
+// Application-wide rules, set once at start-up: scroll bars are thin indicators laid over the
+// content while it moves, never the desktop's bars beside it.
+void applyApplicationLook();
 
 } // namespace platform::look

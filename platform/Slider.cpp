@@ -1,15 +1,30 @@
 #include "platform/Slider.h"
 
+#include "platform/Look.h"
+
+#include <QEvent>
+
 namespace platform {
 
 Slider::Slider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     QSlider::setRange(0, kSteps);
+    // Every slider of the application has the theme's track and knob; a night screen styles it again.
+    look::styleSlider(this);
     connect(this, &QSlider::valueChanged, this, [this](int position) {
         if (m_programmatic)
             return;
         m_value = fromPosition(position);
         emit userChangedValue(m_value);
     });
+}
+
+void Slider::changeEvent(QEvent *event) {
+    QSlider::changeEvent(event);
+    // A screen that gives the slider a style sheet of its own has it drawn by that sheet over the
+    // plain style alone: the look's knob would otherwise be found where the sheet does not draw it.
+    if (event->type() == QEvent::StyleChange && testAttribute(Qt::WA_SetStyle) && !styleSheet().isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this] { setStyle(nullptr); }, Qt::QueuedConnection);
 }
 
 double Slider::fromPosition(int position) const {

@@ -20,6 +20,9 @@ public:
     // By program: no userChangedValue signal (as a phone's slider sends none for this).
     void setValue(double value, bool animated = false);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 signals:
     // The user moved the slider.
     void userChangedValue(double value);

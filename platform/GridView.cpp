@@ -1,15 +1,19 @@
 #include "platform/GridView.h"
 
+#include "platform/Gestures.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 
 namespace platform {
 
-GridView::GridView(QWidget *parent) : QScrollArea(parent), m_content(new QWidget) {
+GridView::GridView(QWidget *parent)
+    : QScrollArea(parent), m_content(new QWidget), m_drag(new DragScroller(this)) {
     setWidget(m_content);
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A press between the tiles belongs to the grid too.
+    m_drag->watch(m_content);
     m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }

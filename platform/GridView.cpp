@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace platform {
 
 GridView::GridView(QWidget *parent)
@@ -76,6 +78,23 @@ void GridView::scrollContentsBy(int dx, int dy) {
 }
 
 void GridView::layoutTiles(bool reload) {
+    // Hiding a tile under the finger may move the content (the drag follows the pointer the
+    // hidden tile hands on): that layout comes after this one, not inside it.
+    if (m_layingOut) {
+        m_layOutAgain = true;
+        m_reloadAgain = m_reloadAgain || reload;
+        return;
+    }
+    m_layingOut = true;
+    do {
+        m_layOutAgain = false;
+        layoutTilesOnce(std::exchange(m_reloadAgain, false) || reload);
+        reload = false;
+    } while (m_layOutAgain);
+    m_layingOut = false;
+}
+
+void GridView::layoutTilesOnce(bool reload) {
     m_count = m_countFn ? qMax(0, m_countFn()) : 0;
     const int rows = (m_count + columns() - 1) / columns();
     m_content->resize(viewport()->width(), m_spacing + rows * (m_tileSize.height() + m_spacing));

@@ -49,6 +49,7 @@ protected:
 private:
     int columns() const;
     void layoutTiles(bool reload);
+    void layoutTilesOnce(bool reload);
 
     QWidget *m_content;
     DragScroller *m_drag;
@@ -60,6 +61,9 @@ private:
     int m_count = 0;
     QHash<int, QWidget *> m_visible;
     QList<QWidget *> m_pool;
+    bool m_layingOut = false;
+    bool m_layOutAgain = false;
+    bool m_reloadAgain = false;
 };
 
 } // namespace platform

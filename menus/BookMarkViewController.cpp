@@ -7,6 +7,8 @@
 #include "platform/Device.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
+#include "platform/ViewStyle.h"
 #include "readers/ReadQuranController.h"
 #include "store/DataManagerHey.h"
 #include "ui_BookMarkViewController.h"
@@ -54,12 +56,20 @@ void BookMarkViewController::viewDidLoad() {
     platform::Image::setViewImage(ui->tableBackground, QStringLiteral("index-bg.png"));
     table->setDataSource(this);
     table->setDelegate(this);
+    // Shown instead of an empty list: what the screen is for and how to fill it.
+    const platform::look::Palette &colours = platform::look::palette();
+    ui->emptyTitle->setFont(platform::look::font(platform::look::kTitleSize, true));
+    platform::setTextColor(ui->emptyTitle, colours.ink);
+    ui->emptyHint->setFont(platform::look::font(platform::look::kBodySize));
+    platform::setTextColor(ui->emptyHint, colours.secondaryInk);
+    ui->emptyView->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void BookMarkViewController::viewWillAppear(bool) {
     // Anew each time: bookmarks saved in a reader opened from here are listed on the way back.
     markArray = NamedBookmarks().list();
     ui->bookMark_Table->reloadData();
+    ui->emptyView->setVisible(markArray.isEmpty());
 }
 
 void BookMarkViewController::resizeEvent(QResizeEvent *event) {
@@ -70,12 +80,10 @@ void BookMarkViewController::resizeEvent(QResizeEvent *event) {
     const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
     ui->bookMark_Table->setGeometry(0, bar, w, qMax(0, h - bar));
     ui->tableBackground->setGeometry(ui->bookMark_Table->geometry());
-    for (platform::TableViewCell *cell : ui->bookMark_Table->visibleCells()) {
-        for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setGeometry(child->inherits("QLabel")
-                                   ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), cell->height())
-                                   : QRect(0, 0, w, cell->height()));
-    }
+    ui->emptyView->setGeometry(ui->bookMark_Table->geometry());
+    // The names are cut to the new width.
+    if (isViewLoaded())
+        ui->bookMark_Table->reloadData();
 }
 
 int BookMarkViewController::tableView_numberOfRowsInSection(platform::TableView *, int) {
@@ -84,7 +92,8 @@ int BookMarkViewController::tableView_numberOfRowsInSection(platform::TableView 
 
 int BookMarkViewController::tableView_heightForRowAtIndexPath(platform::TableView *,
                                                               const platform::IndexPath &) {
-    return 2 * size;
+    // Never under a row a finger can hit.
+    return qMax(2 * size, platform::look::kRowHeight);
 }
 
 platform::TableViewCell *
@@ -109,9 +118,10 @@ BookMarkViewController::tableView_cellForRowAtIndexPath(platform::TableView *tab
         label->setFont(font);
     }
     const int w = tableView->width(); // no scroll bar: rows are as wide as the table
+    const int h = tableView_heightForRowAtIndexPath(tableView, indexPath);
     for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setGeometry(child == label ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), 2 * size)
-                                          : QRect(0, 0, w, 2 * size));
+        child->setGeometry(child == label ? QRect(kTextMargin, 0, qMax(0, w - 2 * kTextMargin), h)
+                                          : QRect(0, 0, w, h));
     label->setText(shownName(markArray.value(indexPath.row).mName, label->font(), label->width()));
     return cell;
 }

@@ -16,7 +16,8 @@ namespace {
 
 const QString kCellIdentifier = QStringLiteral("SimpleTableCell");
 
-// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide; wider screens centre it.
+// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide; wider screens centre
+// it, narrower ones (a window made smaller) shrink it to their width.
 struct GridLayout {
     int designWidth;
     int rowHeight;
@@ -30,14 +31,19 @@ GridLayout gridLayout() {
     return {320, 200, QSizeF(125.8, 183), {175, 25}};
 }
 
+double scaleFor(const GridLayout &layout, int width) {
+    return width > 0 && width < layout.designWidth ? double(width) / layout.designWidth : 1.0;
+}
+
 } // namespace
 
 int buttonsPerRow() {
     return platform::Device::pick(2, 3);
 }
 
-int rowHeight() {
-    return gridLayout().rowHeight;
+int rowHeight(int width) {
+    const GridLayout layout = gridLayout();
+    return qRound(layout.rowHeight * scaleFor(layout, width));
 }
 
 void setUp(platform::TableView *table, QLabel *background, platform::TableViewDataSource *dataSource,
@@ -83,8 +89,9 @@ platform::TableViewCell *rowCell(platform::TableView *tableView, int row, int co
     // The table shows no scroll bar: its rows are as wide as the table.
     const int cellWidth = tableView->width();
     const double offset = qMax(0, cellWidth - layout.designWidth) / 2.0;
+    const double scale = scaleFor(layout, cellWidth);
     if (auto *background = cell->findChild<StretchableImageView *>(QStringLiteral("cellBackground")))
-        background->setGeometry(0, 0, cellWidth, layout.rowHeight);
+        background->setGeometry(0, 0, cellWidth, rowHeight(cellWidth));
     const int perRow = int(layout.xs.size());
     for (int i = 0; i < perRow; ++i) {
         const int number = perRow * row + i + 1;
@@ -97,7 +104,8 @@ platform::TableViewCell *rowCell(platform::TableView *tableView, int row, int co
         button->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
         platform::setViewTag(button, number);
-        const QRect frame = QRectF(QPointF(layout.xs[i] + offset, 8), layout.button).toRect();
+        const QRect frame =
+            QRectF(QPointF(layout.xs[i] * scale + offset, 8 * scale), layout.button * scale).toRect();
         button->setGeometry(frame);
         button->setIconSize(frame.size());
         platform::Image::setButtonImage(button, shown.image);

@@ -29,7 +29,8 @@ struct ButtonLook {
 };
 
 int buttonsPerRow();
-int rowHeight();
+// The height of a row in a grid that wide.
+int rowHeight(int width);
 
 // Transparent, over the index background image, fed by the screen.
 void setUp(platform::TableView *table, QLabel *background, platform::TableViewDataSource *dataSource,

@@ -3,15 +3,18 @@
 #include "menus/AboutFetch.h"
 #include "menus/AsyncImageView.h"
 #include "menus/StretchableImageView.h"
+#include "menus/TextFit.h"
 #include "menus/TopBar.h"
 #include "menus/WebManager_applist.h"
 #include "menus/XmlParser_applist.h"
 #include "platform/Application.h"
 #include "platform/Config.h"
 #include "platform/Device.h"
+#include "platform/Gestures.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "platform/ViewStyle.h"
 #include "store/DataManagerHey.h"
@@ -26,34 +29,75 @@ namespace {
 const QString kCellIdentifier = QStringLiteral("ImageCell");
 constexpr int kLinkTagOffset = 100;
 
-// Frames of a row's views, drawn for rows 320 (phone) and 768 (tablet) points wide; wider
-// tables centre them.
+// A row: the icon at the leading edge, the link button at the trailing edge, the title and the
+// description between them, over the whole width of the table whatever its width. A tablet row
+// keeps its 80 points with a one-line description; a phone row is tall enough for two.
 struct RowLayout {
-    int designWidth;
-    QRectF link, name, description, icon;
-    int nameSize, descriptionSize;
+    int height;
+    QRect icon;
+    QRect link;
+    QSize linkImage;
+    QRect name, description;
+    int descriptionLines;
 };
 
-RowLayout rowLayout() {
+constexpr int kPhoneNamePixels = platform::look::kBodySize;
+constexpr int kPhoneDescriptionPixels = platform::look::kCaptionSize;
+constexpr int kTabletNamePoints = 25;
+constexpr int kTabletDescriptionPoints = 20;
+constexpr int kPhoneDescriptionLines = 2;
+constexpr int kRowPadding = 8;
+
+QFont nameFont() {
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
     if (platform::Device::isTablet())
-        return {768,
-                QRectF(610, 15, 100, 40),
-                QRectF(100, 0, 500, 40),
-                QRectF(100, 38, 400, 40),
-                QRectF(16, 5, 70, 70),
-                25,
-                20};
-    return {320,
-            QRectF(255, 8, 50, 22),
-            QRectF(55, 0, 200, 20),
-            QRectF(55, 18, 170, 20),
-            QRectF(6, 2.5, 35, 35),
-            11,
-            10};
+        font.setPointSize(kTabletNamePoints);
+    else
+        font.setPixelSize(kPhoneNamePixels);
+    return font;
 }
 
-QRect shifted(const QRectF &frame, int dx) {
-    return frame.translated(dx, 0).toAlignedRect();
+QFont descriptionFont() {
+    QFont font(QStringLiteral("Helvetica"));
+    if (platform::Device::isTablet())
+        font.setPointSize(kTabletDescriptionPoints);
+    else
+        font.setPixelSize(kPhoneDescriptionPixels);
+    return font;
+}
+
+int phoneRowHeight() {
+    const int name = QFontMetrics(nameFont()).height();
+    const int description = QFontMetrics(descriptionFont()).lineSpacing() * kPhoneDescriptionLines;
+    return qMax(platform::look::kRowHeight, kRowPadding + name + 2 + description + kRowPadding);
+}
+
+RowLayout rowLayout(int width) {
+    if (platform::Device::isTablet()) {
+        const QRect link(width - 16 - 110, 16, 110, 48);
+        const int textRight = link.left() - 10;
+        return {80,
+                QRect(16, 5, 70, 70),
+                link,
+                QSize(100, 40),
+                QRect(100, 0, qMax(0, textRight - 100), 40),
+                QRect(100, 38, qMax(0, textRight - 100), 40),
+                1};
+    }
+    const int height = phoneRowHeight();
+    const int touch = platform::look::kTouchTarget;
+    const QRect link(width - 8 - 60, (height - touch) / 2, 60, touch);
+    const int textLeft = 12 + touch + 12;
+    const int textWidth = qMax(0, link.left() - 8 - textLeft);
+    const int name = QFontMetrics(nameFont()).height();
+    return {height,
+            QRect(12, (height - touch) / 2, touch, touch),
+            link,
+            QSize(50, 22),
+            QRect(textLeft, kRowPadding, textWidth, name),
+            QRect(textLeft, kRowPadding + name + 2, textWidth, height - 2 * kRowPadding - name - 2),
+            kPhoneDescriptionLines};
 }
 
 QWidget *childWithTag(QWidget *parent, int tag) {
@@ -95,6 +139,8 @@ void ListViewController::viewDidLoad() {
     font.setPointSize(platform::Device::pick(12, 30));
     ui->appinfo->setFont(font);
     ui->appinfo->document()->setDocumentMargin(10);
+    // A long text scrolls as the lists do, by dragging, with no scroll bar.
+    new platform::DragScroller(ui->appinfo);
 
     // The busy cover leaves the top bar free: Back always works, and leaving aborts the requests.
     m_fetch = new AboutFetch(ui->contentView, [this](const QString &text) {
@@ -195,7 +241,7 @@ int ListViewController::tableView_numberOfRowsInSection(platform::TableView *, i
 
 int ListViewController::tableView_heightForRowAtIndexPath(platform::TableView *,
                                                           const platform::IndexPath &) {
-    return 2 * size;
+    return rowLayout(0).height;
 }
 
 bool ListViewController::showsIcons(const QStringList &preferredLanguages) {
@@ -217,8 +263,7 @@ bool ListViewController::isOpenableLink(const QUrl &url) {
 platform::TableViewCell *
 ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
                                                     const platform::IndexPath &indexPath) {
-    const RowLayout layout = rowLayout();
-    const int dx = qMax(0, (tableView->width() - layout.designWidth) / 2);
+    const RowLayout layout = rowLayout(tableView->width());
     const bool icons = showsIcons(platform::Device::preferredLanguages());
 
     platform::TableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
@@ -246,26 +291,24 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
         connect(link, &QPushButton::pressed, this, [this, link] { aMethod(link); });
 
         // Texts of the service: never read as markup.
+        const platform::look::Palette &colours = platform::look::palette();
         name = new QLabel(cell);
         name->setTextFormat(Qt::PlainText);
-        QFont nameFont(QStringLiteral("Helvetica"));
-        nameFont.setBold(true);
-        nameFont.setPointSize(layout.nameSize);
-        name->setFont(nameFont);
-        platform::setTextColor(name, QColor(0x0b, 0x6e, 0x2a));
+        name->setFont(nameFont());
+        platform::setTextColor(name, colours.ink);
         platform::setViewTag(name, kNameTag);
 
         description = new QLabel(cell);
         description->setTextFormat(Qt::PlainText);
-        QFont descriptionFont(QStringLiteral("Helvetica"));
-        descriptionFont.setPointSize(layout.descriptionSize);
-        description->setFont(descriptionFont);
-        platform::setTextColor(description, QColor(0x4a, 0x3b, 0x1c));
+        description->setFont(descriptionFont());
+        platform::setTextColor(description, colours.secondaryInk);
         platform::setViewTag(description, kDescriptionTag);
 
         for (QLabel *label : {name, description}) {
-            // Arabic titles line up with the others beside the icon.
-            label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+            // Arabic titles line up with the others beside the icon. The texts come cut to fit
+            // (textfit), so the labels never wrap or clip them themselves.
+            label->setWordWrap(false);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             label->setAutoFillBackground(false);
         }
@@ -277,14 +320,14 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
     }
 
     const int k = entryForRow(indexPath.row);
-    cell->resize(tableView->width(), 2 * size);
+    cell->resize(tableView->width(), layout.height);
     for (QWidget *child : cell->findChildren<StretchableImageView *>(Qt::FindDirectChildrenOnly))
-        child->setGeometry(0, 0, tableView->width(), 2 * size);
-    link->setGeometry(shifted(layout.link, dx));
-    link->setIconSize(link->size());
-    name->setGeometry(shifted(layout.name, dx));
-    description->setGeometry(shifted(layout.description, dx));
-    icon->setGeometry(shifted(layout.icon, dx));
+        child->setGeometry(0, 0, tableView->width(), layout.height);
+    link->setGeometry(layout.link);
+    link->setIconSize(layout.linkImage);
+    name->setGeometry(layout.name);
+    description->setGeometry(layout.description);
+    icon->setGeometry(layout.icon);
 
     // Rows asked for while the held list changes show nothing rather than fail.
     platform::setViewTag(cell, k + 1);
@@ -302,8 +345,9 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
     if (!excluded.isEmpty() && k > indexPath.row)
         platform::Preferences::standard().setBool(QStringLiteral("same_app_name"), true);
     platform::log(QStringLiteral(":%1").arg(platform::logValue(title, 80)));
-    name->setText(title);
-    description->setText(appsList(QStringLiteral("discription")).at(k));
+    name->setText(textfit::lines(title, name->font(), name->width(), 1));
+    description->setText(textfit::lines(appsList(QStringLiteral("discription")).at(k), description->font(),
+                                        description->width(), layout.descriptionLines));
     if (auto *async = qobject_cast<AsyncImageView *>(icon))
         async->loadImageFromURL(QUrl(appsList(QStringLiteral("icons")).at(k).trimmed()));
     return cell;

@@ -102,8 +102,9 @@ int ViewController::tableView_numberOfRowsInSection(platform::TableView *, int) 
     return int((surahNamesArray.size() + perRow - 1) / perRow);
 }
 
-int ViewController::tableView_heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) {
-    return imagebuttongrid::rowHeight();
+int ViewController::tableView_heightForRowAtIndexPath(platform::TableView *tableView,
+                                                      const platform::IndexPath &) {
+    return imagebuttongrid::rowHeight(tableView->width());
 }
 
 platform::TableViewCell *

@@ -2,6 +2,7 @@
 
 #include "menus/AboutFetch.h"
 #include "menus/TopBar.h"
+#include "platform/Gestures.h"
 #include "platform/Image.h"
 #include "ui_aboutuscontroller.h"
 
@@ -26,6 +27,8 @@ void aboutuscontroller::viewDidLoad() {
     platform::Image::setViewImage(ui->background, QStringLiteral("index-bg.png"));
     ui->appinfo->viewport()->setAutoFillBackground(false);
     ui->appinfo->setFrameShape(QFrame::NoFrame);
+    // A long text scrolls as the lists do, by dragging, with no scroll bar.
+    new platform::DragScroller(ui->appinfo);
     // The busy cover leaves the top bar free: Back always works, and leaving aborts the fetch.
     m_fetch = new AboutFetch(ui->mainview, [this](const QString &text) {
         responsestring = text;

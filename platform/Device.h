@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ public:
     static bool isTablet() { return idiom() == Idiom::Tablet; }
     // The phone value of a pair unless the device reports the tablet idiom.
     template <typename T> static T pick(T phone, T tablet) { return isTablet() ? tablet : phone; }
+
+    // The size of the window the application opens with: a phone's screen, or a tablet's.
+    static QSize screenSize() { return pick(QSize(390, 844), QSize(768, 1024)); }
 
     static QString systemVersion();
     static QStringList preferredLanguages();

@@ -1,5 +1,6 @@
 #include "platform/Gestures.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -15,6 +16,14 @@
 #include <utility>
 
 namespace platform {
+
+namespace {
+// Set on the widgets whose every press a drag scroller takes (its viewport, a table's rows).
+const char *const kTakesAll = "_platform_drag_takes_all";
+// A tap a drag scroller held back from a button and hands it now: the recognisers saw that tap
+// when it was made.
+bool replayingHeldTap = false;
+} // namespace
 
 // Sees every input event of the application once and hands it to the recognisers whose view
 // holds the widget it is meant for.
@@ -37,6 +46,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (replayingHeldTap)
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
@@ -264,11 +275,21 @@ DragScroller::DragScroller(QAbstractScrollArea *area) : QObject(area), m_area(ar
                                QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
     glide->setScrollerProperties(properties);
     watch(area->viewport());
+    watchInside(area->viewport());
 }
 
 void DragScroller::watch(QWidget *widget) {
-    if (widget)
-        widget->installEventFilter(this);
+    if (!widget)
+        return;
+    widget->installEventFilter(this);
+    widget->setProperty(kTakesAll, QVariant::fromValue<QObject *>(this));
+}
+
+void DragScroller::watchInside(QWidget *widget) {
+    widget->installEventFilter(this);
+    for (QObject *child : widget->children())
+        if (child->isWidgetType())
+            watchInside(static_cast<QWidget *>(child));
 }
 
 QScroller *DragScroller::scroller() const {
@@ -287,18 +308,67 @@ void DragScroller::stop() {
 }
 
 bool DragScroller::eventFilter(QObject *watched, QEvent *event) {
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        // Rows and their buttons come and go while the list lives.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            watchInside(static_cast<QWidget *>(child));
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        if (watched->isWidgetType())
+        if (m_replaying)
+            return false;
+        if (widget->property(kTakesAll).value<QObject *>() == this)
             return mouse(static_cast<QMouseEvent *>(event));
-        break;
+        return buttonMouse(widget, static_cast<QMouseEvent *>(event));
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool DragScroller::buttonMouse(QWidget *widget, QMouseEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Other widgets inside take their presses as they would; what they leave goes on to
+        // the row and the viewport, which are ours.
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || !button->isEnabled() || event->button() != Qt::LeftButton ||
+            !m_area->viewport()->isAncestorOf(button))
+            return false;
+        const bool taken = mouse(event);
+        m_heldButton = button;
+        return taken;
+    }
+    // The rest of a sequence begun on a button is ours, wherever it goes: the button (hidden
+    // and handed to another row while the content moves) may no longer be under the finger.
+    if (!m_heldButton || m_track == Track::None)
+        return false;
+    return mouse(event);
+}
+
+void DragScroller::replayTap(QWidget *button, const QPointF &global) {
+    QPointer<QWidget> target(button);
+    QPointer<DragScroller> self(this);
+    const QPointF local = button->mapFromGlobal(global);
+    m_replaying = true;
+    replayingHeldTap = true;
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    // A button that acts on its press may have gone with what it did.
+    if (target) {
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    replayingHeldTap = false;
+    if (self)
+        m_replaying = false;
 }
 
 bool DragScroller::mouse(QMouseEvent *event) {
@@ -309,10 +379,15 @@ bool DragScroller::mouse(QMouseEvent *event) {
     event->accept();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        m_heldButton = nullptr;
         if (event->button() != Qt::LeftButton)
             return true;
         m_from = global;
         m_pressedAt = event->timestamp();
+        // The rest of the sequence comes to the viewport, whatever the content does meanwhile:
+        // the row or button under the finger may be hidden and handed round as it scrolls.
+        if (viewport->isVisible() && !QWidget::mouseGrabber())
+            viewport->grabMouse();
         m_mayTap = glide->state() == QScroller::Inactive;
         // A finger laid on gliding content holds it where it is.
         if (!m_mayTap)
@@ -350,13 +425,20 @@ bool DragScroller::mouse(QMouseEvent *event) {
     case QEvent::MouseButtonRelease: {
         if (event->button() != Qt::LeftButton || m_track == Track::None)
             return true;
+        if (QWidget::mouseGrabber() == viewport)
+            viewport->releaseMouse();
         const Track track = std::exchange(m_track, Track::None);
+        const QPointer<QWidget> button = std::exchange(m_heldButton, nullptr);
         if (track == Track::Dragging) {
             glide->handleInput(QScroller::InputRelease, viewport->mapFromGlobal(global), time);
             return true;
         }
-        if (track == Track::Pressed && m_mayTap &&
-            (global - m_from).manhattanLength() <= TapRecognizer::kMaximumMovement)
+        if (track != Track::Pressed || !m_mayTap ||
+            (global - m_from).manhattanLength() > TapRecognizer::kMaximumMovement)
+            return true;
+        if (button)
+            replayTap(button, global);
+        else
             emit tapped(viewport->mapFromGlobal(m_from).toPoint());
         return true;
     }

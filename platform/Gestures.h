@@ -90,10 +90,11 @@ protected:
 // the mouse with its button held, moves the content and lets it glide on after the release
 // (QScroller underneath); a press and release without moving away is a tap, reported with the
 // place it landed. Every mouse event on the viewport (and on the widgets handed to watch) is
-// the scroller's, so a drag never clicks, presses or selects what lies under it; a widget that
-// takes its press itself (a button in a row) keeps its clicks. A mostly sideways drag is left
-// to the screen's swipes, and a press while the content glides only stops it. No scroll bar is
-// shown.
+// the scroller's, so a drag never clicks, presses or selects what lies under it. A button inside
+// the content gets its press only once the finger has come up again without moving away (as a
+// phone's list holds back its content's touches): a drag that starts on a button scrolls and
+// never presses it, and a tap on it presses and clicks it. A mostly sideways drag is left to the
+// screen's swipes, and a press while the content glides only stops it. No scroll bar is shown.
 class DragScroller : public QObject {
     Q_OBJECT
 public:
@@ -117,8 +118,16 @@ protected:
 private:
     enum class Track { None, Pressed, Dragging, Sideways };
     bool mouse(QMouseEvent *event);
+    // Follows the widgets inside the viewport, those there now and those added later, for the
+    // presses on buttons among them.
+    void watchInside(QWidget *widget);
+    bool buttonMouse(QWidget *button, QMouseEvent *event);
+    // The press and release that a tap on a button held back, handed to the button now.
+    void replayTap(QWidget *button, const QPointF &global);
 
     QAbstractScrollArea *m_area;
+    QPointer<QWidget> m_heldButton; // the button a held-back press landed on
+    bool m_replaying = false;
     Track m_track = Track::None;
     bool m_mayTap = false;
     QPointF m_from;        // global position of the press

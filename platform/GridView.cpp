@@ -1,15 +1,21 @@
 #include "platform/GridView.h"
 
+#include "platform/Gestures.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace platform {
 
-GridView::GridView(QWidget *parent) : QScrollArea(parent), m_content(new QWidget) {
+GridView::GridView(QWidget *parent)
+    : QScrollArea(parent), m_content(new QWidget), m_drag(new DragScroller(this)) {
     setWidget(m_content);
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A press between the tiles belongs to the grid too.
+    m_drag->watch(m_content);
     m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
@@ -72,6 +78,23 @@ void GridView::scrollContentsBy(int dx, int dy) {
 }
 
 void GridView::layoutTiles(bool reload) {
+    // Hiding a tile under the finger may move the content (the drag follows the pointer the
+    // hidden tile hands on): that layout comes after this one, not inside it.
+    if (m_layingOut) {
+        m_layOutAgain = true;
+        m_reloadAgain = m_reloadAgain || reload;
+        return;
+    }
+    m_layingOut = true;
+    do {
+        m_layOutAgain = false;
+        layoutTilesOnce(std::exchange(m_reloadAgain, false) || reload);
+        reload = false;
+    } while (m_layOutAgain);
+    m_layingOut = false;
+}
+
+void GridView::layoutTilesOnce(bool reload) {
     m_count = m_countFn ? qMax(0, m_countFn()) : 0;
     const int rows = (m_count + columns() - 1) / columns();
     m_content->resize(viewport()->width(), m_spacing + rows * (m_tileSize.height() + m_spacing));

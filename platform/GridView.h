@@ -9,8 +9,11 @@
 
 namespace platform {
 
+class DragScroller;
+
 // A scrolling grid of equal tiles, as many columns as fit. Only the tiles in sight exist: a
-// tile that scrolls out goes back to the pool and is handed out again by dequeueTile.
+// tile that scrolls out goes back to the pool and is handed out again by dequeueTile. It scrolls
+// as a phone's list does, by dragging with a glide after the release, with no scroll bar shown.
 class GridView : public QScrollArea {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
     QRect frameForItem(int item) const;
     void scrollToItem(int item);
 
+    DragScroller *dragScroller() const { return m_drag; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -44,8 +49,10 @@ protected:
 private:
     int columns() const;
     void layoutTiles(bool reload);
+    void layoutTilesOnce(bool reload);
 
     QWidget *m_content;
+    DragScroller *m_drag;
     Count m_countFn;
     TileForItem m_tileFn;
     std::function<QWidget *()> m_make;
@@ -54,6 +61,9 @@ private:
     int m_count = 0;
     QHash<int, QWidget *> m_visible;
     QList<QWidget *> m_pool;
+    bool m_layingOut = false;
+    bool m_layOutAgain = false;
+    bool m_reloadAgain = false;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ViewController.h"
 
 #include "platform/Animation.h"
+#include "platform/Device.h"
 #include "platform/Preferences.h"
 
 #include <QHBoxLayout>
@@ -300,7 +301,8 @@ void NavigationController::viewDidDisappear(bool animated) {
 
 Window::Window(QWidget *parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Quran"));
-    resize(390, 844); // a phone's screen
+    // The screen of the device the application stands for; a desktop user may resize it.
+    resize(Device::screenSize());
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

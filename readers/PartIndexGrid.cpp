@@ -48,8 +48,9 @@ int PartIndexGrid::tableView_numberOfRowsInSection(platform::TableView *, int) {
     return partCount() / partsPerRow();
 }
 
-int PartIndexGrid::tableView_heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) {
-    return imagebuttongrid::rowHeight();
+int PartIndexGrid::tableView_heightForRowAtIndexPath(platform::TableView *tableView,
+                                                     const platform::IndexPath &) {
+    return imagebuttongrid::rowHeight(tableView->width());
 }
 
 platform::TableViewCell *

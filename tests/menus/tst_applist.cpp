@@ -238,7 +238,10 @@ private slots:
         QTest::qWait(100);
         QVERIFY(list->linkButton(1));
         QVERIFY(!list->linkButton(1)->isVisible());
-        QCOMPARE(rowLabel(list, 1, ListViewController::kDescriptionTag)->text(),
+        // Wrapped to the row's two lines.
+        QCOMPARE(rowLabel(list, 1, ListViewController::kDescriptionTag)
+                     ->text()
+                     .replace(QLatin1Char('\n'), QLatin1Char(' ')),
                  QStringLiteral("Selected sayings with explanations in plain words"));
         QVERIFY(list->linkButton(2)->isVisible());
         TAP_CENTRE(list->linkButton(2));

@@ -6,6 +6,7 @@
 #include "menus/BookMarkViewController.h"
 #include "platform/Alert.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "readers/NamedBookmarks.h"
 #include "readers/ReadQuranController.h"
@@ -83,11 +84,39 @@ private slots:
     }
     void init() { platform::Preferences::standard().remove(QStringLiteral("marked")); }
 
+    // With nothing saved the screen says so, and how to save verses; the first saved verse
+    // takes the message's place when the user comes back.
+    void noneSaved_data() {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
     void noneSaved() {
-        MenusHome home;
+        QFETCH(bool, tablet);
+        MenusHome home(tablet);
         BookMarkViewController *list = openList(home);
         QVERIFY(list);
         QCOMPARE(list->outlets()->bookMark_Table->numberOfRowsInSection(0), 0);
+        Ui::BookMarkViewController *ui = list->outlets();
+        QVERIFY(ui->emptyView->isVisible());
+        QCOMPARE(ui->emptyTitle->text(), QStringLiteral("No saved verses yet"));
+        QVERIFY(ui->emptyHint->text().contains(QStringLiteral("tap Mark")));
+        for (QLabel *label : {ui->emptyTitle, ui->emptyHint}) {
+            QVERIFY(label->isVisible());
+            // Whole, inside the window, and wrapped rather than cut.
+            const QRect at(label->mapTo(home.window(), QPoint(0, 0)), label->size());
+            QVERIFY(home.window()->rect().contains(at));
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        }
+        QVERIFY(!renderWindow(home.window(), tablet ? "saved-verses-empty-tablet" : "saved-verses-empty")
+                     .isEmpty());
+        NamedBookmarks().append(36, 1, QStringLiteral("Ya Sin"));
+        TAP_CENTRE(ui->backBtn);
+        QTRY_COMPARE(home.stack()->viewControllers().size(), 1);
+        list = openList(home);
+        QVERIFY(list);
+        QVERIFY(!list->outlets()->emptyView->isVisible());
+        QCOMPARE(rowTexts(list), QStringList{QStringLiteral("Ya Sin")});
         QVERIFY(!renderWindow(home.window(), "saved-verses-empty").isEmpty());
         VERIFY_BUTTONS_REACHABLE(home.window());
     }
@@ -114,7 +143,9 @@ private slots:
         QCOMPARE(markup->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
         QCOMPARE(markup->font().family(), QStringLiteral("noorehira"));
         QCOMPARE(markup->font().pointSize(), 20);
-        QCOMPARE(list->outlets()->bookMark_Table->rectForRowAtIndexPath({0, 0}).height(), 40);
+        // Twice the type size, yet never under a row a finger can hit.
+        QCOMPARE(list->outlets()->bookMark_Table->rectForRowAtIndexPath({0, 0}).height(),
+                 platform::look::kRowHeight);
         QVERIFY(!renderWindow(home.window(), "saved-verses").isEmpty());
         VERIFY_BUTTONS_REACHABLE(home.window());
 

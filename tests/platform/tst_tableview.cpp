@@ -209,6 +209,96 @@ private slots:
         QVERIFY(m_source.selected.isEmpty() || (to - from).manhattanLength() <= 10);
     }
 
+    // A button in a row has its press only as a tap: a drag that starts on it scrolls the
+    // table and neither presses nor clicks it, whichever way it goes; a tap on it presses and
+    // clicks it once and selects no row; a tap on it while the rows glide only stops them.
+    void buttonsInRows_data() {
+        QTest::addColumn<QPoint>("move"); // from the button's centre
+        QTest::addColumn<int>("msPerStep");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("tap") << QPoint(0, 0) << 16 << false << 1;
+        QTest::newRow("tap within the slop") << QPoint(3, -4) << 16 << false << 1;
+        QTest::newRow("drag up") << QPoint(0, -120) << 30 << true << 0;
+        QTest::newRow("flick up") << QPoint(4, -150) << 4 << true << 0;
+        QTest::newRow("sideways") << QPoint(-120, 6) << 16 << false << 0;
+        QTest::newRow("drag out and back") << QPoint(0, -60) << 16 << true << 0;
+    }
+    void buttonsInRows() {
+        QFETCH(QPoint, move);
+        QFETCH(int, msPerStep);
+        QFETCH(bool, scrolls);
+        QFETCH(int, clicks);
+        m_source.rows = {12};
+        m_table->reloadData();
+        m_table->setContentOffset({0, 60}, false);
+        auto *button = m_table->cellForRowAtIndexPath({0, 3})->findChild<QPushButton *>("button");
+        QVERIFY(button && button->isVisible());
+        QSignalSpy pressed(button, &QPushButton::pressed);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        const QPoint from = testsupport::centreInWindow(button);
+        QCOMPARE(testsupport::widgetAtCentre(button), button);
+        if (QTest::currentDataTag() == QByteArray("drag out and back")) {
+            // Back where it started: a drag once begun stays one.
+            QWindow *window = m_table->windowHandle();
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+            for (const QPoint &at : {from + move / 2, from + move, from + move / 2, from})
+                QTest::mouseMove(window, at, msPerStep);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, from, msPerStep);
+        } else {
+            testsupport::dragAcross(m_table.get(), from, from + move, 4, msPerStep);
+        }
+        QVERIFY(testsupport::waitForScrollRest(m_table.get()));
+        if (QTest::currentDataTag() != QByteArray("drag out and back"))
+            QCOMPARE(m_table->contentOffset().y() > 60, scrolls);
+        QCOMPARE(clicked.size(), clicks);
+        QCOMPARE(pressed.size(), clicks);
+        QVERIFY(!button->isDown());
+        QVERIFY(m_source.selected.isEmpty());
+
+        // A tap on the button of gliding rows stops them and clicks nothing.
+        const auto onWindow = [this](QPoint p) { return m_table->viewport()->mapTo(m_table.get(), p); };
+        m_table->setContentOffset({0, 0}, false);
+        testsupport::dragAcross(m_table.get(), onWindow({150, 190}), onWindow({150, 20}), 4, 4);
+        QTRY_VERIFY(m_table->dragScroller()->isMoving());
+        QList<QPushButton *> shown;
+        for (TableViewCell *cell : m_table->visibleCells())
+            if (QPushButton *b = cell->findChild<QPushButton *>("button");
+                b && m_table->viewport()->rect().contains(b->mapTo(m_table->viewport(), b->rect().center())))
+                shown << b;
+        QVERIFY(!shown.isEmpty());
+        QSignalSpy gliding(shown.first(), &QPushButton::clicked);
+        QTest::mouseClick(m_table->windowHandle(), Qt::LeftButton, {},
+                          testsupport::centreInWindow(shown.first()));
+        QVERIFY(!m_table->dragScroller()->isMoving());
+        QCOMPARE(gliding.size(), 0);
+        QVERIFY(m_source.selected.isEmpty());
+    }
+
+    // A button that acts as soon as it is pressed (a link opened on touch-down) acts on a tap
+    // only, never on a drag that starts on it.
+    void buttonActingOnPress() {
+        m_source.rows = {12};
+        m_table->reloadData();
+        auto *button = m_table->cellForRowAtIndexPath({0, 1})->findChild<QPushButton *>("button");
+        QVERIFY(button);
+        int acted = 0;
+        connect(button, &QPushButton::pressed, this, [&acted] { ++acted; });
+        const QPoint from = testsupport::centreInWindow(button);
+        testsupport::dragAcross(m_table.get(), from, from - QPoint(0, 100), 5, 20);
+        QVERIFY(testsupport::waitForScrollRest(m_table.get()));
+        QVERIFY(m_table->contentOffset().y() > 0);
+        QCOMPARE(acted, 0);
+        m_table->setContentOffset({0, 0}, false);
+        // The rows' cells went round while scrolling: row 1's button is found again.
+        button = m_table->cellForRowAtIndexPath({0, 1})->findChild<QPushButton *>("button");
+        acted = 0;
+        connect(button, &QPushButton::pressed, this, [&acted] { ++acted; });
+        QTest::mouseClick(m_table->windowHandle(), Qt::LeftButton, {}, testsupport::centreInWindow(button));
+        QCOMPARE(acted, 1);
+        QVERIFY(m_source.selected.isEmpty());
+    }
+
     // After a drag, a tap selects the row under it, once; a tap on gliding rows only stops them.
     void tapsAfterADrag() {
         m_source.rows = {12};

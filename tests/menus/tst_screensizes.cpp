@@ -1,0 +1,213 @@
+// The window and the indexes and side screens at a phone's and a tablet's size: the window
+// opens at the size of the device it stands for, and every screen follows the window when it
+// is resized, with nothing cut off at an edge and the lists' rows across the whole width.
+#include "MenusHome.h"
+
+#include "menus/BookMarkViewController.h"
+#include "menus/ListViewController.h"
+#include "menus/ViewController.h"
+#include "menus/aboutuscontroller.h"
+#include "platform/Device.h"
+#include "platform/Preferences.h"
+#include "readers/NamedBookmarks.h"
+#include "readers/hizbcontroller.h"
+#include "readers/juzzcontroller.h"
+#include "ui_BookMarkViewController.h"
+#include "ui_ListViewController.h"
+#include "ui_ViewController.h"
+#include "ui_hizbcontroller.h"
+#include "ui_juzzcontroller.h"
+
+#include <QAbstractScrollArea>
+#include <QtTest>
+
+using menustest::MenusHome;
+
+namespace {
+
+// The scroll area whose content the widget is part of, if any.
+QAbstractScrollArea *scrolledBy(const QWidget *widget) {
+    for (const QWidget *w = widget; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()->parentWidget());
+            area && area->viewport() == w->parentWidget())
+            return area;
+    return nullptr;
+}
+
+// Every shown widget of the screen that reaches into the window but not wholly: cut off at an
+// edge. Inside a list only across matters: its content moves up and down under its viewport.
+QStringList cutOff(QWidget *screen) {
+    QWidget *window = screen->window();
+    const QRect inWindow = window->rect();
+    QStringList found;
+    for (QWidget *w : screen->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0)
+            continue;
+        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (QAbstractScrollArea *area = scrolledBy(w)) {
+            const QRect viewport(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size());
+            if (at.intersects(viewport) && (at.left() < viewport.left() || at.right() > viewport.right()))
+                found << QStringLiteral("%1 at %2,%3 %4x%5 across a list of %6")
+                             .arg(testsupport::describe(w))
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .arg(viewport.width());
+            continue;
+        }
+        if (at.intersects(inWindow) && !inWindow.contains(at))
+            found << QStringLiteral("%1 at %2,%3 %4x%5")
+                         .arg(testsupport::describe(w))
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(at.width())
+                         .arg(at.height());
+    }
+    return found;
+}
+
+QVariantMap applications() {
+    const QStringList names{
+        QStringLiteral("Prayer Times"), QString::fromUtf8("المصحف المعلم"),
+        QStringLiteral("A title much longer than any row of this list could ever show whole")};
+    const QStringList descriptions{
+        QStringLiteral("Prayer times for where you are, with the direction of the qibla and a reminder "
+                       "before each prayer, also when the phone is silent"),
+        QString::fromUtf8("تلاوة المصحف كاملا بصوت القارئ مع تكرار الآيات للحفظ والمراجعة في أي وقت"),
+        QStringLiteral("Short")};
+    QStringList icons, links, types;
+    for (int i = 0; i < names.size(); ++i) {
+        icons << QString();
+        links << QStringLiteral("https://apps.example/app%1").arg(i + 1);
+        types << QStringLiteral("t");
+    }
+    return {{QStringLiteral("icons"), icons},
+            {QStringLiteral("name"), names},
+            {QStringLiteral("link"), links},
+            {QStringLiteral("type"), types},
+            {QStringLiteral("discription"), descriptions}};
+}
+
+} // namespace
+
+class ScreenSizesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempHome> m_store;
+
+    // The screen of that name shown in the home, with its list if it has one.
+    static std::pair<platform::ViewController *, platform::TableView *> open(MenusHome &home,
+                                                                             const QString &name) {
+        if (name == QLatin1String("surah-index")) {
+            auto *screen = home.push(new ViewController);
+            return {home.waitForTop<ViewController>(), screen->outlets()->surahNameAndVersis_Table};
+        }
+        if (name == QLatin1String("juz-index")) {
+            auto *screen = home.push(new juzzcontroller);
+            return {home.waitForTop<juzzcontroller>(), screen->outlets()->tableview};
+        }
+        if (name == QLatin1String("hizb-index")) {
+            auto *screen = home.push(new hizbcontroller);
+            return {home.waitForTop<hizbcontroller>(), screen->outlets()->tableview};
+        }
+        if (name == QLatin1String("saved-verses") || name == QLatin1String("saved-verses-empty")) {
+            auto *screen = home.push(new BookMarkViewController);
+            return {home.waitForTop<BookMarkViewController>(), screen->outlets()->bookMark_Table};
+        }
+        if (name == QLatin1String("app-list")) {
+            auto *screen = home.push(new ListViewController);
+            return {home.waitForTop<ListViewController>(), screen->outlets()->surahNameAndVersis_Table};
+        }
+        home.push(new aboutuscontroller);
+        return {home.waitForTop<aboutuscontroller>(), nullptr};
+    }
+
+private slots:
+    void initTestCase() {
+        m_store = menustest::openVerseStore();
+        QVERIFY(m_store);
+    }
+    void cleanupTestCase() {
+        m_store.reset();
+        platform::Reachability::unforce();
+    }
+    void init() {
+        platform::Reachability::force(false);
+        DataManagerHey::DataManagerSharedInstance()->setDictionary_appslist(applications());
+    }
+
+    void windowTakesTheDevicesSize_data() {
+        QTest::addColumn<QString>("idiom");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("phone") << QString() << QSize(390, 844);
+        QTest::newRow("tablet") << QStringLiteral("tablet") << QSize(768, 1024);
+        QTest::newRow("unknown idiom: a phone") << QStringLiteral("watch") << QSize(390, 844);
+    }
+    void windowTakesTheDevicesSize() {
+        QFETCH(QString, idiom);
+        QFETCH(QSize, size);
+        platform::Config::set(QStringLiteral("Idiom"), idiom);
+        platform::Window window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        platform::Config::set(QStringLiteral("Idiom"), QString());
+    }
+
+    // Each screen on each device, the window resized through a phone's and a tablet's sizes
+    // either way round and back.
+    void followsTheWindow_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("tablet");
+        for (const char *screen : {"surah-index", "juz-index", "hizb-index", "saved-verses",
+                                   "saved-verses-empty", "app-list", "about"})
+            for (bool tablet : {false, true})
+                QTest::addRow("%s, %s", screen, tablet ? "tablet" : "phone")
+                    << QString::fromLatin1(screen) << tablet;
+    }
+    void followsTheWindow() {
+        QFETCH(QString, screen);
+        QFETCH(bool, tablet);
+        platform::Preferences::standard().remove(QStringLiteral("marked"));
+        if (screen == QLatin1String("saved-verses")) {
+            NamedBookmarks().append(18, 3, QString::fromUtf8("الكهف: الثالثة"));
+            NamedBookmarks().append(2, 0, QString(400, QLatin1Char('m')));
+            NamedBookmarks().append(1, 0, QStringLiteral("The Opening"));
+        }
+        MenusHome home(tablet);
+        QVERIFY(testsupport::waitForWindow(home.window()));
+        const auto [shown, table] = open(home, screen);
+        QVERIFY(shown);
+        const QString form = tablet ? QStringLiteral("tablet") : QStringLiteral("phone");
+        const QList<QSize> sizes{platform::Device::screenSize(),
+                                 QSize(768, 1024),
+                                 QSize(390, 844),
+                                 QSize(1024, 768),
+                                 QSize(320, 568),
+                                 platform::Device::screenSize()};
+        for (const QSize &size : sizes) {
+            home.window()->resize(size);
+            QVERIFY(testsupport::waitForStillness(home.window()));
+            QTest::qWait(50);
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QCOMPARE(shown->size(), size);
+            const QStringList cut = cutOff(shown);
+            QVERIFY2(cut.isEmpty(), qPrintable(at + QStringLiteral(": ") + cut.join(QStringLiteral("\n"))));
+            if (table) {
+                QCOMPARE(table->width(), size.width());
+                const auto cells = table->visibleCells();
+                QVERIFY(!cells.isEmpty() || screen == QLatin1String("saved-verses-empty"));
+                for (platform::TableViewCell *cell : cells)
+                    QCOMPARE(cell->width(), size.width());
+            }
+            if (size == QSize(390, 844) || size == QSize(768, 1024))
+                QVERIFY(!testsupport::renderWindow(home.window(),
+                                                   QStringLiteral("sizes-%1-%2-%3").arg(screen, form, at))
+                             .isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(ScreenSizesTest)
+#include "tst_screensizes.moc"

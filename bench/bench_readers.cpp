@@ -9,9 +9,15 @@
 //     chunks;
 //   - a forward move in the juz and hizb readers (with the chunk load it runs at once or defers),
 //     median and 99th percentile over every move through all 30 juz and all 60 hizb.
-//   build/bench/bench_readers [--fonts DIR]
+// Beside each figure stands its floor, measured in the same run: the chunk's verses laid out once
+// with QTextLayout at the reader's width and size in the same fonts (the work no reader can
+// avoid), and the ratio of the figure to it.
+//   build/bench/bench_readers [--fonts DIR] [--quick]
+// --quick reads surahs 1 to 20, juz 1 and 2 and hizb 1 to 4 only, for a first look.
 #include "bench/BenchUtil.h"
 #include "platform/ViewController.h"
+#include "reader/VerseText.h"
+#include "readers/ChunkTextView.h"
 #include "readers/ReadQuranController.h"
 #include "readers/readbyhizb.h"
 #include "readers/readbyjuzz.h"
@@ -21,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +35,56 @@
 #include <vector>
 
 namespace {
+
+// The floor of the chunk a reader shows: its verses laid out once with QTextLayout at the text's
+// width and the reader's size, each in its page's font (registered by then).
+double layoutFloorMs(const VerseRunReader *reader) {
+    QElapsedTimer timer;
+    timer.start();
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    for (const Ayah &ayah : reader->ayahToShow) {
+        QTextLayout::FormatRange range;
+        range.start = int(text.size());
+        text += versetext::verseRunText(ayah.text(), ayah.number());
+        range.length = int(text.size()) - range.start;
+        QFont font(versetext::pageFontName(versetext::drawingPage(ayah.fontPage().toInt(), ayah.number())));
+        font.setPointSize(reader->size);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        range.format.setFont(font);
+        formats << range;
+    }
+    QTextLayout layout(text);
+    layout.setFormats(formats);
+    QTextOption option(Qt::AlignRight);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int width = reader->TextView->textWidth();
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A figure with its floor: the median and 99th percentile, the median's ratio to the floor's
+// median and the 99th percentile's to the median.
+void printFigure(const char *what, const std::vector<double> &times, const std::vector<double> &floors,
+                 const char *goal) {
+    const double median = benchutil::percentile(times, 0.5);
+    const double p99 = benchutil::percentile(times, 0.99);
+    const double floor = benchutil::percentile(floors, 0.5);
+    std::printf("%s: median %.2f ms, 99th percentile %.2f ms over %zu; floor (lay out once) median %.2f ms; "
+                "median / floor %.2fx, p99 / median %.2fx (goal: %s)\n",
+                what, median, p99, times.size(), floor, floor > 0 ? median / floor : 0,
+                median > 0 ? p99 / median : 0, goal);
+    std::fflush(stdout);
+}
 
 // Runs the loop until the chunk load a move deferred has run.
 void waitForDeferredLoad(VerseRunReader *reader) {
@@ -74,9 +131,10 @@ double move(TimedReader *reader, bool forward) {
 
 // Reads every part from its start to its end, timing each forward move with its chunk load.
 template <typename Reader>
-bool readParts(platform::NavigationController &stack, bool hizb, std::vector<double> &moves) {
+bool readParts(platform::NavigationController &stack, bool hizb, int parts, std::vector<double> &moves,
+               std::vector<double> &floors) {
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
-    for (int part = 1; part <= (hizb ? 60 : 30); ++part) {
+    for (int part = 1; part <= parts; ++part) {
         const PartStart start = hizb ? dm->hizbStart(part) : dm->juzStart(part);
         auto *reader = new Timed<Reader>;
         reader->juzztapped = part;
@@ -101,6 +159,7 @@ bool readParts(platform::NavigationController &stack, bool hizb, std::vector<dou
                 return false;
             }
             moves.push_back(ms);
+            floors.push_back(layoutFloorMs(reader));
         }
         stack.popViewControllerAnimated(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -117,6 +176,8 @@ int main(int argc, char **argv) {
     const QString fonts = benchutil::pageFontsFolder(app.arguments());
     if (fonts.isEmpty())
         return 1;
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    const int surahs = quick ? 20 : 114;
 
     QTemporaryDir documents;
     benchutil::setUpDocuments(documents.path(), fonts);
@@ -129,9 +190,9 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
 
     // Opening: a new screen for each chunk of each surah.
-    std::vector<double> opens;
+    std::vector<double> opens, openFloors;
     int chunks = 0;
-    for (int surah = 1; surah <= 114; ++surah) {
+    for (int surah = 1; surah <= surahs; ++surah) {
         const int count = int(dm->getPageDeatils(surah).size());
         for (int chunk = 0; chunk < count; ++chunk) {
             timer.start();
@@ -144,14 +205,13 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "surah %d chunk %d was not shown\n", surah, chunk);
                 return 1;
             }
+            openFloors.push_back(layoutFloorMs(reader));
             stack.popViewControllerAnimated(false);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ++chunks;
         }
     }
-    std::printf(
-        "open a chunk: median %.2f ms, 99th percentile %.2f ms over %zu chunks (goal: <= 8 ms, <= 16 ms)\n",
-        benchutil::percentile(opens, 0.5), benchutil::percentile(opens, 0.99), opens.size());
+    printFigure("open a chunk", opens, openFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
 
     // Reading through the whole book, each page's font new to the process again.
     benchutil::forgetPageFonts();
@@ -159,20 +219,18 @@ int main(int argc, char **argv) {
     reader->surahtapped = 1;
     stack.pushViewController(reader, false);
     const double before = benchutil::residentMegabytes();
-    std::vector<double> moves;
-    while (!(reader->surahtapped == 114 && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
+    std::vector<double> moves, moveFloors;
+    while (!(reader->surahtapped == surahs && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
         const int surah = reader->surahtapped;
         const int chunk = reader->swipeValue;
         moves.push_back(move(reader, true));
+        moveFloors.push_back(layoutFloorMs(reader));
         if (reader->surahtapped == surah && reader->swipeValue == chunk) {
             std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
             return 1;
         }
     }
-    std::printf(
-        "move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves (goal: <= 8 ms, "
-        "<= 16 ms)\n",
-        benchutil::percentile(moves, 0.5), benchutil::percentile(moves, 0.99), moves.size());
+    printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
     const double afterBook = benchutil::residentMegabytes();
     std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
                 chunks, afterBook, before);
@@ -194,16 +252,11 @@ int main(int argc, char **argv) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The juz and hizb readers, part by part from start to end.
-    std::vector<double> juzMoves, hizbMoves;
-    if (!readParts<readbyjuzz>(stack, false, juzMoves) || !readParts<readbyhizb>(stack, true, hizbMoves))
+    std::vector<double> juzMoves, juzFloors, hizbMoves, hizbFloors;
+    if (!readParts<readbyjuzz>(stack, false, quick ? 2 : 30, juzMoves, juzFloors) ||
+        !readParts<readbyhizb>(stack, true, quick ? 4 : 60, hizbMoves, hizbFloors))
         return 1;
-    std::printf(
-        "juz reader, move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves (goal: "
-        "<= 8 ms)\n",
-        benchutil::percentile(juzMoves, 0.5), benchutil::percentile(juzMoves, 0.99), juzMoves.size());
-    std::printf("hizb reader, move to the next chunk: median %.2f ms, 99th percentile %.2f ms over %zu moves "
-                "(goal: <= 8 ms)\n",
-                benchutil::percentile(hizbMoves, 0.5), benchutil::percentile(hizbMoves, 0.99),
-                hizbMoves.size());
+    printFigure("juz reader, move to the next chunk", juzMoves, juzFloors, "median / floor <= 2.0x");
+    printFigure("hizb reader, move to the next chunk", hizbMoves, hizbFloors, "median / floor <= 2.0x");
     return 0;
 }

@@ -1,7 +1,8 @@
 // Prints the verse store's figures: opening it and fetching every chunk of every surah
 // (microseconds per fetchSpecificAyahs_withChunk), every chunk of every juz and hizb and each
 // part's start, loading the page table "Quran.plist", and getAyahNames. Each figure is the
-// median of repeated runs.
+// median of repeated runs. Beside the chunk fetch stands its floor, measured in the same run: the
+// same chunk's rows read with one prepared SQL statement straight from SQLite, and the ratio to it.
 //   build/bench/bench_store [rounds]
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -36,8 +39,22 @@ int main(int argc, char **argv) {
     dm->managedObjectContext();
     std::printf("open the store: %.2f ms\n", timer.nsecsElapsed() / 1e6);
 
-    std::vector<double> perFetch;
+    // The floor's own connection, read-only as the store's.
+    QSqlDatabase floorDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
+    floorDb.setDatabaseName(documents.path() + QStringLiteral("/QuranAyah.sqlite"));
+    floorDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    floorDb.open();
+    QSqlQuery floor(floorDb);
+    floor.setForwardOnly(true);
+    floor.prepare(QStringLiteral("SELECT pk, iD, ayahSurahNumber, page, fontPage, text, surah FROM Ayah "
+                                 "WHERE surah = ? AND page = ? ORDER BY CAST(iD AS INTEGER)"));
+
+    std::vector<double> perFetch, perFloor;
     int calls = 0;
+    timer.restart();
+    dm->getTotalAyatOfSurah(1);
+    std::printf("first count of a surah's verses (reads the surah table): %.2f ms\n",
+                timer.nsecsElapsed() / 1e6);
     for (int round = 0; round < rounds; ++round) {
         for (int surah = 1; surah <= 114; ++surah) {
             for (int chunk = 0;; ++chunk) {
@@ -45,13 +62,45 @@ int main(int argc, char **argv) {
                 const QList<Ayah> ayahs = dm->fetchSpecificAyahs_withChunk(surah, chunk);
                 perFetch.push_back(timer.nsecsElapsed() / 1e3);
                 ++calls;
-                if (!dm->chunkAvailable)
+                const bool more = dm->chunkAvailable;
+                timer.restart();
+                floor.bindValue(0, surah);
+                floor.bindValue(1, QString::number(chunk));
+                floor.exec();
+                int rows = 0;
+                while (floor.next()) {
+                    for (int column = 0; column < 7; ++column)
+                        floor.value(column);
+                    ++rows;
+                }
+                floor.finish();
+                perFloor.push_back(timer.nsecsElapsed() / 1e3);
+                if (rows != ayahs.size())
+                    std::printf("surah %d chunk %d: %d verses, the floor read %d\n", surah, chunk,
+                                int(ayahs.size()), rows);
+                if (!more)
                     break;
             }
         }
     }
-    std::printf("fetchSpecificAyahs_withChunk: median %.1f us over %d calls (goal <= 100 us)\n",
-                median(perFetch), calls);
+    std::printf(
+        "fetchSpecificAyahs_withChunk: median %.1f us over %d calls; floor (one prepared SELECT) median "
+        "%.1f us; ratio %.2fx (goal <= 50 us)\n",
+        median(perFetch), calls, median(perFloor),
+        median(perFloor) > 0 ? median(perFetch) / median(perFloor) : 0);
+
+    std::vector<double> perCount;
+    for (int round = 0; round < rounds; ++round) {
+        for (int surah = 1; surah <= 114; ++surah) {
+            timer.restart();
+            const int chunks = int(dm->getPageDeatils(surah).size());
+            const int verses = dm->getTotalAyatOfSurah(surah);
+            perCount.push_back(timer.nsecsElapsed() / 1e3);
+            if (chunks < 1 || verses < 1)
+                std::printf("surah %d: %d chunks, %d verses\n", surah, chunks, verses);
+        }
+    }
+    std::printf("getPageDeatils and getTotalAyatOfSurah of a surah: median %.1f us\n", median(perCount));
 
     // Every chunk of every juz and hizb, read from its start as the readers read it.
     for (const bool juz : {true, false}) {

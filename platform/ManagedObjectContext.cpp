@@ -146,9 +146,8 @@ QSqlQuery *PersistentStoreCoordinator::preparedQuery(const QString &sql, QString
 
 ManagedObjectContext::ManagedObjectContext(QObject *parent) : QObject(parent) {}
 
-bool ManagedObjectContext::buildSql(const FetchRequest &request, const ManagedObjectModel::Entity **entityOut,
-                                    QString *sql, QVariantList *binds, QString *error,
-                                    bool existsOnly) const {
+bool ManagedObjectContext::buildSql(const FetchRequest &request, FetchRequest::Compiled *compiled,
+                                    QString *sql, QString *error) const {
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
@@ -161,14 +160,27 @@ bool ManagedObjectContext::buildSql(const FetchRequest &request, const ManagedOb
         return fail(QStringLiteral("unknown entity '%1'").arg(request.entityName()));
 
     QString where;
-    if (!request.predicate().toSql(*entity, &where, binds, error))
+    QVariantList binds;
+    if (!request.predicate().toSql(*entity, &where, &binds, error))
         return false;
 
+    const bool existsOnly = compiled->existsOnly;
     QStringList columns;
     columns << QStringLiteral("\"%1\"").arg(entity->primaryKey);
+    compiled->attributeColumns.fill(-1, entity->attributes.size());
     if (!existsOnly) {
-        for (const auto &a : entity->attributes)
-            columns << QStringLiteral("\"%1\"").arg(a.name);
+        const QStringList &wanted = request.propertiesToFetch();
+        for (const QString &key : wanted)
+            if (entity->attributeIndex(key) < 0)
+                return fail(QStringLiteral("%1 has no attribute '%2' to fetch").arg(entity->name, key));
+        for (int a = 0; a < entity->attributes.size(); ++a) {
+            const QString &name = entity->attributes[a].name;
+            if (!wanted.isEmpty() && !wanted.contains(name))
+                continue;
+            compiled->attributeColumns[a] = int(columns.size());
+            columns << QStringLiteral("\"%1\"").arg(name);
+        }
+        compiled->relationshipColumn = int(columns.size());
         for (const auto &r : entity->relationships)
             columns << (r.toMany ? QStringLiteral("NULL") : QStringLiteral("\"%1\"").arg(r.column));
     }
@@ -195,54 +207,91 @@ bool ManagedObjectContext::buildSql(const FetchRequest &request, const ManagedOb
     else if (request.fetchLimit() > 0)
         text += QStringLiteral(" LIMIT %1").arg(request.fetchLimit());
     *sql = text;
-    *entityOut = entity;
+    compiled->entity = entity;
     return true;
 }
 
-QList<ManagedObject> ManagedObjectContext::executeFetchRequest(const FetchRequest &request, QString *error) {
-    const ManagedObjectModel::Entity *entity = nullptr;
-    QString sql;
-    QVariantList binds;
-    if (!buildSql(request, &entity, &sql, &binds, error, false))
-        return {};
-    QSqlQuery *query = m_coordinator->preparedQuery(sql, error);
-    if (!query)
-        return {};
+const FetchRequest::Compiled *ManagedObjectContext::prepare(const FetchRequest &request, bool existsOnly,
+                                                            QString *error) {
+    if (!m_coordinator || !m_coordinator->hasStore()) {
+        if (error)
+            *error = QStringLiteral("no store is open");
+        return nullptr;
+    }
+    // A request's values are checked at every run; its SQL only when it is new to this store.
+    if (!request.predicate().isValid()) {
+        if (error)
+            *error = request.predicate().error();
+        return nullptr;
+    }
+    FetchRequest::CompiledCache &cache = request.compiled();
+    FetchRequest::Compiled &compiled = existsOnly ? cache.exists : cache.fetch;
+    if (!compiled.query || compiled.coordinator != m_coordinator) {
+        FetchRequest::Compiled made;
+        made.existsOnly = existsOnly;
+        QString sql;
+        if (!buildSql(request, &made, &sql, error))
+            return nullptr;
+        made.query = m_coordinator->preparedQuery(sql, error);
+        if (!made.query)
+            return nullptr;
+        made.coordinator = m_coordinator;
+        compiled = made;
+    }
+    const QVariantList binds = request.predicate().values();
     for (int i = 0; i < binds.size(); ++i)
-        query->bindValue(i, binds[i]);
+        compiled.query->bindValue(i, binds[i]);
+    return &compiled;
+}
+
+QList<ManagedObject> ManagedObjectContext::executeFetchRequest(const FetchRequest &request, QString *error) {
+    const FetchRequest::Compiled *compiled = prepare(request, false, error);
+    if (!compiled)
+        return {};
+    QSqlQuery *query = compiled->query;
     if (!query->exec()) {
         if (error)
             *error = query->lastError().text();
         return {};
     }
+    const ManagedObjectModel::Entity *entity = compiled->entity;
     QList<ManagedObject> result;
-    const int attributeCount = entity->attributes.size();
-    const int relationshipCount = entity->relationships.size();
+    const int attributeCount = int(entity->attributes.size());
+    const int relationshipCount = int(entity->relationships.size());
     while (query->next()) {
         auto d = std::make_shared<ManagedObject::Data>();
         d->entity = entity;
         d->pk = query->value(0).toLongLong();
         d->values.reserve(attributeCount);
         for (int a = 0; a < attributeCount; ++a) {
-            QVariant v = query->value(1 + a);
-            switch (entity->attributes[a].type) {
-            case ManagedObjectModel::AttributeType::String:
-                v = v.isNull() ? QVariant() : QVariant(v.toString());
-                break;
-            case ManagedObjectModel::AttributeType::Integer:
-                v = v.isNull() ? QVariant() : QVariant(v.toLongLong());
-                break;
-            case ManagedObjectModel::AttributeType::Real:
-                v = v.isNull() ? QVariant() : QVariant(v.toDouble());
-                break;
-            case ManagedObjectModel::AttributeType::Boolean:
-                v = v.isNull() ? QVariant() : QVariant(v.toLongLong() != 0);
-                break;
+            const int column = compiled->attributeColumns[a];
+            QVariant v = column < 0 ? QVariant() : query->value(column);
+            if (!v.isNull()) {
+                switch (entity->attributes[a].type) {
+                case ManagedObjectModel::AttributeType::String:
+                    if (v.typeId() != QMetaType::QString)
+                        v = QVariant(v.toString());
+                    break;
+                case ManagedObjectModel::AttributeType::Integer:
+                    if (v.typeId() != QMetaType::LongLong)
+                        v = QVariant(v.toLongLong());
+                    break;
+                case ManagedObjectModel::AttributeType::Real:
+                    if (v.typeId() != QMetaType::Double)
+                        v = QVariant(v.toDouble());
+                    break;
+                case ManagedObjectModel::AttributeType::Boolean:
+                    v = QVariant(v.toLongLong() != 0);
+                    break;
+                }
+            } else {
+                v = QVariant();
             }
-            d->values << v;
+            d->values << std::move(v);
         }
+        d->toOneKeys.reserve(relationshipCount);
         for (int r = 0; r < relationshipCount; ++r) {
-            const QVariant v = query->value(1 + attributeCount + r);
+            const QVariant v = query->value(compiled->relationshipColumn + r);
             d->toOneKeys << (v.isNull() ? QVariant() : QVariant(v.toLongLong()));
         }
         d->context = this;
@@ -255,16 +304,10 @@ QList<ManagedObject> ManagedObjectContext::executeFetchRequest(const FetchReques
 }
 
 bool ManagedObjectContext::hasMatch(const FetchRequest &request, QString *error) {
-    const ManagedObjectModel::Entity *entity = nullptr;
-    QString sql;
-    QVariantList binds;
-    if (!buildSql(request, &entity, &sql, &binds, error, true))
+    const FetchRequest::Compiled *compiled = prepare(request, true, error);
+    if (!compiled)
         return false;
-    QSqlQuery *query = m_coordinator->preparedQuery(sql, error);
-    if (!query)
-        return false;
-    for (int i = 0; i < binds.size(); ++i)
-        query->bindValue(i, binds[i]);
+    QSqlQuery *query = compiled->query;
     if (!query->exec()) {
         if (error)
             *error = query->lastError().text();
@@ -273,6 +316,57 @@ bool ManagedObjectContext::hasMatch(const FetchRequest &request, QString *error)
     const bool found = query->next();
     query->finish();
     return found;
+}
+
+QList<ManagedObjectContext::GroupCount>
+ManagedObjectContext::countByGroups(const FetchRequest &request, const QStringList &keys, QString *error) {
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return QList<GroupCount>();
+    };
+    if (!m_coordinator || !m_coordinator->hasStore())
+        return fail(QStringLiteral("no store is open"));
+    const ManagedObjectModel::Entity *entity = m_coordinator->model()->entity(request.entityName());
+    if (!entity)
+        return fail(QStringLiteral("unknown entity '%1'").arg(request.entityName()));
+    if (keys.isEmpty())
+        return fail(QStringLiteral("no key to group %1 by").arg(entity->name));
+    QStringList columns;
+    for (const QString &key : keys) {
+        const QString column = entity->columnForKey(key);
+        if (column.isEmpty())
+            return fail(QStringLiteral("%1 has no key '%2' to group by").arg(entity->name, key));
+        columns << QStringLiteral("\"%1\"").arg(column);
+    }
+    QString where;
+    QVariantList binds;
+    if (!request.predicate().toSql(*entity, &where, &binds, error))
+        return {};
+    const QString group = columns.join(QLatin1Char(','));
+    QString sql = QStringLiteral("SELECT %1,COUNT(*) FROM \"%2\"").arg(group, entity->table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(group);
+    QSqlQuery *query = m_coordinator->preparedQuery(sql, error);
+    if (!query)
+        return {};
+    for (int i = 0; i < binds.size(); ++i)
+        query->bindValue(i, binds[i]);
+    if (!query->exec())
+        return fail(query->lastError().text());
+    QList<GroupCount> result;
+    const int n = int(keys.size());
+    while (query->next()) {
+        GroupCount row;
+        row.values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.values << query->value(i);
+        row.count = query->value(n).toInt();
+        result << row;
+    }
+    query->finish();
+    return result;
 }
 
 } // namespace platform

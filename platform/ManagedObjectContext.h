@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -25,33 +26,77 @@ struct SortDescriptor {
     bool numeric = false;
 };
 
+class PersistentStoreCoordinator;
+
 class FetchRequest {
 public:
     explicit FetchRequest(const QString &entityName) : m_entity(entityName) {}
 
     FetchRequest &setPredicate(const Predicate &predicate) {
         m_predicate = predicate;
+        m_compiled.reset();
         return *this;
     }
     FetchRequest &setSortDescriptors(const QList<SortDescriptor> &sort) {
         m_sort = sort;
+        m_compiled.reset();
         return *this;
     }
     FetchRequest &setFetchLimit(int limit) {
         m_limit = limit;
+        m_compiled.reset();
         return *this;
+    }
+    // Only these attributes are read (the others stay null in the records); empty: all of them.
+    FetchRequest &setPropertiesToFetch(const QStringList &keys) {
+        m_properties = keys;
+        m_compiled.reset();
+        return *this;
+    }
+
+    // The same request with other values in its predicate, in the predicate's order. A request
+    // kept and run again this way is turned into SQL and prepared once, not at every fetch.
+    FetchRequest withValues(const QVariantList &values) const {
+        compiled(); // made here so that this request and its copies share it
+        FetchRequest request = *this;
+        request.m_predicate = m_predicate.withValues(values);
+        return request;
     }
 
     QString entityName() const { return m_entity; }
     const Predicate &predicate() const { return m_predicate; }
     const QList<SortDescriptor> &sortDescriptors() const { return m_sort; }
     int fetchLimit() const { return m_limit; }
+    const QStringList &propertiesToFetch() const { return m_properties; }
 
 private:
+    friend class ManagedObjectContext;
+    // The request's statement on the coordinator that last ran it, shared by the copies made with
+    // withValues() and dropped by any change to what the request asks.
+    struct Compiled {
+        QPointer<PersistentStoreCoordinator> coordinator;
+        const ManagedObjectModel::Entity *entity = nullptr;
+        QSqlQuery *query = nullptr;  // owned by the coordinator
+        QList<int> attributeColumns; // per attribute its result column, -1 when not read
+        int relationshipColumn = 0;  // the first to-one key's result column
+        bool existsOnly = false;
+    };
+    struct CompiledCache {
+        Compiled fetch;
+        Compiled exists;
+    };
+    CompiledCache &compiled() const {
+        if (!m_compiled)
+            m_compiled = std::make_shared<CompiledCache>();
+        return *m_compiled;
+    }
+
     QString m_entity;
     Predicate m_predicate;
     QList<SortDescriptor> m_sort;
     int m_limit = 0;
+    QStringList m_properties;
+    mutable std::shared_ptr<CompiledCache> m_compiled;
 };
 
 // One record fetched from the store. Cheap to copy; its values are read when it is fetched,
@@ -137,9 +182,20 @@ public:
     // Whether at least one record matches (an empty answer on error).
     bool hasMatch(const FetchRequest &request, QString *error = nullptr);
 
+    // How many records match for each combination of the keys' values (attributes or to-one
+    // relationships), ordered by those values; an empty list with *error set on error.
+    struct GroupCount {
+        QVariantList values; // in the order of the keys
+        int count = 0;
+    };
+    QList<GroupCount> countByGroups(const FetchRequest &request, const QStringList &keys,
+                                    QString *error = nullptr);
+
 private:
-    bool buildSql(const FetchRequest &request, const ManagedObjectModel::Entity **entity, QString *sql,
-                  QVariantList *binds, QString *error, bool existsOnly) const;
+    // The request's prepared statement on this context's coordinator, with its values bound.
+    const FetchRequest::Compiled *prepare(const FetchRequest &request, bool existsOnly, QString *error);
+    bool buildSql(const FetchRequest &request, FetchRequest::Compiled *compiled, QString *sql,
+                  QString *error) const;
 
     QPointer<PersistentStoreCoordinator> m_coordinator;
 };

@@ -99,6 +99,28 @@ Predicate Predicate::operator&&(const Predicate &other) const {
     return p;
 }
 
+QVariantList Predicate::values() const {
+    QVariantList list;
+    list.reserve(m_terms.size());
+    for (const Term &t : m_terms)
+        list << t.value;
+    return list;
+}
+
+Predicate Predicate::withValues(const QVariantList &values) const {
+    Predicate p = *this;
+    if (values.size() != m_terms.size()) {
+        if (p.m_error.isEmpty())
+            p.m_error = QStringLiteral("%1 values given for a condition of %2")
+                            .arg(values.size())
+                            .arg(m_terms.size());
+        return p;
+    }
+    for (int i = 0; i < p.m_terms.size(); ++i)
+        p.m_terms[i].value = values[i];
+    return p;
+}
+
 bool Predicate::toSql(const ManagedObjectModel::Entity &entity, QString *where, QVariantList *binds,
                       QString *error) const {
     if (!m_error.isEmpty()) {

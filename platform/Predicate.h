@@ -26,6 +26,11 @@ public:
 
     Predicate operator&&(const Predicate &other) const;
 
+    // The values compared with, in order; and the same condition with other values, which
+    // gives the same SQL text (so a request can keep its prepared statement).
+    QVariantList values() const;
+    Predicate withValues(const QVariantList &values) const;
+
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
 

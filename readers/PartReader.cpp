@@ -29,8 +29,7 @@ void setSurahLastChunk(int surah, int chunk) {
 PartReader::PartReader(QWidget *parent)
     : VerseRunReader(parent),
       m_moves([this](int part, int surah, int chunk) { return fetchPart(part, surah, chunk); },
-              [](int surah) { return int(dataManager()->getPageDeatils(surah).size()); }, setSurahLastChunk) {
-}
+              [](int surah) { return dataManager()->chunkCount(surah); }, setSurahLastChunk) {}
 
 void PartReader::bindPartOutlets() {
     // The chunk slider is not used here: it stays hidden.

@@ -21,9 +21,8 @@ DataManagerHey *dataManager() {
 } // namespace
 
 ReadQuranController::ReadQuranController(QWidget *parent)
-    : VerseRunReader(parent), m_moves([](int surah) {
-          return int(DataManagerHey::DataManagerSharedInstance()->getPageDeatils(surah).size());
-      }) {}
+    : VerseRunReader(parent),
+      m_moves([](int surah) { return DataManagerHey::DataManagerSharedInstance()->chunkCount(surah); }) {}
 
 ReadQuranController::~ReadQuranController() {
     delete ui;

@@ -26,6 +26,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -177,7 +178,7 @@ void VerseRunReader::bindOutlets(const Outlets &o) {
 void VerseRunReader::viewDidLoad() {
     platform::ViewController::viewDidLoad();
     // The opened surah that is read in one chunk counts at once.
-    if (countsOneChunkSurahAtOpen() && dataManager()->getPageDeatils(surahtapped).size() == 1)
+    if (countsOneChunkSurahAtOpen() && dataManager()->chunkCount(surahtapped) == 1)
         setuserdefaults(surahtapped);
     m_counter.endSetUp();
 
@@ -293,13 +294,21 @@ void VerseRunReader::Load_Ayat_Data() {
     if (!FinalAttrString || key != m_layoutKey || !m_layoutComplete) {
         QList<platform::JustifiedTextLayout::Run> runs;
         QSet<int> asked; // one request per missing page and render
+        // A chunk's verses mostly share one page: its font is looked up once per render.
+        QHash<int, std::pair<QFont, bool>> fonts;
         bool complete = true;
         for (int i = 0; i < ayahToShow.size(); ++i) {
             const Ayah &ayah = ayahToShow.at(i);
             const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
-            bool exists = false;
+            auto known = fonts.constFind(page);
+            if (known == fonts.constEnd()) {
+                bool found = false;
+                const QFont pageFont = versetext::pageFont(page, size, &found);
+                known = fonts.insert(page, {pageFont, found});
+            }
+            const bool exists = known->second;
             platform::JustifiedTextLayout::Run run;
-            run.font = versetext::pageFont(page, size, &exists);
+            run.font = known->first;
             if (!exists) {
                 // A stand-in until the page's font is here; the rest of the chunk is drawn as usual.
                 complete = false;
@@ -474,11 +483,11 @@ QList<Ayah> VerseRunReader::fetchFirstChunk() {
 
 int VerseRunReader::gettotalcount_surahtapped(int, int) {
     int earlier = 0;
-    const QMap<QString, QStringList> chunks = dataManager()->getPageDeatils(surahtapped);
+    const QMap<QString, int> chunks = dataManager()->chunkVerseCounts(surahtapped);
     for (auto it = chunks.constBegin(); it != chunks.constEnd(); ++it) {
         if (Preferences::leadingInteger(it.key()) < swipeValue) {
             platform::trace(it.key());
-            earlier += int(it.value().size());
+            earlier += it.value();
         }
     }
     return earlier;

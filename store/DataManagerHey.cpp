@@ -28,7 +28,17 @@ DataManagerHey *DataManagerHey::DataManagerSharedInstance() {
     return shared;
 }
 
-DataManagerHey::DataManagerHey() = default;
+DataManagerHey::DataManagerHey()
+    : m_chunkRequest(QStringLiteral("Ayah")), m_surahVersesRequest(QStringLiteral("Ayah")) {
+    m_surahVersesRequest
+        .setPredicate(Predicate::compare(QStringLiteral("surah"), Predicate::Op::Equal, qint64(0)))
+        .setPropertiesToFetch({QStringLiteral("iD"), QStringLiteral("page")})
+        .setSortDescriptors({{QStringLiteral("iD"), true, true}});
+    m_chunkRequest
+        .setPredicate(Predicate::compare(QStringLiteral("surah"), Predicate::Op::Equal, qint64(0)) &&
+                      Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal, QString()))
+        .setSortDescriptors({{QStringLiteral("iD"), true, true}});
+}
 
 // ---- verse store
 
@@ -151,54 +161,57 @@ QString DataManagerHey::getSurahNameFromNUmber(const QString &number) {
     return found.isEmpty() ? QString(QLatin1String("")) : found.first().name();
 }
 
+const SurahTable &DataManagerHey::surahTable() {
+    if (!m_surahTable)
+        m_surahTable = SurahTable::read(managedObjectContext());
+    return *m_surahTable;
+}
+
 QMap<QString, QStringList> DataManagerHey::getPageDeatils(int surah) {
-    QMap<QString, QStringList> chunks;
-    FetchRequest request(QStringLiteral("Surah"));
-    request.setPredicate(Predicate::format(QStringLiteral("(iD == %i)"), {surah}));
-    const QList<Surah> found = fetchSurahs(request);
-    if (found.isEmpty())
-        return chunks;
-    platform::trace(QStringLiteral("%1").arg(found.size()));
-    int visited = 0;
-    for (const Ayah &ayah : found.first().ayahList()) {
-        chunks[ayah.page()] << ayah.iD();
-        ++visited;
+    const SurahTable::Entry *found = surahTable().surah(surah);
+    if (!found)
+        return {};
+    auto details = m_pageDetails.constFind(found->key);
+    if (details == m_pageDetails.constEnd()) {
+        QMap<QString, QStringList> chunks;
+        for (const platform::ManagedObject &verse :
+             managedObjectContext()->executeFetchRequest(m_surahVersesRequest.withValues({found->key})))
+            chunks[verse.string(QStringLiteral("page"))] << verse.string(QStringLiteral("iD"));
+        details = m_pageDetails.insert(found->key, chunks);
     }
-    platform::trace(QStringLiteral("%1").arg(visited));
-    return chunks;
+    if (platform::tracing()) {
+        platform::trace(QStringLiteral("1"));
+        platform::trace(QStringLiteral("%1").arg(found->records));
+    }
+    return *details;
+}
+
+int DataManagerHey::chunkCount(int surah) {
+    const SurahTable::Entry *found = surahTable().surah(surah);
+    return found ? int(found->chunks.size()) : 0;
+}
+
+QMap<QString, int> DataManagerHey::chunkVerseCounts(int surah) {
+    const SurahTable::Entry *found = surahTable().surah(surah);
+    return found ? found->chunks : QMap<QString, int>();
 }
 
 QList<Ayah> DataManagerHey::fetchSpecificAyahs_withChunk(int surah, int chunk) {
-    platform::trace(QStringLiteral("%1 %2").arg(surah).arg(chunk));
-    FetchRequest surahRequest(QStringLiteral("Surah"));
-    surahRequest.setPredicate(Predicate::compare(QStringLiteral("iD"), Predicate::Op::Equal, surah))
-        .setFetchLimit(1);
-    const QList<Surah> found = fetchSurahs(surahRequest);
-    if (found.isEmpty()) {
+    if (platform::tracing())
+        platform::trace(QStringLiteral("%1 %2").arg(surah).arg(chunk));
+    const SurahTable::Entry *found = surahTable().surah(surah);
+    const QString page = QString::number(chunk);
+    // A chunk the surah does not have matches no verse: nothing to ask the store.
+    if (!found || !found->chunks.contains(page)) {
         chunkAvailable = false;
         return {};
     }
-    platform::ManagedObjectContext *context = managedObjectContext();
-    FetchRequest verses = found.first().object().requestForToMany(QStringLiteral("ayahList"));
-    const Predicate inSurah = verses.predicate();
-    verses
-        .setPredicate(inSurah && Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal,
-                                                    QString::number(chunk)))
-        .setSortDescriptors({{QStringLiteral("iD"), true, false}});
-    QList<Ayah> result = toAyahs(context->executeFetchRequest(verses));
-
-    FetchRequest next = found.first().object().requestForToMany(QStringLiteral("ayahList"));
-    next.setPredicate(inSurah && Predicate::compare(QStringLiteral("page"), Predicate::Op::Equal,
-                                                    QString::number(chunk + 1)));
-    chunkAvailable = context->hasMatch(next);
-
-    if (result.isEmpty()) {
+    chunkAvailable = found->chunks.contains(QString::number(chunk + 1));
+    // SQLite orders them by verse number (as numbers: 9 before 10).
+    QList<Ayah> result =
+        toAyahs(managedObjectContext()->executeFetchRequest(m_chunkRequest.withValues({found->key, page})));
+    if (result.isEmpty())
         chunkAvailable = false;
-        return {};
-    }
-    // The store orders verse numbers as text (10 before 9); readers need them as numbers.
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Ayah &a, const Ayah &b) { return a.number() < b.number(); });
     if (platform::tracing())
         for (const Ayah &ayah : result)
             platform::trace(QStringLiteral("AyatID:%1").arg(ayah.iD()));
@@ -227,11 +240,8 @@ QList<Ayah> DataManagerHey::fetchAyahofSurah_from_to(int surah, int from, int to
 }
 
 int DataManagerHey::getTotalAyatOfSurah(int surah) {
-    for (const Surah &s : fetchSurahs(FetchRequest(QStringLiteral("Surah")))) {
-        if (s.iD().toInt() != surah)
-            continue;
-        const int records = s.ayahList().size();
-        return surah == 2 ? records - 1 : records;
-    }
-    return 0;
+    const SurahTable::Entry *found = surahTable().surahWithValue(surah);
+    if (!found)
+        return 0;
+    return surah == 2 ? found->records - 1 : found->records;
 }

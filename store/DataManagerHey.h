@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ChunkCut.h"
+#include "store/SurahTable.h"
 #include "store/VerseRecords.h"
 #include "store/VerseStoreStack.h"
 
@@ -16,6 +17,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class HttpClient;
@@ -93,6 +95,10 @@ public:
     QList<Ayah> fetchSpecificAyahs_withChunk(int surah, int chunk);
     QList<Ayah> fetchAyahofSurah_from_to(int surah, int from, int to);
     int getTotalAyatOfSurah(int surah);
+    // The number of chunks of a surah (getPageDeatils' key count) and how many verse records each
+    // chunk holds, without fetching the verses: for moves, sliders and counters.
+    int chunkCount(int surah);
+    QMap<QString, int> chunkVerseCounts(int surah);
 
     // ---- juz and hizb chunks (the surah is SelectedSurah at the time of the call)
     // Chunk `chunk` of SelectedSurah cut to juz 1 to 30. Refused for a surah the juz does not
@@ -150,6 +156,8 @@ public:
 private:
     DataManagerHey();
     QList<Surah> fetchSurahs(const platform::FetchRequest &request);
+    // Read on first use and kept with the store's context.
+    const SurahTable &surahTable();
     PartChunk servePartChunk(const BoundaryRow *row, int surah, int chunk);
     PartStart partStart(int firstSurah, int firstVerse, int nextSurah, int nextVerse,
                         const std::function<const BoundaryRow *(int surah, int chunk)> &rowAt);
@@ -174,4 +182,10 @@ private:
     platform::HttpClient *m_http = nullptr;
 
     VerseStoreStack m_stack;
+    std::optional<SurahTable> m_surahTable;
+    // The verses of one chunk of one surah record, by verse number: prepared once.
+    platform::FetchRequest m_chunkRequest;
+    // The chunk and number of each verse of one surah record, and what it gave, by surah record.
+    platform::FetchRequest m_surahVersesRequest;
+    QHash<qint64, QMap<QString, QStringList>> m_pageDetails;
 };

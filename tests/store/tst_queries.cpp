@@ -153,6 +153,63 @@ private slots:
         QFETCH(int, total);
         QCOMPARE(dm->getTotalAyatOfSurah(surah), total);
     }
+
+    // What the surah table answers from its one read equals a walk over each surah's verse
+    // records, and every chunk's fetch agrees with it on its verses and on what follows.
+    void countsEqualAWalkOverTheVerses_data() {
+        QTest::addColumn<int>("surah");
+        for (int surah = 1; surah <= 114; ++surah)
+            QTest::addRow("surah %d", surah) << surah;
+    }
+    void countsEqualAWalkOverTheVerses() {
+        QFETCH(int, surah);
+        QList<Surah> found;
+        for (const Surah &s : toSurahs(dm->managedObjectContext()->executeFetchRequest(
+                 platform::FetchRequest(QStringLiteral("Surah")))))
+            if (s.iD() == QString::number(surah))
+                found << s;
+        QCOMPARE(found.size(), 1);
+        QMap<QString, QStringList> walked;
+        for (const Ayah &ayah : found.first().ayahList())
+            walked[ayah.page()] << ayah.iD();
+        const int records = int(found.first().ayahList().size());
+
+        QCOMPARE(dm->chunkCount(surah), int(walked.size()));
+        QCOMPARE(dm->getTotalAyatOfSurah(surah), surah == 2 ? records - 1 : records);
+        const QMap<QString, int> counts = dm->chunkVerseCounts(surah);
+        const QMap<QString, QStringList> details = dm->getPageDeatils(surah);
+        QCOMPARE(counts.keys(), walked.keys());
+        QCOMPARE(details.keys(), walked.keys());
+        for (auto it = walked.constBegin(); it != walked.constEnd(); ++it) {
+            QStringList expected = it.value();
+            QStringList given = details.value(it.key());
+            expected.sort();
+            given.sort();
+            QCOMPARE(given, expected);
+            QCOMPARE(counts.value(it.key()), int(it.value().size()));
+        }
+        for (int chunk = 0; chunk < walked.size(); ++chunk) {
+            const QList<Ayah> verses = dm->fetchSpecificAyahs_withChunk(surah, chunk);
+            QCOMPARE(verses.size(), walked.value(QString::number(chunk)).size());
+            for (int i = 1; i < verses.size(); ++i)
+                QVERIFY(verses[i - 1].number() < verses[i].number());
+            QCOMPARE(dm->chunkAvailable, chunk + 1 < walked.size());
+        }
+    }
+
+    // A chunk asked for again after another surah's, and a chunk past the end, each get their own
+    // answer from the statement the data manager keeps prepared.
+    void preparedFetchTakesEachCallsValues() {
+        const QList<Ayah> first = dm->fetchSpecificAyahs_withChunk(3, 1);
+        QVERIFY(dm->chunkAvailable);
+        QVERIFY(!dm->fetchSpecificAyahs_withChunk(114, 0).isEmpty());
+        QVERIFY(!dm->chunkAvailable);
+        QVERIFY(dm->fetchSpecificAyahs_withChunk(3, 999).isEmpty());
+        QVERIFY(!dm->chunkAvailable);
+        QCOMPARE(numbers(dm->fetchSpecificAyahs_withChunk(3, 1)), numbers(first));
+        QVERIFY(dm->chunkAvailable);
+        QCOMPARE(first.first().ayahSurahNumber(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(QueriesTest)

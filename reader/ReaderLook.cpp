@@ -85,9 +85,14 @@ void styleButton(QAbstractButton *button, ButtonKind kind, Ground ground, Scheme
 }
 
 void styleSegment(QAbstractButton *button, bool chosen, Scheme s) {
-    styleButton(button, chosen ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface, s);
-    if (button)
-        button->setProperty("chosen", chosen);
+    if (!button)
+        return;
+    // Room at the leading edge for a tick that a screen may lay over the chosen one.
+    const QString sheet =
+        buttonSheet(chosen ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface, s) +
+        QStringLiteral(" QPushButton { padding-left: 36px; padding-right: 8px; }");
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
 }
 
 QString sliderSheet(Ground ground, Scheme s) {

@@ -741,8 +741,8 @@ void ReadControllerTarvel::applyLook() {
     // The surah picker in the look's ground and ink, so that it does not stay white at night.
     readerlook::styleList(ui->pickerView_outlet, readerlook::scheme(day));
     // The look that holds filled, the other outlined.
-    readerlook::styleSegment(ui->dayBtn_outlet, day, readerlook::scheme(day));
-    readerlook::styleSegment(ui->nightBtn_outlet, !day, readerlook::scheme(day));
+    readerlook::styleSegment(ui->dayBtn_outlet, day, readerlook::scheme(day), false);
+    readerlook::styleSegment(ui->nightBtn_outlet, !day, readerlook::scheme(day), false);
     platform::Image::setButtonImage(ui->topLeftBtn_outlet, day ? QStringLiteral("page_left.png")
                                                                : QStringLiteral("page_left_white.png"));
     platform::Image::setButtonImage(ui->topRightBtn_outlet, day ? QStringLiteral("page_right.png")

@@ -84,13 +84,13 @@ void styleButton(QAbstractButton *button, ButtonKind kind, Ground ground, Scheme
         button->setStyleSheet(sheet);
 }
 
-void styleSegment(QAbstractButton *button, bool chosen, Scheme s) {
+void styleSegment(QAbstractButton *button, bool chosen, Scheme s, bool tickRoom) {
     if (!button)
         return;
     // Room at the leading edge for a tick that a screen may lay over the chosen one.
-    const QString sheet =
-        buttonSheet(chosen ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface, s) +
-        QStringLiteral(" QPushButton { padding-left: 36px; padding-right: 8px; }");
+    QString sheet = buttonSheet(chosen ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface, s);
+    if (tickRoom)
+        sheet += QStringLiteral(" QPushButton { padding-left: 36px; padding-right: 8px; }");
     if (button->styleSheet() != sheet)
         button->setStyleSheet(sheet);
 }

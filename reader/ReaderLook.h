@@ -27,8 +27,9 @@ Scheme scheme(bool day);
 QString buttonSheet(ButtonKind kind, Ground ground, Scheme scheme);
 void styleButton(QAbstractButton *button, ButtonKind kind, Ground ground, Scheme scheme);
 
-// One of two or more buttons that choose one setting: the chosen one filled, the others outlined.
-void styleSegment(QAbstractButton *button, bool chosen, Scheme scheme);
+// One of two or more buttons that choose one setting: the chosen one filled, the others outlined;
+// with tickRoom its label keeps clear of a tick laid at its leading edge.
+void styleSegment(QAbstractButton *button, bool chosen, Scheme scheme, bool tickRoom = true);
 
 // A slider's track and round knob, tall enough to be taken by a finger.
 QString sliderSheet(Ground ground, Scheme scheme);

@@ -18,6 +18,7 @@
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
 #include "reader/ReadCell.h"
+#include "reader/ReaderLook.h"
 #include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
@@ -737,6 +738,11 @@ void ReadControllerTarvel::applyLook() {
     ui->myQuranTable_outlet->setBackgroundColor(background);
     platform::setTextColor(ui->surahTopLabel_outlet, ink);
     platform::setTextColor(ui->juzzTopLabel_outlet, ink);
+    // The surah picker in the look's ground and ink, so that it does not stay white at night.
+    readerlook::styleList(ui->pickerView_outlet, readerlook::scheme(day));
+    // The look that holds filled, the other outlined.
+    readerlook::styleSegment(ui->dayBtn_outlet, day, readerlook::scheme(day), false);
+    readerlook::styleSegment(ui->nightBtn_outlet, !day, readerlook::scheme(day), false);
     platform::Image::setButtonImage(ui->topLeftBtn_outlet, day ? QStringLiteral("page_left.png")
                                                                : QStringLiteral("page_left_white.png"));
     platform::Image::setButtonImage(ui->topRightBtn_outlet, day ? QStringLiteral("page_right.png")

@@ -3,6 +3,7 @@
 #include "platform/Alert.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Paths.h"
 #include "platform/Slider.h"
 #include "readers/ChunkTextView.h"
@@ -63,13 +64,18 @@ void ReadQuranController::loadPageSlider() {
     myPageSlider->setValue(swipeValue + 1, true);
     // Both sides of the track are the one bar image, stretched between caps of 7 points.
     const QString bar = platform::Paths::bundleResource(QStringLiteral("bar-down.png"));
+    // The knob is the look's, as on the panels' sliders, and the slider as tall as a finger.
+    const QColor knob = platform::look::palette().gold;
     if (!bar.isEmpty() && myPageSlider->styleSheet().isEmpty())
         myPageSlider->setStyleSheet(
-            QStringLiteral("QSlider::groove:horizontal { border-image: url(\"%1\") 0 7 0 7 stretch stretch;"
+            QStringLiteral("QSlider { min-height: %2px; background: transparent; }"
+                           " QSlider::groove:horizontal { border-image: url(\"%1\") 0 7 0 7 stretch stretch;"
                            " border-width: 0 7px 0 7px; height: 8px; }"
-                           " QSlider::handle:horizontal { background: #8a6d2f; width: 20px; margin: -7px 0;"
-                           " border-radius: 10px; }")
-                .arg(bar));
+                           " QSlider::handle:horizontal { background: %3; border: 1px solid %4; width: 26px;"
+                           " margin: -9px 0; border-radius: 13px; }")
+                .arg(bar)
+                .arg(platform::look::kTouchTarget)
+                .arg(knob.name(), knob.darker(125).name()));
 }
 
 void ReadQuranController::apply(const SurahMove &move) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Look.h"
 #include "platform/TableView.h"
 #include "readers/SurahMoves.h"
 #include "readers/VerseRecitation.h"
@@ -32,6 +33,10 @@ public:
 
     // ---- the table of contents: one row per surah name
     int tableView_numberOfRowsInSection(platform::TableView *tableView, int section) override;
+    // Rows tall enough for a finger.
+    int tableView_heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override {
+        return platform::look::kRowHeight;
+    }
     platform::TableViewCell *tableView_cellForRowAtIndexPath(platform::TableView *tableView,
                                                              const platform::IndexPath &indexPath) override;
     void tableView_didSelectRowAtIndexPath(platform::TableView *tableView,

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Image.h"
+#include "platform/Look.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
 #include "readers/VerseRecitation.h"
@@ -10,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace readerparts {
 
@@ -17,14 +19,28 @@ ContentsCell::ContentsCell() : textLabel(new QLabel(this)) {
     textLabel->setTextFormat(Qt::PlainText);
     // Absolute: a right-to-left name would otherwise take "right" as its start, the left.
     textLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    QFont font = textLabel->font();
-    font.setPointSize(16);
-    textLabel->setFont(font);
+    textLabel->setFont(platform::look::font(platform::look::kBodySize));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(platform::look::kMargin, 0, platform::look::kMargin, 0);
     row->addWidget(textLabel);
     setReuseIdentifier(QStringLiteral("SimpleTableCell"));
     setBackgroundColor(QColor());
+}
+
+void ContentsCell::setHairline(const QColor &color) {
+    if (m_hairline == color)
+        return;
+    m_hairline = color;
+    update();
+}
+
+void ContentsCell::paintEvent(QPaintEvent *event) {
+    platform::TableViewCell::paintEvent(event);
+    if (!m_hairline.isValid())
+        return;
+    QPainter painter(this);
+    painter.fillRect(QRect(platform::look::kMargin, height() - 1, width() - 2 * platform::look::kMargin, 1),
+                     m_hairline);
 }
 
 ContentsCell *contentsCell(platform::TableView *tableView, const QString &text) {
@@ -34,8 +50,11 @@ ContentsCell *contentsCell(platform::TableView *tableView, const QString &text) 
         cell = new ContentsCell;
     cell->textLabel->setText(text);
     // In the look's ink: a row made after the look was chosen is not among the ones it coloured.
-    platform::setTextColor(cell->textLabel,
-                           DataManagerHey::DataManagerSharedInstance()->morning != 0 ? Qt::black : Qt::white);
+    const platform::look::Palette &look = platform::look::palette(
+        DataManagerHey::DataManagerSharedInstance()->morning != 0 ? platform::look::Scheme::Day
+                                                                  : platform::look::Scheme::Night);
+    platform::setTextColor(cell->textLabel, look.ink);
+    cell->setHairline(look.hairline);
     return cell;
 }
 

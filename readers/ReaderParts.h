@@ -11,11 +11,19 @@ class VerseRunReader;
 // Pieces the surah reader and the part readers build alike.
 namespace readerparts {
 
-// A row of a reader's table of contents: a name, right-aligned, shown as plain text.
+// A row of a reader's table of contents: a name, right-aligned, shown as plain text, over a
+// hairline that parts it from the next row.
 class ContentsCell : public platform::TableViewCell {
 public:
     ContentsCell();
     QLabel *const textLabel;
+    void setHairline(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_hairline;
 };
 
 // The table's cell for a row showing this text, reused where the table has one to spare.

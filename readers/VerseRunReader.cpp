@@ -11,11 +11,13 @@
 #include "platform/Image.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
 #include "platform/Slider.h"
 #include "platform/TableView.h"
 #include "platform/ViewStyle.h"
+#include "reader/ReaderLook.h"
 #include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseText.h"
@@ -247,7 +249,10 @@ void VerseRunReader::Calculate_Lables_Heights() {
     // The top bar grows with the title (a tablet's is more than twice a phone's).
     const int titleHeight = QFontMetrics(title).height() + 4;
     const int countHeight = totalAyat_label->sizeHint().height();
-    const int side = 80;
+    // As far from both edges, so that the title stands in the middle of the bar.
+    int side = 80;
+    for (QAbstractButton *button : topView_outlet->findChildren<QAbstractButton *>())
+        side = qMax(side, button->width() + 8);
     surahName_Label->setGeometry(side, 2, qMax(1, width() - 2 * side), titleHeight);
     totalAyat_label->setGeometry(side, 2 + titleHeight, qMax(1, width() - 2 * side), countHeight);
     topView_outlet->resize(width(), qMax(60, titleHeight + countHeight + 6));
@@ -358,18 +363,65 @@ void VerseRunReader::applyTheme() {
     }
     platform::Image::setViewImage(readQuranBg_Img,
                                   day ? QStringLiteral("bgRead.png") : QStringLiteral("bgRead-night.png"));
-    // The bars and panels in the look's colours.
-    QList<QWidget *> panels{topView_outlet, bottomView_outlet, tableOfContentView, bookMark_NameView};
+    styleControls(day);
+    morningImage->setVisible(day);
+    nightImage->setVisible(!day);
+}
+
+void VerseRunReader::styleControls(bool day) {
+    using readerlook::ButtonKind;
+    using readerlook::Ground;
+    // Every chunk rendered comes here: the controls are styled again only when the look changes.
+    if (!topView_outlet || m_styledLook == int(day))
+        return;
+    m_styledLook = int(day);
+    const readerlook::Scheme scheme = readerlook::scheme(day);
+    // The bars: Back quiet at the leading edge, the other actions outlined.
+    for (QWidget *bar : {topView_outlet, bottomView_outlet}) {
+        readerlook::styleBar(bar, scheme);
+        for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
+            const bool back = button->property("action").toString() == QLatin1String("backFromRead");
+            readerlook::styleButton(button, back ? ButtonKind::Text : ButtonKind::Outlined, Ground::Bar,
+                                    scheme);
+        }
+    }
+    // The menu's items float over the text on their own.
+    for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
+        readerlook::styleButton(item, ButtonKind::Filled, Ground::Surface, scheme);
+    QList<QWidget *> panels{tableOfContentView, bookMark_NameView};
     for (int n : {201, 202, 203})
         panels << optionPanel(n);
     for (QWidget *panel : panels) {
-        platform::setBackgroundColor(panel, day ? QColor(0xf0, 0xe8, 0xd2) : QColor(0x1d, 0x2a, 0x24));
-        for (QLabel *label : panel->findChildren<QLabel *>())
-            if (label->pixmap().isNull())
-                platform::setTextColor(label, day ? Qt::black : Qt::white);
+        readerlook::stylePanel(panel, scheme);
+        for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
+            readerlook::styleSlider(slider, Ground::Surface, scheme);
+        for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+            // Save and Close are the panels' main actions; Cancel is the way out.
+            const bool main = platform::viewTag(button) == 1 || panel == tableOfContentView;
+            readerlook::styleButton(button, main ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface,
+                                    scheme);
+        }
     }
-    morningImage->setVisible(day);
-    nightImage->setVisible(!day);
+    myTableOfContent->setBackgroundColor(platform::look::palette(scheme).surface);
+    styleChoices();
+}
+
+void VerseRunReader::styleChoices() {
+    if (!topView_outlet)
+        return;
+    const readerlook::Scheme scheme = readerlook::scheme(dataManager()->morning != 0);
+    // Each choice shows which one holds: the day (tag 1) or night button, one verse or on (tag 1).
+    const bool day = dataManager()->morning != 0;
+    const bool continuous = isContinuous();
+    for (int n : {201, 203}) {
+        QWidget *panel = optionPanel(n);
+        if (!panel)
+            continue;
+        for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+            const bool tagged = platform::viewTag(button) == 1;
+            readerlook::styleSegment(button, tagged == (n == 201 ? day : continuous), scheme);
+        }
+    }
 }
 
 void VerseRunReader::deferLoad() {
@@ -524,6 +576,7 @@ void VerseRunReader::audioSettingButton(QAbstractButton *sender) {
     const bool continuous = platform::viewTag(sender) == 1;
     continueAyah_image->setVisible(continuous);
     singleAyahImage->setVisible(!continuous);
+    styleChoices();
     Preferences::standard().setString(QStringLiteral("audioSett"),
                                       continuous ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -802,6 +855,7 @@ void VerseRunReader::layoutScreen() {
     for (QLabel *title : {surahName_Label, totalAyat_label})
         title->resize(qMax(1, w - 2 * title->x()), title->height());
     bottomView_outlet->resize(w, bottomView_outlet->height());
+    layoutBars();
     if (!m_barsMoving)
         placeBars(m_barsShown);
     const int barH = bottomView_outlet->height();
@@ -814,16 +868,21 @@ void VerseRunReader::layoutScreen() {
             item->setGeometry(8 + (3 - k) * itemW, 0, itemW - 4, kMenuItemHeight);
     }
     for (int n : {201, 202, 203}) {
-        if (QWidget *panel = optionPanel(n))
+        if (QWidget *panel = optionPanel(n)) {
             panel->setGeometry(8, menuView->y() - panel->height() - 8, w - 16, panel->height());
+            layoutPanel(panel);
+        }
     }
     // The table of contents between the bars, its close button under the list.
     const int listTop = topView_outlet->height() + 4;
     tableOfContentView->setGeometry(16, listTop, w - 32, h - listTop - barH - 4);
     const QSize list = tableOfContentView->size();
+    const int closeH = platform::look::kTouchTarget;
     for (QAbstractButton *button : tableOfContentView->findChildren<QAbstractButton *>())
-        button->setGeometry(8, list.height() - 48, list.width() - 16, 40);
-    myTableOfContent->setGeometry(0, 0, list.width(), list.height() - 56);
+        button->setGeometry(8, list.height() - closeH - 8, list.width() - 16, closeH);
+    // Inside the panel's rounded edge, clear of the close button.
+    myTableOfContent->setGeometry(1, platform::look::kCornerRadius / 2, list.width() - 2,
+                                  list.height() - closeH - 16 - platform::look::kCornerRadius / 2);
     const QSize s = bookMark_NameView->size();
     if (bookMark_NameView->isHidden())
         bookMark_NameView->move((w - s.width()) / 2, 3 * h / 2 - s.height() / 2);
@@ -832,6 +891,65 @@ void VerseRunReader::layoutScreen() {
     if (TextView->textWidth() != oldWidth && FinalAttrString)
         Load_Ayat_Data();
     updateInsets();
+}
+
+// Back and Menu at the leading edge of their bars, the other actions at the trailing edge, each
+// centred in its bar's height; the chunk slider takes the room between.
+void VerseRunReader::layoutBars() {
+    for (QWidget *bar : {topView_outlet, bottomView_outlet}) {
+        int leading = 4;
+        int trailing = bar->width() - 4;
+        QList<QWidget *> between;
+        for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            auto *button = qobject_cast<QAbstractButton *>(child);
+            if (!button) {
+                if (qobject_cast<platform::Slider *>(child))
+                    between << child;
+                continue;
+            }
+            const QString action = button->property("action").toString();
+            const QSize s = button->size();
+            const int y = (bar->height() - s.height()) / 2;
+            if (action == QLatin1String("backFromRead") || action == QLatin1String("openMenu")) {
+                button->move(4, y);
+                leading = qMax(leading, 4 + s.width());
+            } else {
+                button->move(bar->width() - 4 - s.width(), y);
+                trailing = qMin(trailing, bar->width() - 4 - s.width());
+            }
+        }
+        for (QWidget *child : between)
+            child->setGeometry(leading + 8, (bar->height() - child->height()) / 2,
+                               qMax(1, trailing - leading - 16), child->height());
+    }
+}
+
+// The choices side by side across the panel, each with its tick at its leading edge; the
+// sliders as wide as the panel leaves them.
+void VerseRunReader::layoutPanel(QWidget *panel) {
+    const int pw = panel->width();
+    QList<QAbstractButton *> choices = panel->findChildren<QAbstractButton *>();
+    if (choices.size() == 2) {
+        const int gap = 8;
+        const int cw = (pw - 24 - gap) / 2;
+        // Tag 1 (day) first in the theme panel; tag 0 (one verse) first in the recitation panel.
+        const bool dayFirst = platform::viewTag(panel) == 201;
+        std::sort(choices.begin(), choices.end(), [dayFirst](QAbstractButton *a, QAbstractButton *b) {
+            return (platform::viewTag(a) == 1) == dayFirst && (platform::viewTag(b) == 1) != dayFirst;
+        });
+        QLabel *const ticks[2][2] = {{morningImage, nightImage}, {singleAyahImage, continueAyah_image}};
+        const int set = dayFirst ? 0 : 1;
+        for (int i = 0; i < 2; ++i) {
+            QAbstractButton *choice = choices.at(i);
+            choice->setGeometry(12 + i * (cw + gap), choice->y(), cw, choice->height());
+            QLabel *tick = ticks[set][i];
+            tick->setAttribute(Qt::WA_TransparentForMouseEvents);
+            tick->move(choice->x() + 12, choice->y() + (choice->height() - tick->height()) / 2);
+            tick->raise();
+        }
+    }
+    for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
+        slider->resize(qMax(1, pw - slider->x() - 16), slider->height());
 }
 
 void VerseRunReader::updateInsets() {

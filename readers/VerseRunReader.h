@@ -192,6 +192,10 @@ protected:
     // The verse being recited, scrolled clear of the bars and any open panel.
     void keepRecitedVerseShown();
     void applyTheme();
+    // The bars, menu items, panels and table of contents in the day or night look.
+    void styleControls(bool day);
+    // The theme and recitation choices: the one that holds filled, the other outlined.
+    void styleChoices();
     void setSurahTitles(int surah);
     void stopPlayer();
     bool isClosed() const { return m_closed; }
@@ -201,6 +205,8 @@ protected:
 private:
     void Setup_Controls();
     void layoutScreen();
+    void layoutBars();
+    void layoutPanel(QWidget *panel);
     void placeBars(bool shown);
     // The text keeps clear of the shown bars, the open menu and panel.
     void updateInsets();
@@ -219,6 +225,7 @@ private:
     bool m_loadPending = false;
     bool m_barsMoving = false;
     bool m_barsShown = false;
+    int m_styledLook = -1; // the look the controls were last styled in: 1 day, 0 night
     // The layout of the chunk last rendered, kept while the chunk, size and width stay.
     struct LayoutKey {
         int surah = 0;

@@ -361,9 +361,17 @@ private slots:
 
         // Dragged back down past the first row, it rests at the top; a tap on the row of
         // المائدة, where it shows, goes to its page.
-        testsupport::dragAcross(screen.stack.get(), from - QPoint(0, sight.height() * 2 / 3), from, 8, 30);
-        QVERIFY(testsupport::waitForScrollRest(picker));
+        // (The picker opened with its chosen row in the middle, below the top: twice the way back.)
+        for (int drag = 0; drag < 2; ++drag) {
+            testsupport::dragAcross(screen.stack.get(), from - QPoint(0, sight.height() * 2 / 3), from, 8,
+                                    30);
+            QVERIFY(testsupport::waitForScrollRest(picker));
+        }
         QCOMPARE(picker->verticalScrollBar()->value(), 0);
+        QVERIFY(reloaded.isEmpty());
+        // Rows are tall: a short, slow drag brings the row of المائدة wholly into sight.
+        testsupport::dragAcross(screen.stack.get(), from, from - QPoint(0, 70), 10, 40);
+        QVERIFY(testsupport::waitForScrollRest(picker));
         QVERIFY(reloaded.isEmpty());
         const QRect row = picker->visualItemRect(picker->item(4));
         QVERIFY(sight.contains(row));

@@ -12,6 +12,7 @@
 #include "platform/Config.h"
 #include "platform/Image.h"
 #include "platform/JustifiedTextView.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
@@ -378,8 +379,10 @@ void TstSurahReader::tableOfContentsOpensAtTheSurahRead() {
     // Every row in the look's ink, also those made after the look was applied.
     for (platform::TableViewCell *cell : table->visibleCells())
         for (QLabel *label : cell->findChildren<QLabel *>())
-            QCOMPARE(label->palette().color(QPalette::WindowText),
-                     night ? QColor(Qt::white) : QColor(Qt::black));
+            QCOMPARE(
+                label->palette().color(QPalette::WindowText),
+                platform::look::palette(night ? platform::look::Scheme::Night : platform::look::Scheme::Day)
+                    .ink);
     QVERIFY(!testsupport::renderWindow(
                  reader, QStringLiteral("contents-surah%1-%2").arg(surah).arg(night ? "night" : "day"))
                  .isEmpty());

@@ -9,7 +9,7 @@
 //     back to back, then after an idle pause before each turn;
 //   - resident memory after turning through all 604 pages, and its growth over 1,000 more turns
 //     between two pages.
-//   build/bench/bench_reader [--fonts DIR]
+//   build/bench/bench_reader [--fonts DIR] [--pages N]   (N: the first N pages only, for a profile)
 #include "bench/BenchUtil.h"
 #include "platform/FontRegistry.h"
 #include "platform/Paths.h"
@@ -118,6 +118,11 @@ int main(int argc, char **argv) {
         platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
                                              platform::FontRegistry::Lifetime::Kept);
 
+    int lastPage = 604;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--pages"));
+        at >= 0 && at + 1 < app.arguments().size())
+        lastPage = qBound(2, app.arguments()[at + 1].toInt(), 604);
+
     platform::NavigationController stack(new platform::ViewController);
     stack.setNavigationBarHidden(true);
     stack.resize(390, 844);
@@ -138,7 +143,7 @@ int main(int argc, char **argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::vector<double> floors;
-    for (int page = 1; page <= 604; ++page) {
+    for (int page = 1; page <= lastPage; ++page) {
         const double ms = pageFloor(page, width, pointSize);
         if (ms < 0) {
             std::fprintf(stderr, "page %d could not be laid out\n", page);
@@ -153,7 +158,7 @@ int main(int argc, char **argv) {
 
     // Opening: a new screen for each page.
     std::vector<double> opens;
-    for (int page = 1; page <= 604; ++page) {
+    for (int page = 1; page <= lastPage; ++page) {
         timer.start();
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = page;
@@ -185,7 +190,7 @@ int main(int argc, char **argv) {
         if (pause == 0)
             before = benchutil::residentMegabytes();
         std::vector<double> turns;
-        for (int page = 2; page <= 604; ++page) {
+        for (int page = 2; page <= lastPage; ++page) {
             if (pause > 0)
                 idle(pause);
             timer.start();
@@ -200,7 +205,7 @@ int main(int argc, char **argv) {
                     floor, "<= 1.5x floor, 99th percentile <= 2x median");
         if (pause == 0)
             std::printf(
-                "resident after turning through all 604 pages: %.1f MB (%.1f MB before the turns; goal: "
+                "resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
                 "about 45 MB, <= 50 MB)\n",
                 benchutil::residentMegabytes(), before);
     }

@@ -157,6 +157,9 @@ private slots:
         QVERIFY(cell);
         QCOMPARE(cell->readTextView_outlet->textLayout()->runs().first().font.pointSize(),
                  screen.reader->size);
+        QVERIFY(readertest::render(
+            screen.stack.get(),
+            QStringLiteral("reader_turn_after_rest_%1_%2").arg(page).arg(screen.reader->size)));
     }
 
     // A page reached by a move shows from its first line, wherever the page left was scrolled to

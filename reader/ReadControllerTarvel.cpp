@@ -51,6 +51,9 @@ constexpr double kMenuSeconds = 0.4;
 // reader says so instead of waiting. Counted for one request to show the page: the next one (a
 // turn, a jump, a setting) asks afresh.
 constexpr int kFontRequestsPerPage = 2;
+// The pages on either side are prepared only after the reader has rested this long past a build,
+// so that the page just built is drawn first (a timer of 0 ms would fire before the paint).
+constexpr int kRestBeforePreparingMs = 20;
 
 const QString kConnectionError =
     QStringLiteral("Connection error - check your internet connection and try again");
@@ -386,7 +389,7 @@ void ReadControllerTarvel::reloadDataOfTable() {
         m_followVerse = -1;
     }
     emit pageTableReloaded(pageNumber);
-    m_prepareTimer.start();
+    m_prepareTimer.start(kRestBeforePreparingMs);
 }
 
 QString ReadControllerTarvel::verseFontFamily(int page, const PageVerse &verse) {
@@ -482,7 +485,7 @@ void ReadControllerTarvel::prepareNextSection() {
             if (!complete)
                 break; // the font is not usable: the turn will see to it
             texts.layouts.insert(section, layout);
-            m_prepareTimer.start();
+            m_prepareTimer.start(0);
             return;
         }
     }

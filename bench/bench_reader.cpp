@@ -1,22 +1,30 @@
 // Prints the page reader's figures, with every page font downloaded (made once by
-// tools/make-page-fonts into a folder beside this program, then reused):
+// tools/make-page-fonts into a folder beside this program, then reused), each beside its ratio to
+// the floor: the work no reader can skip, registering the page's font and laying the page's text
+// out once with QTextLayout at the reader's width and size.
+//   - the floor itself, median over pages 1-604;
 //   - opening a page: from creating the screen to its sections laid out, median over pages 1-604;
 //   - a page turn: from the turn to the new page laid out, median and 99th percentile over
-//     pages 1-604 (each page's font registered for the first time in the turn, as in a session);
+//     pages 1-604 (each page's font registered for the first time in the turn, as in a session),
+//     back to back, then after an idle pause before each turn;
 //   - resident memory after turning through all 604 pages, and its growth over 1,000 more turns
 //     between two pages.
-//   build/bench/bench_reader [--fonts DIR]
+//   build/bench/bench_reader [--fonts DIR] [--pages N]   (N: the first N pages only, for a profile)
 #include "bench/BenchUtil.h"
 #include "platform/FontRegistry.h"
 #include "platform/Paths.h"
 #include "platform/ViewController.h"
+#include "reader/PageVerseTable.h"
 #include "reader/ReadControllerTarvel.h"
+#include "reader/VerseText.h"
 #include "store/DataManagerHey.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,6 +45,63 @@ bool waitForPage(ReadControllerTarvel *reader) {
     return shown;
 }
 
+// The floor of one page, in ms: its font registered with the text engine and each of its
+// sections laid out once, in the page's font at the reader's size and text width, by QTextLayout
+// alone. The registration is dropped afterwards, and the engine's font list rebuilt, outside the
+// time.
+double pageFloor(int page, int width, int pointSize) {
+    const PageVerses &verses = PageVerseTable::bundled()->verses(page);
+    const QList<SurahSection> sections = surahSections(verses);
+    const QString file = page == 1 ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
+                                   : DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
+    QElapsedTimer timer;
+    timer.start();
+    const int id = page == 1 ? -1 : QFontDatabase::addApplicationFont(file);
+    QFont font(versetext::pageFontName(page));
+    font.setPointSize(pointSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    qreal height = 0;
+    for (const SurahSection &section : sections) {
+        QString text;
+        for (const int index : section.verses)
+            text += QString(verses[index].text).remove(QLatin1Char(' ')) +
+                    versetext::verseEnd(verses[index].idNumber);
+        QTextLayout layout(text, font);
+        QTextOption option(Qt::AlignRight);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (id >= 0)
+        QFontDatabase::removeApplicationFont(id);
+    QFontDatabase::families();
+    return height > 0 ? ms : -1;
+}
+
+// A figure beside its ratio to the floor.
+void printFigure(const char *what, const std::vector<double> &figures, double floor, const char *goal) {
+    const double median = benchutil::percentile(figures, 0.5);
+    const double p99 = benchutil::percentile(figures, 0.99);
+    std::printf(
+        "%s: median %.2f ms (%.2fx floor), 99th percentile %.2f ms (%.2fx median) over %zu; goal: %s\n", what,
+        median, median / floor, p99, p99 / median, figures.size(), goal);
+}
+
+// Lets the application run idle for a while, as it does between a reader's turns.
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -53,15 +118,47 @@ int main(int argc, char **argv) {
         platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),
                                              platform::FontRegistry::Lifetime::Kept);
 
+    int lastPage = 604;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--pages"));
+        at >= 0 && at + 1 < app.arguments().size())
+        lastPage = qBound(2, app.arguments()[at + 1].toInt(), 604);
+
     platform::NavigationController stack(new platform::ViewController);
     stack.setNavigationBarHidden(true);
     stack.resize(390, 844);
     stack.show();
     QElapsedTimer timer;
 
+    // The reader's text width and size, from a reader as it opens.
+    int width = 0;
+    int pointSize = 0;
+    {
+        auto *reader = new ReadControllerTarvel;
+        stack.pushViewController(reader, false);
+        waitForPage(reader);
+        auto *table = reader->findChild<platform::TableView *>(QStringLiteral("myQuranTable_outlet"));
+        width = table->viewport()->width() * 280 / 320;
+        pointSize = reader->size;
+        stack.popViewControllerAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::vector<double> floors;
+    for (int page = 1; page <= lastPage; ++page) {
+        const double ms = pageFloor(page, width, pointSize);
+        if (ms < 0) {
+            std::fprintf(stderr, "page %d could not be laid out\n", page);
+            return 1;
+        }
+        floors.push_back(ms);
+    }
+    const double floor = benchutil::percentile(floors, 0.5);
+    std::printf("floor (a page's font registered, its text laid out once at %d px, %d pt): median %.2f ms, "
+                "99th percentile %.2f ms over %zu pages\n",
+                width, pointSize, floor, benchutil::percentile(floors, 0.99), floors.size());
+
     // Opening: a new screen for each page.
     std::vector<double> opens;
-    for (int page = 1; page <= 604; ++page) {
+    for (int page = 1; page <= lastPage; ++page) {
         timer.start();
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = page;
@@ -74,34 +171,44 @@ int main(int argc, char **argv) {
         stack.popViewControllerAnimated(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf(
-        "open a page: median %.2f ms, 99th percentile %.2f ms over %zu pages (goal: median <= 8 ms)\n",
-        benchutil::percentile(opens, 0.5), benchutil::percentile(opens, 0.99), opens.size());
+    printFigure("open a page", opens, floor, "<= 2.0x floor, 99th percentile <= 2x median");
 
-    // Turning through the whole book, each page's font new to the process again.
-    benchutil::forgetPageFonts();
+    // Turning through the whole book, each page's font new to the process again: back to back,
+    // then with a pause before each turn, as a reader reads.
     auto *reader = new ReadControllerTarvel;
-    reader->pageNumber = 1;
-    stack.pushViewController(reader, false);
-    waitForPage(reader);
-    const double before = benchutil::residentMegabytes();
-    std::vector<double> turns;
-    for (int page = 2; page <= 604; ++page) {
-        timer.start();
-        reader->swipeRightAction(nullptr);
-        if (!waitForPage(reader) || reader->pageNumber != page) {
-            std::fprintf(stderr, "the turn to page %d was not shown\n", page);
-            return 1;
+    double before = 0;
+    for (const int pause : {0, 100}) {
+        benchutil::forgetPageFonts();
+        if (pause == 0) {
+            reader->pageNumber = 1;
+            stack.pushViewController(reader, false);
+        } else {
+            reader->pageNumber = 1;
+            reader->LoadAndSetQuranText();
         }
-        turns.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::printf(
-        "turn a page: median %.2f ms, 99th percentile %.2f ms over %zu turns (goal: <= 8 ms, <= 16 ms)\n",
-        benchutil::percentile(turns, 0.5), benchutil::percentile(turns, 0.99), turns.size());
-    const double afterBook = benchutil::residentMegabytes();
-    std::printf("resident after turning through all 604 pages: %.1f MB (%.1f MB before the turns; goal: "
+        waitForPage(reader);
+        if (pause == 0)
+            before = benchutil::residentMegabytes();
+        std::vector<double> turns;
+        for (int page = 2; page <= lastPage; ++page) {
+            if (pause > 0)
+                idle(pause);
+            timer.start();
+            reader->swipeRightAction(nullptr);
+            if (!waitForPage(reader) || reader->pageNumber != page) {
+                std::fprintf(stderr, "the turn to page %d was not shown\n", page);
+                return 1;
+            }
+            turns.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        printFigure(pause == 0 ? "turn a page, back to back" : "turn a page after a pause of 100 ms", turns,
+                    floor, "<= 1.5x floor, 99th percentile <= 2x median");
+        if (pause == 0)
+            std::printf(
+                "resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
                 "about 45 MB, <= 50 MB)\n",
-                afterBook, before);
+                benchutil::residentMegabytes(), before);
+    }
 
     // Back and forth between two pages.
     reader->pageNumber = 300;
@@ -116,9 +223,8 @@ int main(int argc, char **argv) {
         waitForPage(reader);
     }
     const double end = benchutil::residentMegabytes();
-    std::printf(
-        "resident growth over 1000 turns between pages 300 and 301: %+.1f MB (%.1f -> %.1f MB; goal: none "
-        "beyond noise)\n",
-        end - start, start, end);
+    std::printf("resident growth over 1000 turns between pages 300 and 301: %+.1f MB (%.1f -> %.1f MB; goal: "
+                "none beyond noise)\n",
+                end - start, start, end);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -44,9 +45,13 @@ QStringList FontRegistry::registerFile(const QString &path, Lifetime lifetime) {
             s.recent.append(k);
         return it->families;
     }
-    if (!QFileInfo::exists(k))
+    // Registered from memory: after every registration or removal Qt queries each registered
+    // font again, and a file is mapped and unmapped for each query, which costs far more than
+    // reading the few files once (each unmapping stops every core the process runs on).
+    QFile file(k);
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    const int id = QFontDatabase::addApplicationFont(k);
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
         log(QStringLiteral("The font file %1 could not be registered").arg(QFileInfo(k).fileName()));

@@ -14,9 +14,11 @@ public:
     // A file that is needed for a while (a page's font) stays registered while it is among the
     // kRecentFiles used last: every registration makes Qt drop its font caches, and every font
     // registered makes each later font look-up slower, so a reader turning through the whole book
-    // would otherwise get slower with every page. Fonts that ship with the application are kept.
+    // would otherwise get slower with every page; and after each registration Qt reads every
+    // registered file again, so they are few: a page's and those on either side, with one to
+    // spare. Fonts that ship with the application are kept.
     enum class Lifetime { Recent, Kept };
-    static constexpr int kRecentFiles = 8;
+    static constexpr int kRecentFiles = 4;
 
     // Registers the file unless it is registered already (then it counts as used now); returns
     // the families it carries, or an empty list when the file is missing or is not a font the

@@ -78,8 +78,19 @@ void PickerView::selectRow(int row, int, bool animated) {
     setCurrentRow(row);
     m_programmatic = false;
     m_drag->stop();
-    scrollToItem(item(row), QAbstractItemView::PositionAtCenter);
+    // Centring lays out every row first; a hidden list (a reader's closed menu, selected again
+    // at every page) does it once it shows.
+    m_centreOnShow = !isVisible();
+    if (!m_centreOnShow)
+        scrollToItem(item(row), QAbstractItemView::PositionAtCenter);
     Q_UNUSED(animated)
+}
+
+void PickerView::showEvent(QShowEvent *event) {
+    QListWidget::showEvent(event);
+    if (m_centreOnShow && currentItem())
+        scrollToItem(currentItem(), QAbstractItemView::PositionAtCenter);
+    m_centreOnShow = false;
 }
 
 } // namespace platform

@@ -33,11 +33,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::function<int()> m_rows;
     std::function<QString(int)> m_title;
     bool m_programmatic = false;
+    bool m_centreOnShow = false; // a row selected while hidden is centred when the list shows
     DragScroller *m_drag;
 };
 

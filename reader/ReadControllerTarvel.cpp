@@ -31,6 +31,7 @@
 #include <QFontMetricsF>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::Preferences;
@@ -51,6 +52,9 @@ constexpr double kMenuSeconds = 0.4;
 // reader says so instead of waiting. Counted for one request to show the page: the next one (a
 // turn, a jump, a setting) asks afresh.
 constexpr int kFontRequestsPerPage = 2;
+// The pages on either side are prepared only after the reader has rested this long past a build,
+// so that the page just built is drawn first (a timer of 0 ms would fire before the paint).
+constexpr int kRestBeforePreparingMs = 20;
 
 const QString kConnectionError =
     QStringLiteral("Connection error - check your internet connection and try again");
@@ -95,7 +99,11 @@ qint64 storedPlanPage() {
 } // namespace
 
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
-    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()) {}
+    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()) {
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(0);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &ReadControllerTarvel::prepareNextSection);
+}
 
 ReadControllerTarvel::~ReadControllerTarvel() {
     m_closed = true;
@@ -198,7 +206,10 @@ void ReadControllerTarvel::LoadCurrentView() {
 }
 
 void ReadControllerTarvel::LoadPickerDataOfNavigation() {
-    pickerArray = readSurahInfoTable(platform::Paths::bundleResource(QStringLiteral("surahInfo.txt")));
+    // The bundle's table does not change while the application runs: it is read once.
+    static const QList<SurahInfo> surahs =
+        readSurahInfoTable(platform::Paths::bundleResource(QStringLiteral("surahInfo.txt")));
+    pickerArray = surahs;
     ui->pickerView_outlet->reloadAllComponents();
 }
 
@@ -228,6 +239,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
 }
 
 void ReadControllerTarvel::LoadDatOnQuranTextField() {
+    m_prepareTimer.stop();
     // A new request: a font that would not come before is asked for afresh.
     m_fontRequests.clear();
     // On the next turn of the loop, so that the titles are drawn before the page is built.
@@ -378,10 +390,11 @@ void ReadControllerTarvel::reloadDataOfTable() {
         m_followVerse = -1;
     }
     emit pageTableReloaded(pageNumber);
+    m_prepareTimer.start(kRestBeforePreparingMs);
 }
 
-QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
-    if (pageNumber == 1)
+QString ReadControllerTarvel::verseFontFamily(int page, const PageVerse &verse) {
+    if (page == 1)
         return QStringLiteral("AQF_P001_HA");
     const QString base = DataManagerHey::pageFontBaseName(verse.pageNumber);
     DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(base);
@@ -391,15 +404,17 @@ QString ReadControllerTarvel::verseFontFamily(const PageVerse &verse) {
 
 // One run per verse, in its page's font, with its end mark; the plain spaces of the texts are
 // not shown.
-ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int section, int width, bool *complete) {
+ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
+                                                                     const QList<SurahSection> &sections,
+                                                                     int section, int width, bool *complete) {
     *complete = true;
     QList<platform::JustifiedTextLayout::Run> runs;
-    if (section >= 0 && section < m_sections.size()) {
-        const PageVerses &verses = pageVerses();
-        for (const int index : m_sections[section].verses) {
+    if (section >= 0 && section < sections.size()) {
+        const PageVerses &verses = m_pageVerseTable->verses(page);
+        for (const int index : sections[section].verses) {
             const PageVerse &verse = verses[index];
             platform::JustifiedTextLayout::Run run;
-            const QString family = verseFontFamily(verse);
+            const QString family = verseFontFamily(page, verse);
             // Qt would draw a missing family in some other font; the view's own font is used then.
             if (platform::FontRegistry::hasFamily(family)) {
                 run.font = QFont(family);
@@ -420,20 +435,62 @@ ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int section
     return layout;
 }
 
+ReadControllerTarvel::PageTexts &ReadControllerTarvel::pageTexts(int page) {
+    const LayoutKey key{page, textWidth(), size};
+    for (PageTexts &texts : m_pageTexts)
+        if (texts.key == key)
+            return texts;
+    // The page shown and the two beside it are kept; any other (a jump, another width or size)
+    // goes.
+    m_pageTexts.erase(std::remove_if(m_pageTexts.begin(), m_pageTexts.end(),
+                                     [this, &key](const PageTexts &texts) {
+                                         return texts.key.width != key.width || texts.key.size != key.size ||
+                                                qAbs(texts.key.page - pageNumber) > 1;
+                                     }),
+                      m_pageTexts.end());
+    m_pageTexts.append(PageTexts{key, surahSections(m_pageVerseTable->verses(page)), {}});
+    return m_pageTexts.last();
+}
+
 ReadControllerTarvel::SectionText ReadControllerTarvel::sectionLayout(int section) {
-    const LayoutKey key{pageNumber, textWidth(), size};
-    if (key != m_layoutKey) {
-        m_sectionTexts.clear();
-        m_layoutKey = key;
-    }
-    if (auto found = m_sectionTexts.constFind(section); found != m_sectionTexts.constEnd())
+    PageTexts &texts = pageTexts(pageNumber);
+    if (auto found = texts.layouts.constFind(section); found != texts.layouts.constEnd())
         return *found;
     bool complete = false;
-    SectionText layout = buildSection(section, key.width, &complete);
+    SectionText layout = buildSection(pageNumber, m_sections, section, texts.key.width, &complete);
     // A section drawn in a stand-in font is built again once its page font is there.
     if (complete)
-        m_sectionTexts.insert(section, layout);
+        texts.layouts.insert(section, layout);
     return layout;
+}
+
+// While the reader is idle, the pages on either side are laid out one section at a time, so that
+// a turn to them only has to draw. Each step is short and runs from the event loop, so a touch
+// waits at most for one section; a new page to show stops the preparation until it is built.
+void ReadControllerTarvel::prepareNextSection() {
+    if (m_closed || m_waitingForFont || m_tablePage != pageNumber)
+        return;
+    for (const int page : {pageNumber + 1, pageNumber - 1}) {
+        if (page < PageVerseTable::kFirstPage || page > PageVerseTable::kLastPage)
+            continue;
+        // Only a font already on the device: an idle reader fetches nothing.
+        if (page != 1 &&
+            !QFileInfo::exists(DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page))))
+            continue;
+        PageTexts &texts = pageTexts(page);
+        for (int section = 0; section < texts.surahs.size(); ++section) {
+            if (texts.layouts.contains(section))
+                continue;
+            bool complete = false;
+            SectionText layout = buildSection(page, texts.surahs, section, texts.key.width, &complete);
+            if (!complete)
+                break; // the font is not usable: the turn will see to it
+            texts.layouts.insert(section, layout);
+            m_prepareTimer.start(0);
+            return;
+        }
+    }
+    emit sidePagesPrepared();
 }
 
 // The colours are the look's and the recited verse's of the moment, not part of the layout.
@@ -470,7 +527,7 @@ QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
     if (layout->width() != width) {
         // Measured at another width than the page's column: laid out for that once, not kept.
         bool complete = false;
-        layout = buildSection(section, width, &complete);
+        layout = buildSection(pageNumber, m_sections, section, width, &complete);
     }
     return QSize(width, int(std::ceil(layout->size().height())) + 2 * kTextMargin);
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -151,6 +152,8 @@ public slots:
 signals:
     // The page's sections are laid out in the table.
     void pageTableReloaded(int page);
+    // The pages on either side of the one shown are laid out, ready for a turn.
+    void sidePagesPrepared();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -177,9 +180,11 @@ private:
     void showPauseImage();
     bool ensurePageFont(int page);
     void showConnectionAlert();
-    QString verseFontFamily(const PageVerse &verse);
+    QString verseFontFamily(int page, const PageVerse &verse);
     SectionText sectionLayout(int section);
-    SectionText buildSection(int section, int width, bool *complete);
+    SectionText buildSection(int page, const QList<SurahSection> &sections, int section, int width,
+                             bool *complete);
+    void prepareNextSection();
     void colorSection(platform::JustifiedTextLayout &layout) const;
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);
@@ -189,9 +194,8 @@ private:
 
     Ui::ReadControllerTarvel *ui = nullptr;
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
-    QList<SurahSection> m_sections;         // of the page being built
-    QHash<int, SectionText> m_sectionTexts; // laid out once for m_layoutKey, by section
-    QHash<int, int> m_fontRequests;         // page -> requests made for its font by this reader
+    QList<SurahSection> m_sections; // of the page being built
+    QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader
     bool m_closed = false;
 
     // m_fontRequests counts the requests since the last request to show the page.
@@ -211,5 +215,14 @@ private:
         int size = 0;
         bool operator==(const LayoutKey &) const = default;
     };
-    LayoutKey m_layoutKey;
+    // A page's sections and those of them laid out: the page shown and, prepared while the
+    // reader is idle, the pages on either side.
+    struct PageTexts {
+        LayoutKey key;
+        QList<SurahSection> surahs;
+        QHash<int, SectionText> layouts; // by section
+    };
+    PageTexts &pageTexts(int page);
+    QList<PageTexts> m_pageTexts;
+    QTimer m_prepareTimer;
 };

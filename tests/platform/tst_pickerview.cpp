@@ -167,6 +167,21 @@ private slots:
         QCOMPARE(m_picker->selectedRowInComponent(), 7);
         QVERIFY(picked.isEmpty());
     }
+
+    // A row selected while the picker is hidden (a closed menu) is in the middle of the list
+    // once it shows, and a tap there picks it.
+    void rowSelectedWhileHiddenIsCentredOnShow() {
+        m_picker->hide();
+        m_picker->selectRow(40);
+        m_picker->show();
+        QTRY_VERIFY(m_picker->isVisible());
+        const QRect row = m_picker->visualItemRect(m_picker->item(40));
+        QVERIFY(m_picker->viewport()->rect().contains(row));
+        QVERIFY(qAbs(row.center().y() - m_picker->viewport()->rect().center().y()) <= row.height());
+        QSignalSpy picked(m_picker, &platform::PickerView::didSelectRow);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, onWindow(row.center()));
+        QCOMPARE(rows(picked), QList<int>{40});
+    }
 };
 
 QTEST_MAIN(PickerViewTest)

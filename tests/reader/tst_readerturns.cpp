@@ -11,11 +11,12 @@
 #include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
-#include "tests/support/ClickThrough.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
+#include "reader/ReadCell.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ClickThrough.h"
 
 #include "ui_ReadControllerTarvel.h"
 
@@ -103,6 +104,62 @@ private slots:
         drag(pageText(screen.reader), {100, 100}, {160, 400});
         QTest::qWait(50);
         QCOMPARE(screen.reader->pageNumber, 2);
+    }
+
+    // A reader left at rest lays the pages on either side out before they are asked for; the
+    // page a swipe then brings is still the right one, every verse in its own page's font, and
+    // at the text size of the moment, also when the size changed after the pages were prepared.
+    void turnAfterRest_data() {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("resize");
+        QTest::newRow("forward") << true << false;
+        QTest::newRow("back") << false << false;
+        QTest::newRow("forward, new size") << true << true;
+        QTest::newRow("back, new size") << false << true;
+    }
+    void turnAfterRest() {
+        QFETCH(bool, forward);
+        QFETCH(bool, resize);
+        readertest::Screen screen = readertest::openReader(10);
+        QSignalSpy prepared(screen.reader.data(), &ReadControllerTarvel::sidePagesPrepared);
+        QVERIFY(readertest::waitForPage(screen.reader, 10));
+        QVERIFY(prepared.wait(20000));
+        if (resize) {
+            QVERIFY(readertest::showMenus(screen.reader));
+            auto *ui = screen.reader->outlets();
+            readertest::clickAt(ui->bottomOptionBtn2);
+            QTRY_VERIFY(ui->fontSlider_outlet->isVisible());
+            platform::Slider *slider = ui->fontSlider_outlet;
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key_End); // as the user drags it to the end
+            QVERIFY(readertest::waitForPage(screen.reader, 10));
+            QCOMPARE(screen.reader->size, int(slider->maximumValue()));
+            readertest::tapPage(screen.reader);
+            QTRY_VERIFY(ui->topMenu_outlet->isHidden());
+        }
+        const int page = forward ? 11 : 9;
+        if (forward)
+            drag(pageText(screen.reader), {60, 200}, {220, 210});
+        else
+            drag(pageText(screen.reader), {220, 200}, {40, 190});
+        QVERIFY(readertest::waitForPage(screen.reader, page));
+        const QList<readertest::Run> runs = readertest::sectionRuns(screen.reader, 0);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().family, QString("AQF_P%1_HA").arg(page, 3, 10, QChar('0')));
+        QString shown;
+        for (const PageVerse &verse : screen.reader->pageVerses())
+            shown += QString(verse.text).remove(' ').remove(QChar(0x2004));
+        QString drawn = runs.first().text;
+        drawn.remove(QRegularExpression(QStringLiteral("[\\x{2004}\\x{06DD}\\x{0660}-\\x{0669}]")));
+        QCOMPARE(drawn, shown);
+        auto *cell = qobject_cast<ReadCell *>(
+            screen.reader->outlets()->myQuranTable_outlet->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QCOMPARE(cell->readTextView_outlet->textLayout()->runs().first().font.pointSize(),
+                 screen.reader->size);
+        QVERIFY(readertest::render(
+            screen.stack.get(),
+            QStringLiteral("reader_turn_after_rest_%1_%2").arg(page).arg(screen.reader->size)));
     }
 
     // A page reached by a move shows from its first line, wherever the page left was scrolled to

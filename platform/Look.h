@@ -60,6 +60,16 @@ QString lookKind(const QWidget *widget);
 // while pressed, faded while disabled; a checkable one shows plainly when it is checked.
 enum class ButtonKind { Filled, Outlined, Text };
 void styleButton(QAbstractButton *button, ButtonKind kind, Scheme scheme = Scheme::Day);
+// The style sheet styleButton gives, for a screen that adds a rule of its own to it.
+QString buttonSheet(ButtonKind kind, Scheme scheme = Scheme::Day);
+inline constexpr char kButtonKindNames[3][9] = {"filled", "outlined", "text"};
+
+// A button that is a picture alone (an arrow, a badge): flat, so that only its picture shows,
+// at least kTouchTarget square; its lookKind is "image".
+void styleImageButton(QAbstractButton *button);
+
+// Grows a control to at least kTouchTarget either way, keeping any larger least size it has.
+void keepTouchSize(QWidget *control);
 
 // A header bar: kHeaderHeight tall in the bar colour, the title centred over the whole width in
 // bold kTitleSize (elided when the controls leave it too little room), a back control with a

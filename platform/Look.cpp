@@ -50,6 +50,14 @@ const Palette &palette(Scheme scheme) {
     return scheme == Scheme::Night ? night : day;
 }
 
+QString sheetColor(const QColor &color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 QFont font(int pixelSize, bool bold) {
     QFont f = QApplication::font();
     f.setPixelSize(pixelSize);
@@ -60,11 +68,7 @@ QFont font(int pixelSize, bool bold) {
 namespace {
 
 QString rgba(const QColor &color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+    return sheetColor(color);
 }
 
 QString buttonSheet(ButtonKind kind, const Palette &p) {

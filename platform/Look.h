@@ -48,6 +48,9 @@ inline constexpr int kCaptionSize = 13; // details under a row's title
 
 QFont font(int pixelSize, bool bold = false);
 
+// A colour as a style sheet writes it, its alpha kept.
+QString sheetColor(const QColor &color);
+
 // Every control styled here carries the dynamic property "lookKind" with its kind ("filled",
 // "outlined", "text", "headerBar", "back", "slider", "progress"), so that a check can tell
 // the application's own controls from ones left with the desktop's look.

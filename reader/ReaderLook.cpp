@@ -15,11 +15,7 @@ using platform::look::palette;
 namespace {
 
 QString rgba(const QColor &color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+    return platform::look::sheetColor(color);
 }
 
 QColor withAlpha(QColor color, int alpha) {

@@ -68,18 +68,28 @@ void setSheet(QWidget *widget, const QString &sheet) {
         widget->setStyleSheet(sheet);
 }
 
+// A button on a panel over the text: the platform's kind, except that at night a filled one takes
+// the lighter green, since the bar's green is almost the night panel's own.
+QString surfaceButtonSheet(ButtonKind kind, Scheme s) {
+    QString sheet = platform::look::buttonSheet(kind, s);
+    if (kind == ButtonKind::Filled && s == Scheme::Night) {
+        const platform::look::Palette &p = palette(s);
+        sheet += QStringLiteral("QAbstractButton { background-color: %1; border-color: %1; }\n"
+                                "QAbstractButton:pressed { background-color: %2; border-color: %2; }\n")
+                     .arg(rgba(p.pressed), rgba(p.bar));
+    }
+    return sheet;
+}
+
 } // namespace
 
 void styleButton(QAbstractButton *button, ButtonKind kind, Ground ground, Scheme s) {
     if (!button)
         return;
-    if (ground == Ground::Surface) {
-        platform::look::styleButton(button, kind, s);
-        return;
-    }
     button->setProperty(platform::look::kLookKindProperty,
                         QString::fromLatin1(platform::look::kButtonKindNames[int(kind)]));
-    setSheet(button, barButtonSheet(kind, s));
+    setSheet(button, ground == Ground::Surface ? surfaceButtonSheet(kind, s) : barButtonSheet(kind, s));
+    platform::look::keepTouchSize(button);
 }
 
 void styleSegment(QAbstractButton *button, bool chosen, Scheme s, bool tickRoom) {
@@ -88,7 +98,7 @@ void styleSegment(QAbstractButton *button, bool chosen, Scheme s, bool tickRoom)
     const ButtonKind kind = chosen ? ButtonKind::Filled : ButtonKind::Outlined;
     button->setProperty(platform::look::kLookKindProperty,
                         QString::fromLatin1(platform::look::kButtonKindNames[int(kind)]));
-    QString sheet = platform::look::buttonSheet(kind, s);
+    QString sheet = surfaceButtonSheet(kind, s);
     // Room at the leading edge for a tick that a screen may lay over the chosen one.
     if (tickRoom)
         sheet += QStringLiteral(" QAbstractButton { padding-left: 36px; padding-right: 8px; }");

@@ -285,7 +285,7 @@ ListViewController::tableView_cellForRowAtIndexPath(platform::TableView *tableVi
 
         link = new QPushButton(cell);
         link->setFocusPolicy(Qt::NoFocus);
-        link->setFlat(true);
+        platform::look::styleImageButton(link);
         link->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
         platform::Image::setButtonImage(link, QStringLiteral("free@2x.png"));
         connect(link, &QPushButton::pressed, this, [this, link] { aMethod(link); });

@@ -1,9 +1,7 @@
 #pragma once
 
-// How the plan screens dress their bars and buttons, in the application's look. Small and
-// local, so that it gives way to the platform's own kinds of bars and buttons once they exist.
-#include <QString>
-
+// How the plan screens dress their bars and buttons: the platform's header bar and button kinds,
+// with what only the plan screens need on top.
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
@@ -18,12 +16,8 @@ void styleHeaderBar(QWidget *bar, QAbstractButton *back, QLabel *title);
 void styleFilledButton(QAbstractButton *button);
 // A second action beside a main one: outlined.
 void styleOutlinedButton(QAbstractButton *button);
-// A choice between a few (tabs, units): a finger's size, the chosen one filled with the accent.
-QString segmentSheet(bool chosen);
-// The accent on a hairline, rounded.
+// The accent on a hairline, rounded, as thick as asked.
 void styleProgressBar(QProgressBar *bar, int thickness);
-// A screen's ground and the surface of its panels, as style sheet rules.
-QString groundSheet(const QString &screen);
 // Never smaller than a finger.
 void keepTouchSize(QWidget *control);
 

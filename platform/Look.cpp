@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -49,6 +50,14 @@ const Palette &palette(Scheme scheme) {
     return scheme == Scheme::Night ? night : day;
 }
 
+QString sheetColor(const QColor &color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 QFont font(int pixelSize, bool bold) {
     QFont f = QApplication::font();
     f.setPixelSize(pixelSize);
@@ -59,16 +68,7 @@ QFont font(int pixelSize, bool bold) {
 namespace {
 
 QString rgba(const QColor &color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-void atLeastTouchTarget(QWidget *widget) {
-    widget->setMinimumSize(qMax(widget->minimumWidth(), kTouchTarget),
-                           qMax(widget->minimumHeight(), kTouchTarget));
+    return sheetColor(color);
 }
 
 QString buttonSheet(ButtonKind kind, const Palette &p) {
@@ -349,14 +349,35 @@ QString lookKind(const QWidget *widget) {
     return widget ? widget->property(kLookKindProperty).toString() : QString();
 }
 
+void keepTouchSize(QWidget *control) {
+    control->setMinimumSize(qMax(control->minimumWidth(), kTouchTarget),
+                            qMax(control->minimumHeight(), kTouchTarget));
+}
+
+void styleImageButton(QAbstractButton *button) {
+    if (!button)
+        return;
+    button->setProperty(kLookKindProperty, QStringLiteral("image"));
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        push->setFlat(true);
+    keepTouchSize(button);
+}
+
+QString buttonSheet(ButtonKind kind, Scheme scheme) {
+    return buttonSheet(kind, palette(scheme));
+}
+
 void styleButton(QAbstractButton *button, ButtonKind kind, Scheme scheme) {
     if (!button)
         return;
-    static const char *const kinds[] = {"filled", "outlined", "text"};
-    button->setProperty(kLookKindProperty, QString::fromLatin1(kinds[int(kind)]));
-    button->setStyleSheet(buttonSheet(kind, palette(scheme)));
+    button->setProperty(kLookKindProperty, QString::fromLatin1(kButtonKindNames[int(kind)]));
+    // Screens style again whenever their look may have changed; an unchanged sheet is not set
+    // again, which would polish the button anew for nothing.
+    const QString sheet = buttonSheet(kind, scheme);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
     button->setCursor(Qt::PointingHandCursor);
-    atLeastTouchTarget(button);
+    keepTouchSize(button);
 }
 
 void styleHeaderBar(QWidget *bar, QLabel *title, QAbstractButton *back,
@@ -408,14 +429,14 @@ void styleHeaderBar(QWidget *bar, QLabel *title, QAbstractButton *back,
         back->setStyleSheet(onBar);
         back->setIcon(chevronIcon(p.barText));
         back->setIconSize(QSize(12, 22));
-        atLeastTouchTarget(back);
+        keepTouchSize(back);
     }
     for (QAbstractButton *action : actions) {
         if (!action)
             continue;
         action->setProperty(kLookKindProperty, QStringLiteral("text"));
         action->setStyleSheet(onBar);
-        atLeastTouchTarget(action);
+        keepTouchSize(action);
     }
 
     // Styling again (another look) replaces the keeper rather than stacking one more.

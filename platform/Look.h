@@ -48,6 +48,9 @@ inline constexpr int kCaptionSize = 13; // details under a row's title
 
 QFont font(int pixelSize, bool bold = false);
 
+// A colour as a style sheet writes it, its alpha kept.
+QString sheetColor(const QColor &color);
+
 // Every control styled here carries the dynamic property "lookKind" with its kind ("filled",
 // "outlined", "text", "headerBar", "back", "slider", "progress"), so that a check can tell
 // the application's own controls from ones left with the desktop's look.
@@ -60,6 +63,16 @@ QString lookKind(const QWidget *widget);
 // while pressed, faded while disabled; a checkable one shows plainly when it is checked.
 enum class ButtonKind { Filled, Outlined, Text };
 void styleButton(QAbstractButton *button, ButtonKind kind, Scheme scheme = Scheme::Day);
+// The style sheet styleButton gives, for a screen that adds a rule of its own to it.
+QString buttonSheet(ButtonKind kind, Scheme scheme = Scheme::Day);
+inline constexpr char kButtonKindNames[3][9] = {"filled", "outlined", "text"};
+
+// A button that is a picture alone (an arrow, a badge): flat, so that only its picture shows,
+// at least kTouchTarget square; its lookKind is "image".
+void styleImageButton(QAbstractButton *button);
+
+// Grows a control to at least kTouchTarget either way, keeping any larger least size it has.
+void keepTouchSize(QWidget *control);
 
 // A header bar: kHeaderHeight tall in the bar colour, the title centred over the whole width in
 // bold kTitleSize (elided when the controls leave it too little room), a back control with a

@@ -126,6 +126,13 @@ void ReadControllerTarvel::loadView() {
     platform::setBackgroundColor(ui->bookmarksChooseView_outlet, QColor(0xe9, 0xe4, 0xd6));
     platform::setBackgroundColor(ui->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
     platform::setTextColor(ui->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
+    // Close is a quiet action on the header's green, tall enough for a finger within the header.
+    ui->bookmarksHeaderLayout->setContentsMargins(12, 4, 12, 4);
+    readerlook::styleButton(ui->removeBookMarkBtn, readerlook::ButtonKind::Text, readerlook::Ground::Bar,
+                            readerlook::Scheme::Day);
+    // The page arrows are pictures alone.
+    platform::look::styleImageButton(ui->topLeftBtn_outlet);
+    platform::look::styleImageButton(ui->topRightBtn_outlet);
 
     // The titles show names from the store, never markup.
     for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
-#include <QSlider>
 #include <QWidget>
 
 namespace readerlook {
@@ -16,11 +15,7 @@ using platform::look::palette;
 namespace {
 
 QString rgba(const QColor &color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+    return platform::look::sheetColor(color);
 }
 
 QColor withAlpha(QColor color, int alpha) {
@@ -34,34 +29,25 @@ Scheme scheme(bool day) {
     return day ? Scheme::Day : Scheme::Night;
 }
 
-QString buttonSheet(ButtonKind kind, Ground ground, Scheme s) {
+namespace {
+
+// A button on the readers' green bar: the bar's light text colour carries its label and outline.
+QString barButtonSheet(ButtonKind kind, Scheme s) {
     const platform::look::Palette &p = palette(s);
-    // Over the bar the bar's own text colour carries the outline and the label; on a surface the
-    // bar colour does, so that both read as the same family of buttons.
-    const QColor ink = ground == Ground::Bar ? p.barText : (s == Scheme::Night ? p.ink : p.bar);
-    QColor fill;
-    QColor label;
-    QColor border;
-    QColor pressed;
+    QColor fill = Qt::transparent;
+    QColor label = p.barText;
+    QColor border = Qt::transparent;
+    QColor pressed = withAlpha(p.barText, 40);
     switch (kind) {
     case ButtonKind::Filled:
-        // At night the bar's green is almost the ground's: the lighter green stands out from it.
-        fill = ground == Ground::Bar ? p.barText : (s == Scheme::Night ? p.pressed : p.bar);
-        label = ground == Ground::Bar ? p.bar : p.barText;
-        border = fill;
-        pressed = ground == Ground::Bar ? p.gold : (s == Scheme::Night ? p.bar : p.pressed);
+        fill = border = p.barText;
+        label = p.bar;
+        pressed = p.gold;
         break;
     case ButtonKind::Outlined:
-        fill = Qt::transparent;
-        label = ink;
-        border = ground == Ground::Bar ? withAlpha(p.barText, 190) : p.gold;
-        pressed = withAlpha(ink, 40);
+        border = withAlpha(p.barText, 190);
         break;
     case ButtonKind::Text:
-        fill = Qt::transparent;
-        label = ink;
-        border = Qt::transparent;
-        pressed = withAlpha(ink, 40);
         break;
     }
     return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1.5px solid %3;"
@@ -76,50 +62,48 @@ QString buttonSheet(ButtonKind kind, Ground ground, Scheme s) {
         .arg(rgba(pressed), rgba(withAlpha(label, 110)));
 }
 
+void setSheet(QWidget *widget, const QString &sheet) {
+    // Styled again on every change of look: an unchanged sheet is not set again.
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
+// A button on a panel over the text: the platform's kind, except that at night a filled one takes
+// the lighter green, since the bar's green is almost the night panel's own.
+QString surfaceButtonSheet(ButtonKind kind, Scheme s) {
+    QString sheet = platform::look::buttonSheet(kind, s);
+    if (kind == ButtonKind::Filled && s == Scheme::Night) {
+        const platform::look::Palette &p = palette(s);
+        sheet += QStringLiteral("QAbstractButton { background-color: %1; border-color: %1; }\n"
+                                "QAbstractButton:pressed { background-color: %2; border-color: %2; }\n")
+                     .arg(rgba(p.pressed), rgba(p.bar));
+    }
+    return sheet;
+}
+
+} // namespace
+
 void styleButton(QAbstractButton *button, ButtonKind kind, Ground ground, Scheme s) {
     if (!button)
         return;
-    const QString sheet = buttonSheet(kind, ground, s);
-    if (button->styleSheet() != sheet)
-        button->setStyleSheet(sheet);
+    button->setProperty(platform::look::kLookKindProperty,
+                        QString::fromLatin1(platform::look::kButtonKindNames[int(kind)]));
+    setSheet(button, ground == Ground::Surface ? surfaceButtonSheet(kind, s) : barButtonSheet(kind, s));
+    platform::look::keepTouchSize(button);
 }
 
 void styleSegment(QAbstractButton *button, bool chosen, Scheme s, bool tickRoom) {
     if (!button)
         return;
+    const ButtonKind kind = chosen ? ButtonKind::Filled : ButtonKind::Outlined;
+    button->setProperty(platform::look::kLookKindProperty,
+                        QString::fromLatin1(platform::look::kButtonKindNames[int(kind)]));
+    QString sheet = surfaceButtonSheet(kind, s);
     // Room at the leading edge for a tick that a screen may lay over the chosen one.
-    QString sheet = buttonSheet(chosen ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface, s);
     if (tickRoom)
-        sheet += QStringLiteral(" QPushButton { padding-left: 36px; padding-right: 8px; }");
-    if (button->styleSheet() != sheet)
-        button->setStyleSheet(sheet);
-}
-
-QString sliderSheet(Ground ground, Scheme s) {
-    const platform::look::Palette &p = palette(s);
-    const QColor track = ground == Ground::Bar ? withAlpha(p.barText, 90) : p.hairline;
-    const QColor filled = ground == Ground::Bar ? p.gold : p.accent;
-    const int knob = 26;
-    return QStringLiteral("QSlider { min-height: %1px; background: transparent; }"
-                          " QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %2; }"
-                          " QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %3; }"
-                          " QSlider::add-page:horizontal { height: 4px; border-radius: 2px; background: %2; }"
-                          " QSlider::handle:horizontal { width: %4px; height: %4px; margin: -%5px 0;"
-                          " border-radius: %6px; background: %7; border: 1px solid %8; }")
-        .arg(kTouchTarget)
-        .arg(rgba(track), rgba(filled))
-        .arg(knob)
-        .arg((knob - 4) / 2)
-        .arg(knob / 2)
-        .arg(rgba(p.gold), rgba(p.gold.darker(125)));
-}
-
-void styleSlider(QSlider *slider, Ground ground, Scheme s) {
-    if (!slider)
-        return;
-    const QString sheet = sliderSheet(ground, s);
-    if (slider->styleSheet() != sheet)
-        slider->setStyleSheet(sheet);
+        sheet += QStringLiteral(" QAbstractButton { padding-left: 36px; padding-right: 8px; }");
+    setSheet(button, sheet);
+    platform::look::keepTouchSize(button);
 }
 
 void styleBar(QWidget *bar, Scheme s) {

@@ -394,7 +394,7 @@ void VerseRunReader::styleControls(bool day) {
     for (QWidget *panel : panels) {
         readerlook::stylePanel(panel, scheme);
         for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
-            readerlook::styleSlider(slider, Ground::Surface, scheme);
+            platform::look::styleSlider(slider, scheme);
         for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
             // Save and Close are the panels' main actions; Cancel is the way out.
             const bool main = platform::viewTag(button) == 1 || panel == tableOfContentView;

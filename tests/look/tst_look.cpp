@@ -5,7 +5,8 @@
 // touch target, a desktop scroll bar, or a push button, slider, spin box, combo box or progress
 // bar left with the desktop's look.
 //
-// The violations are printed for every screen. With QURAN_LOOK_STRICT=1 they fail the test.
+// The violations are printed for every screen. With QURAN_LOOK_STRICT=1 (as the suite runs it)
+// they fail the test.
 #include "app/FirstViewController.h"
 #include "menus/BookMarkViewController.h"
 #include "menus/ListViewController.h"

@@ -4,6 +4,7 @@
 #include "plan/PlanLook.h"
 #include "plan/PlanMath.h"
 #include "plan/SchedulerController.h"
+#include "platform/Gestures.h"
 #include "platform/Log.h"
 #include "platform/Look.h"
 #include "platform/Preferences.h"
@@ -71,6 +72,8 @@ void ProgressController::loadView() {
     plan::look::styleProgressBar(ui->progressBar_outlet, 10);
     for (QLabel *figure : {ui->daysLbl_outlet, ui->juzLbl_outlet, ui->hizbLbl_outlet, ui->pagesLbl_outlet})
         figure->setMinimumHeight(platform::look::kTouchTarget);
+    // A window shorter than the figures and buttons lets them scroll under the header.
+    new platform::DragScroller(platform::scrollWhenShort(ui->content));
     connect(ui->backBtn, &QPushButton::clicked, this, &ProgressController::backBtn_Action);
     for (QPushButton *button : {ui->remainingBtn_outlet, ui->readBtn_outlet})
         connect(button, &QPushButton::clicked, this, [this, button] { StatsTypeBtn_Action(button); });

@@ -16,6 +16,8 @@
 #include "reader/ReadControllerTarvel.h"
 #include "ui_SchedulerController.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -260,10 +262,12 @@ void SchedulerController::SetContentViewr(int category) {
     for (int n = 0; n < views.size(); ++n)
         views[n]->setVisible(n + 1 == category);
     // The line under the controls follows the category's controls, so that the result panel
-    // moved up to it lies right under them.
+    // moved up to it lies right under them. A window too short for them all keeps the panel's
+    // room and lets the controls scroll above it.
     const QMargins margins = ui->schedulingContentView_outlet->layout()->contentsMargins();
-    ui->scrollView_outlet->setMinimumHeight(views[category - 1]->minimumSizeHint().height() + margins.top() +
-                                            margins.bottom());
+    const int controls = views[category - 1]->minimumSizeHint().height() + margins.top() + margins.bottom();
+    ui->scrollView_outlet->setMaximumHeight(controls);
+    ui->scrollView_outlet->setMinimumHeight(std::min(controls, platform::look::kRowHeight));
 }
 
 void SchedulerController::loadValuesInArrayAndCallDelegate(int category) {

@@ -6,6 +6,7 @@
 #include "plan/workcompletioncontroller.h"
 #include "platform/Alert.h"
 #include "platform/Clock.h"
+#include "platform/Gestures.h"
 #include "platform/Image.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
@@ -70,6 +71,9 @@ void scheduleviewcontroller::viewDidLoad() {
     ui->topview->installEventFilter(this);
 
     setPattern(ui->mainview, QStringLiteral("index-bg.png"));
+    // A window shorter than the panel and buttons lets them scroll under the header; the mouse
+    // wheel moves them, since a drag belongs to the sliders and the date wheels.
+    platform::scrollWhenShort(ui->mainview);
 
     hizbword = QStringLiteral("Hizb");
     pageword = QStringLiteral("Page");

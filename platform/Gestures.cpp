@@ -4,9 +4,11 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QLayout>
 #include <QList>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScrollArea>
 #include <QScroller>
 #include <QTimer>
 #include <QTouchEvent>
@@ -445,6 +447,27 @@ bool DragScroller::mouse(QMouseEvent *event) {
     default: // a double click's second press came as a press already
         return true;
     }
+}
+
+QScrollArea *scrollWhenShort(QWidget *content) {
+    QWidget *screen = content->parentWidget();
+    auto *area = new QScrollArea(screen);
+    area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    // The screen's ground shows through, as it did behind the content alone.
+    area->viewport()->setAutoFillBackground(false);
+    if (screen && screen->layout())
+        delete screen->layout()->replaceWidget(content, area);
+    // The content keeps its own ground (a pattern in its palette) where it has one: the area
+    // would otherwise have it fill with the viewport's role, which is none.
+    const bool fills = content->autoFillBackground();
+    area->setWidget(content);
+    content->setAutoFillBackground(fills);
+    content->setBackgroundRole(QPalette::Window);
+    return area;
 }
 
 } // namespace platform

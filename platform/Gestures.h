@@ -9,6 +9,7 @@ class QAbstractScrollArea;
 class QEvent;
 class QMouseEvent;
 class QScroller;
+class QScrollArea;
 
 namespace platform {
 
@@ -133,5 +134,12 @@ private:
     QPointF m_from;        // global position of the press
     ulong m_pressedAt = 0; // its timestamp
 };
+
+// Puts a screen's content, in its place in the screen's layout, inside a scroll area of no
+// frame, bars or ground of its own, so that a window shorter than the content lets it scroll
+// instead of holding the window at the content's height. The content still fills the area when
+// there is room. Give the content its palette first: a style sheet's polish in the new place
+// keeps the palette it finds. Add a DragScroller where the content has no drags of its own.
+QScrollArea *scrollWhenShort(QWidget *content);
 
 } // namespace platform

@@ -850,6 +850,16 @@ void ReadControllerTarvel::layoutScreen() {
     for (QWidget *panel : {ui->audioChooseView_outlet, ui->fontChooseView_outlet, ui->modeChooseView_outlet,
                            ui->navigateChooseView_outlet})
         panel->setGeometry(0, bottom->y() - panel->height(), w, panel->height());
+    // The panels' controls keep their places about the middle and the edges of any width.
+    ui->continuousBtn_outlet->move(w / 2 - 45, ui->continuousBtn_outlet->y());
+    ui->continuousLbl->move(w / 2 - 69, ui->continuousLbl->y());
+    ui->reciterBtn_outlet->move(w - 12 - ui->reciterBtn_outlet->width(), ui->reciterBtn_outlet->y());
+    for (QWidget *slider : {ui->fontSlider_outlet, ui->brightnessSlider_outlet})
+        slider->setGeometry(slider->x(), slider->y(), qMax(0, w - 20 - slider->x()), slider->height());
+    ui->dayBtn_outlet->move(w / 2 - 135, ui->dayBtn_outlet->y());
+    ui->dayLbl->move(w / 2 - 135, ui->dayLbl->y());
+    ui->nightBtn_outlet->move(w / 2 + 55, ui->nightBtn_outlet->y());
+    ui->nightLbl->move(w / 2 + 55, ui->nightLbl->y());
     ui->playOptionsMainView_outlet->setGeometry(0, 0, w, ui->playOptionsMainView_outlet->height());
     const int centre = w / 2;
     ui->backPlayBtn_outlet->move(centre - 100, 8);

@@ -12,60 +12,18 @@
 #include "readers/NamedBookmarks.h"
 #include "readers/hizbcontroller.h"
 #include "readers/juzzcontroller.h"
+#include "tests/support/ScreenFit.h"
 #include "ui_BookMarkViewController.h"
 #include "ui_ListViewController.h"
 #include "ui_ViewController.h"
 #include "ui_hizbcontroller.h"
 #include "ui_juzzcontroller.h"
 
-#include <QAbstractScrollArea>
 #include <QtTest>
 
 using menustest::MenusHome;
 
 namespace {
-
-// The scroll area whose content the widget is part of, if any.
-QAbstractScrollArea *scrolledBy(const QWidget *widget) {
-    for (const QWidget *w = widget; w && w->parentWidget(); w = w->parentWidget())
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()->parentWidget());
-            area && area->viewport() == w->parentWidget())
-            return area;
-    return nullptr;
-}
-
-// Every shown widget of the screen that reaches into the window but not wholly: cut off at an
-// edge. Inside a list only across matters: its content moves up and down under its viewport.
-QStringList cutOff(QWidget *screen) {
-    QWidget *window = screen->window();
-    const QRect inWindow = window->rect();
-    QStringList found;
-    for (QWidget *w : screen->findChildren<QWidget *>()) {
-        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0)
-            continue;
-        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (QAbstractScrollArea *area = scrolledBy(w)) {
-            const QRect viewport(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size());
-            if (at.intersects(viewport) && (at.left() < viewport.left() || at.right() > viewport.right()))
-                found << QStringLiteral("%1 at %2,%3 %4x%5 across a list of %6")
-                             .arg(testsupport::describe(w))
-                             .arg(at.x())
-                             .arg(at.y())
-                             .arg(at.width())
-                             .arg(at.height())
-                             .arg(viewport.width());
-            continue;
-        }
-        if (at.intersects(inWindow) && !inWindow.contains(at))
-            found << QStringLiteral("%1 at %2,%3 %4x%5")
-                         .arg(testsupport::describe(w))
-                         .arg(at.x())
-                         .arg(at.y())
-                         .arg(at.width())
-                         .arg(at.height());
-    }
-    return found;
-}
 
 QVariantMap applications() {
     const QStringList names{
@@ -192,7 +150,7 @@ private slots:
             QTest::qWait(50);
             const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             QCOMPARE(shown->size(), size);
-            const QStringList cut = cutOff(shown);
+            const QStringList cut = testsupport::cutOff(shown);
             QVERIFY2(cut.isEmpty(), qPrintable(at + QStringLiteral(": ") + cut.join(QStringLiteral("\n"))));
             if (table) {
                 QCOMPARE(table->width(), size.width());

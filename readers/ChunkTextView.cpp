@@ -26,7 +26,21 @@ void ChunkTextView::setTextLayout(std::shared_ptr<const platform::JustifiedTextL
 }
 
 void ChunkTextView::applyMargins() {
-    m_text->setContentsMargins(kMargin, kMargin + m_insetTop, kMargin, kMargin + m_insetBottom);
+    const int side = sideMargin();
+    m_text->setContentsMargins(side, kMargin + m_insetTop, side, kMargin + m_insetBottom);
+}
+
+int ChunkTextView::sideMargin() const {
+    return qMax(kMargin, width() / 50 + 5);
+}
+
+void ChunkTextView::resizeEvent(QResizeEvent *event) {
+    const int side = sideMargin();
+    if (m_text->contentsMargins().left() != side) {
+        applyMargins();
+        m_text->resize(m_text->sizeHint());
+    }
+    QScrollArea::resizeEvent(event);
 }
 
 void ChunkTextView::setInsets(int top, int bottom) {
@@ -75,7 +89,7 @@ void ChunkTextView::clear() {
 }
 
 int ChunkTextView::textWidth() const {
-    return qMax(1, width() - 2 * kMargin);
+    return qMax(1, width() - 2 * sideMargin());
 }
 
 int ChunkTextView::keyAtGlobal(const QPoint &global) const {

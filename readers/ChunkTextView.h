@@ -41,6 +41,9 @@ public:
     platform::JustifiedTextView *textView() const { return m_text; }
 
     static constexpr int kMargin = 12;
+    // The text's room at each side: the page's frame is drawn a fiftieth of the width in, so a
+    // wide view keeps the text clear of it as a phone's does.
+    int sideMargin() const;
 
 signals:
     // A press and release without moving away, over the run of this key.
@@ -50,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyMargins();

@@ -1,5 +1,6 @@
 #include "reader/BookMarkCell1.h"
 
+#include "platform/Look.h"
 #include "ui_BookMarkCell1.h"
 
 BookMarkCell1::BookMarkCell1(QWidget *parent) : platform::TableViewCell(parent), ui(new Ui::BookMarkCell1) {
@@ -11,6 +12,7 @@ BookMarkCell1::BookMarkCell1(QWidget *parent) : platform::TableViewCell(parent),
     // The row shows what the preferences hold, never markup.
     for (QLabel *label : {surahName_outlet, surahPage_outlet})
         label->setTextFormat(Qt::PlainText);
+    platform::look::styleButton(deleteButton_Outlet, platform::look::ButtonKind::Text);
 }
 
 BookMarkCell1::~BookMarkCell1() {

@@ -584,7 +584,7 @@ ReadControllerTarvel::tableView_cellForRowAtIndexPath(platform::TableView *table
 int ReadControllerTarvel::tableView_heightForRowAtIndexPath(platform::TableView *tableView,
                                                             const platform::IndexPath &indexPath) {
     if (platform::viewTag(tableView) != kPageTableTag)
-        return platform::Device::pick(40, 70);
+        return platform::Device::pick(platform::look::kRowHeight, 70);
     return getCellHeight_ofIndex(textWidth(), indexPath.section).height();
 }
 

@@ -3,13 +3,17 @@
 // values), opening a bookmarked page, and a stored value that is not a list.
 #include "platform/Alert.h"
 #include "platform/HttpClient.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
+#include "platform/TableView.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/ClickThrough.h"
 
 #include "reader/BookMarkCell1.h"
 #include "ui_ReadControllerTarvel.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -83,7 +87,7 @@ private slots:
         QCOMPARE(screen.reader->bookMarkViewOnTop, 1);
         QCOMPARE(screen.reader->outlets()->bookmarksChooseView_outlet->geometry(), screen.reader->rect());
         QCOMPARE(rows(screen.reader), (QStringList{"106 النساء", "300 الكهف", "10 البقرة", "50 آل عمران"}));
-        QCOMPARE(screen.reader->outlets()->myTableView_outlet->rectForRowAtIndexPath({0, 0}).height(), 40);
+        QCOMPARE(screen.reader->outlets()->myTableView_outlet->rectForRowAtIndexPath({0, 0}).height(), 52);
     }
 
     // The delete button of a row deletes that row's entry, even when the stored list has
@@ -133,6 +137,67 @@ private slots:
         reader->removeBookMarkView_Action(nullptr);
         QCOMPARE(reader->bottomSelectedValue, -1);
         QCOMPARE(reader->bookMarkViewOnTop, 0);
+    }
+
+    // A long list scrolls under a drag that starts on a row or on its delete button, opening and
+    // deleting nothing; a tap on a row then opens its page. Rows and delete buttons are large
+    // enough for a finger.
+    void longListScrollsByADrag_data() {
+        QTest::addColumn<bool>("fromDeleteButton");
+        QTest::newRow("from a row") << false;
+        QTest::newRow("from a delete button") << true;
+    }
+    void longListScrollsByADrag() {
+        QFETCH(bool, fromDeleteButton);
+        readertest::Screen screen = readertest::openReader(2);
+        QVERIFY(readertest::waitForPage(screen.reader, 2));
+        ReadControllerTarvel *reader = screen.reader;
+        for (int page = 10; page < 40; ++page)
+            bookmarkPage(reader, page);
+        // The confirmations of the setting-up are put away (each would take a tap on its button).
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top))
+                box->done(0);
+        for (QWidget *child : reader->window()->findChildren<QMessageBox *>())
+            static_cast<QMessageBox *>(child)->done(0);
+        QTRY_VERIFY(reader->window()->findChildren<QMessageBox *>().isEmpty() ||
+                    !reader->window()->findChild<QMessageBox *>()->isVisible());
+        reader->pageNumber = 2;
+        reader->AddMenuView_Animation();
+        QTest::mouseClick(reader->outlets()->bottomOptionBtn5, Qt::LeftButton);
+        platform::TableView *table = reader->outlets()->myTableView_outlet;
+        QTRY_VERIFY(table->isVisible() && !table->visibleCells().isEmpty());
+        for (platform::TableViewCell *cell : table->visibleCells()) {
+            QVERIFY(cell->height() >= 44);
+            QPushButton *remove = qobject_cast<BookMarkCell1 *>(cell)->deleteButton_Outlet;
+            QVERIFY(remove->width() >= 44 && remove->height() >= 44);
+            QVERIFY(!platform::look::lookKind(remove).isEmpty());
+        }
+        auto *first = qobject_cast<BookMarkCell1 *>(table->cellForRowAtIndexPath({0, 1}));
+        QWidget *start = fromDeleteButton ? static_cast<QWidget *>(first->deleteButton_Outlet)
+                                          : static_cast<QWidget *>(first->surahName_outlet);
+        QWidget *window = table->window();
+        const QPoint from = start->mapTo(window, start->rect().center());
+        testsupport::dragAcross(window, from, from - QPoint(0, 200));
+        QVERIFY(testsupport::waitForScrollRest(table));
+        QVERIFY(table->contentOffset().y() > 100);
+        QCOMPARE(stored().size(), 30);
+        QCOMPARE(reader->pageNumber, 2);
+        QVERIFY(reader->outlets()->bookmarksChooseView_outlet->isVisible());
+
+        // The row now in the list's middle opens its page.
+        const QPoint middle = table->viewport()->mapTo(window, table->viewport()->rect().center());
+        BookMarkCell1 *tapped = nullptr;
+        for (platform::TableViewCell *cell : table->visibleCells())
+            if (QRect(cell->mapTo(window, QPoint()), cell->size()).contains(middle))
+                tapped = qobject_cast<BookMarkCell1 *>(cell);
+        QVERIFY(tapped);
+        const int page = tapped->surahPage_outlet->text().toInt();
+        QVERIFY(page >= 10 && page < 40);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, middle - QPoint(60, 0));
+        QTRY_COMPARE(reader->pageNumber, page);
+        QTRY_VERIFY(!reader->outlets()->bookmarksChooseView_outlet->isVisible());
+        QCOMPARE(stored().size(), 30);
     }
 
     // A stored page out of range opens the nearest page there is.

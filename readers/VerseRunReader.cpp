@@ -436,7 +436,8 @@ void VerseRunReader::styleChoices() {
     const bool continuous = isContinuous();
     for (int n : {201, 203}) {
         QWidget *panel = optionPanel(n);
-        if (!panel)
+        // A panel not yet styled has its choices styled with it when it shows.
+        if (!panel || m_unstyledPanels.contains(panel))
             continue;
         for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
             const bool tagged = platform::viewTag(button) == 1;

@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 #include "platform/Application.h"
 
+#include "platform/FontRegistry.h"
 #include "platform/Paths.h"
 
 #include <QDir>
-#include <QFontDatabase>
 
 #include <cstdio>
 
@@ -20,10 +20,13 @@ int main(int argc, char **argv) {
     }
 
     return platform::Application::main(argc, argv, [startScreen] {
-        // The fonts the bundle carries (page 1's and the titles') are known by name from the start.
+        // The fonts the bundle carries (page 1's and the titles') are known by name from the start;
+        // kept from memory, so that Qt's font-list rebuild at each page font's registration does
+        // not map and unmap their files again.
         const QDir bundle(platform::Paths::bundleDirectory());
         for (const QString &font : bundle.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-            QFontDatabase::addApplicationFont(bundle.filePath(font));
+            platform::FontRegistry::registerFile(bundle.filePath(font),
+                                                 platform::FontRegistry::Lifetime::Kept);
         auto *delegate = new AppDelegate;
         delegate->setStartScreen(startScreen);
         return delegate;

@@ -100,6 +100,10 @@ inline void setUpDocuments(const QString &documents, const QString &fonts) {
         const QString name = QStringLiteral("/page_%1.ttf").arg(page);
         QFile::link(QFileInfo(fonts + name).absoluteFilePath(), documents + name);
     }
+    // The bundle's fonts, registered as the application registers them at start-up.
+    const QDir bundle(platform::Paths::bundleDirectory());
+    for (const QString &font : bundle.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        platform::FontRegistry::registerFile(bundle.filePath(font), platform::FontRegistry::Lifetime::Kept);
     platform::Reachability::force(false);
     platform::Animation::setSpeedFactor(0);
 }

@@ -45,18 +45,23 @@ bool waitForPage(ReadControllerTarvel *reader) {
     return shown;
 }
 
-// The floor of one page, in ms: its font registered with the text engine and each of its
-// sections laid out once, in the page's font at the reader's size and text width, by QTextLayout
-// alone. The registration is dropped afterwards, and the engine's font list rebuilt, outside the
-// time.
+// The floor of one page, in ms: its font registered with the text engine as the application
+// registers it (through the font registry, from memory) and each of its sections laid out once,
+// in the page's font at the reader's size and text width, by QTextLayout alone. The registration
+// is dropped afterwards, and the engine's font list rebuilt, outside the time.
 double pageFloor(int page, int width, int pointSize) {
     const PageVerses &verses = PageVerseTable::bundled()->verses(page);
     const QList<SurahSection> sections = surahSections(verses);
     const QString file = page == 1 ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
                                    : DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
+    if (page != 1) {
+        platform::FontRegistry::forget(file);
+        QFontDatabase::families();
+    }
     QElapsedTimer timer;
     timer.start();
-    const int id = page == 1 ? -1 : QFontDatabase::addApplicationFont(file);
+    if (page != 1)
+        platform::FontRegistry::registerFile(file);
     QFont font(versetext::pageFontName(page));
     font.setPointSize(pointSize);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -80,8 +85,8 @@ double pageFloor(int page, int width, int pointSize) {
         layout.endLayout();
     }
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (id >= 0)
-        QFontDatabase::removeApplicationFont(id);
+    if (page != 1)
+        platform::FontRegistry::forget(file);
     QFontDatabase::families();
     return height > 0 ? ms : -1;
 }
@@ -204,10 +209,9 @@ int main(int argc, char **argv) {
         printFigure(pause == 0 ? "turn a page, back to back" : "turn a page after a pause of 100 ms", turns,
                     floor, "<= 1.5x floor, 99th percentile <= 2x median");
         if (pause == 0)
-            std::printf(
-                "resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
-                "about 45 MB, <= 50 MB)\n",
-                benchutil::residentMegabytes(), before);
+            std::printf("resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
+                        "about 45 MB, <= 50 MB)\n",
+                        benchutil::residentMegabytes(), before);
     }
 
     // Back and forth between two pages.

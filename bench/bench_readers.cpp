@@ -9,12 +9,14 @@
 //     chunks;
 //   - a forward move in the juz and hizb readers (with the chunk load it runs at once or defers),
 //     median and 99th percentile over every move through all 30 juz and all 60 hizb.
-// Beside each figure stands its floor, measured in the same run: the chunk's verses laid out once
-// with QTextLayout at the reader's width and size in the same fonts (the work no reader can
-// avoid), and the ratio of the figure to it.
+// Beside each figure stands its floor, measured in the same run: the chunk's pages' fonts
+// registered as the application registers them and its verses laid out once with QTextLayout at
+// the reader's width and size in those fonts (the work no reader can avoid), and the ratio of the
+// figure to it.
 //   build/bench/bench_readers [--fonts DIR] [--quick]
 // --quick reads surahs 1 to 20, juz 1 and 2 and hizb 1 to 4 only, for a first look.
 #include "bench/BenchUtil.h"
+#include "platform/FontRegistry.h"
 #include "platform/ViewController.h"
 #include "reader/VerseText.h"
 #include "readers/ChunkTextView.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
@@ -36,11 +39,26 @@
 
 namespace {
 
-// The floor of the chunk a reader shows: its verses laid out once with QTextLayout at the text's
-// width and the reader's size, each in its page's font (registered by then).
+// The floor of the chunk a reader shows: its pages' fonts registered as the application registers
+// them (through the font registry, from memory) and its verses laid out once with QTextLayout at
+// the text's width and the reader's size, each in its page's font. The registrations the reader
+// made are dropped first, outside the time, so that the fonts are as new to the engine as they
+// were to the reader.
 double layoutFloorMs(const VerseRunReader *reader) {
+    QStringList files;
+    for (const Ayah &ayah : reader->ayahToShow) {
+        const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
+        const QString file = DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
+        if (page != 1 && !files.contains(file))
+            files << file;
+    }
+    for (const QString &file : std::as_const(files))
+        platform::FontRegistry::forget(file);
+    QFontDatabase::families();
     QElapsedTimer timer;
     timer.start();
+    for (const QString &file : std::as_const(files))
+        platform::FontRegistry::registerFile(file);
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const Ayah &ayah : reader->ayahToShow) {
@@ -79,7 +97,8 @@ void printFigure(const char *what, const std::vector<double> &times, const std::
     const double median = benchutil::percentile(times, 0.5);
     const double p99 = benchutil::percentile(times, 0.99);
     const double floor = benchutil::percentile(floors, 0.5);
-    std::printf("%s: median %.2f ms, 99th percentile %.2f ms over %zu; floor (lay out once) median %.2f ms; "
+    std::printf("%s: median %.2f ms, 99th percentile %.2f ms over %zu; floor (register, lay out once) median "
+                "%.2f ms; "
                 "median / floor %.2fx, p99 / median %.2fx (goal: %s)\n",
                 what, median, p99, times.size(), floor, floor > 0 ? median / floor : 0,
                 median > 0 ? p99 / median : 0, goal);

@@ -388,22 +388,43 @@ void VerseRunReader::styleControls(bool day) {
     // The menu's items float over the text on their own.
     for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
         readerlook::styleButton(item, ButtonKind::Filled, Ground::Surface, scheme);
+    // A hidden panel is styled when it is next shown: a style sheet set on it is applied to each
+    // of its controls, which is most of the cost of opening a reader whose panels stay closed.
     QList<QWidget *> panels{tableOfContentView, bookMark_NameView};
     for (int n : {201, 202, 203})
         panels << optionPanel(n);
     for (QWidget *panel : panels) {
-        readerlook::stylePanel(panel, scheme);
-        for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
-            platform::look::styleSlider(slider, scheme);
-        for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
-            // Save and Close are the panels' main actions; Cancel is the way out.
-            const bool main = platform::viewTag(button) == 1 || panel == tableOfContentView;
-            readerlook::styleButton(button, main ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface,
-                                    scheme);
+        if (!panel)
+            continue;
+        if (panel->isHidden()) {
+            if (!m_unstyledPanels.contains(panel))
+                panel->installEventFilter(this);
+            m_unstyledPanels.insert(panel);
+        } else {
+            stylePanel(panel);
         }
     }
     myTableOfContent->setBackgroundColor(platform::look::palette(scheme).surface);
     styleChoices();
+}
+
+void VerseRunReader::stylePanel(QWidget *panel) {
+    using readerlook::ButtonKind;
+    using readerlook::Ground;
+    m_unstyledPanels.remove(panel);
+    const readerlook::Scheme scheme = readerlook::scheme(dataManager()->morning != 0);
+    readerlook::stylePanel(panel, scheme);
+    for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
+        platform::look::styleSlider(slider, scheme);
+    for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+        // Save and Close are the panels' main actions; Cancel is the way out.
+        const bool main = platform::viewTag(button) == 1 || panel == tableOfContentView;
+        readerlook::styleButton(button, main ? ButtonKind::Filled : ButtonKind::Outlined, Ground::Surface,
+                                scheme);
+    }
+    // The choices' own look is set over the panel's.
+    if (panel == optionPanel(201) || panel == optionPanel(203))
+        styleChoices();
 }
 
 void VerseRunReader::styleChoices() {
@@ -415,7 +436,8 @@ void VerseRunReader::styleChoices() {
     const bool continuous = isContinuous();
     for (int n : {201, 203}) {
         QWidget *panel = optionPanel(n);
-        if (!panel)
+        // A panel not yet styled has its choices styled with it when it shows.
+        if (!panel || m_unstyledPanels.contains(panel))
             continue;
         for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
             const bool tagged = platform::viewTag(button) == 1;
@@ -972,5 +994,10 @@ void VerseRunReader::updateInsets() {
 }
 
 bool VerseRunReader::eventFilter(QObject *watched, QEvent *event) {
+    // Styled before it is first drawn.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        if (auto *panel = static_cast<QWidget *>(watched); m_unstyledPanels.contains(panel))
+            stylePanel(panel);
+    }
     return platform::ViewController::eventFilter(watched, event);
 }

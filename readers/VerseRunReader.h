@@ -196,6 +196,8 @@ protected:
     void styleControls(bool day);
     // The theme and recitation choices: the one that holds filled, the other outlined.
     void styleChoices();
+    // A panel in the current look, with its sliders and buttons.
+    void stylePanel(QWidget *panel);
     void setSurahTitles(int surah);
     void stopPlayer();
     bool isClosed() const { return m_closed; }
@@ -225,7 +227,8 @@ private:
     bool m_loadPending = false;
     bool m_barsMoving = false;
     bool m_barsShown = false;
-    int m_styledLook = -1; // the look the controls were last styled in: 1 day, 0 night
+    int m_styledLook = -1;            // the look the controls were last styled in: 1 day, 0 night
+    QSet<QWidget *> m_unstyledPanels; // hidden panels not yet styled in that look
     // The layout of the chunk last rendered, kept while the chunk, size and width stay.
     struct LayoutKey {
         int surah = 0;

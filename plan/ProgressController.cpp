@@ -25,10 +25,6 @@ QString statsButtonStyle(bool selected) {
         .arg(platform::look::kButtonSize);
 }
 
-QString hex(const QColor &colour) {
-    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
 // The sand ground, the figures on a card, the figures themselves large in the accent.
 QString screenStyle() {
     namespace pl = platform::look;
@@ -38,11 +34,11 @@ QString screenStyle() {
                " QWidget#content QLabel { color: %2; font-size: %3px; }"
                " QWidget#figuresCard { background-color: %4; border: 1px solid %5; border-radius: %6px; }"
                " QLabel[figure=\"true\"] { font-size: 24px; font-weight: bold; color: %7; }")
-        .arg(hex(c.background), hex(c.ink))
+        .arg(platform::look::sheetColor(c.background), platform::look::sheetColor(c.ink))
         .arg(pl::kBodySize)
-        .arg(hex(c.surface), hex(c.hairline))
+        .arg(platform::look::sheetColor(c.surface), platform::look::sheetColor(c.hairline))
         .arg(pl::kCornerRadius)
-        .arg(hex(c.accent));
+        .arg(platform::look::sheetColor(c.accent));
 }
 
 } // namespace

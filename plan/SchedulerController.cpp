@@ -56,10 +56,6 @@ QString tabStyle(bool selected) {
         .arg(selected ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
 
-QString hex(const QColor &colour) {
-    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
 // The screen's ground, its panels and lists in the application's colours.
 QString screenStyle() {
     namespace pl = platform::look;
@@ -81,13 +77,13 @@ QString screenStyle() {
                " font-size: %8px; outline: none; }"
                " QListWidget::item { min-height: %10px; border-bottom: 1px solid %4; }"
                " QListWidget::item:selected { background-color: %11; color: white; }")
-        .arg(hex(c.background), hex(c.ink), hex(c.surface), hex(c.hairline), hex(c.dim))
+        .arg(platform::look::sheetColor(c.background), platform::look::sheetColor(c.ink), platform::look::sheetColor(c.surface), platform::look::sheetColor(c.hairline), platform::look::sheetColor(c.dim))
         .arg(pl::kCornerRadius)
-        .arg(hex(c.bar))
+        .arg(platform::look::sheetColor(c.bar))
         .arg(pl::kBodySize)
         .arg(pl::kTouchTarget)
         .arg(pl::kRowHeight)
-        .arg(hex(c.accent));
+        .arg(platform::look::sheetColor(c.accent));
 }
 
 QString dateForLog(const QDateTime &date) {

@@ -123,14 +123,7 @@ void DatePicker::userPicked() {
 
 void DatePicker::paintEvent(QPaintEvent *) {
     // One band across the three wheels marks the date chosen.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor band = look::palette().accent;
-    band.setAlpha(40);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(band);
-    const int top = m_day->geometry().y() + (m_day->height() - WheelPicker::kRowHeight) / 2;
-    painter.drawRoundedRect(QRectF(2, top, width() - 4, WheelPicker::kRowHeight), 8, 8);
+    WheelPicker::paintBand(this, m_day);
 }
 
 } // namespace platform

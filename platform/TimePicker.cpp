@@ -76,14 +76,7 @@ void TimePicker::userPicked() {
 
 void TimePicker::paintEvent(QPaintEvent *) {
     // One band across the three wheels marks the time chosen.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor band = look::palette().accent;
-    band.setAlpha(40);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(band);
-    const int top = m_hour->geometry().y() + (m_hour->height() - WheelPicker::kRowHeight) / 2;
-    painter.drawRoundedRect(QRectF(2, top, width() - 4, WheelPicker::kRowHeight), 8, 8);
+    WheelPicker::paintBand(this, m_hour);
 }
 
 } // namespace platform

@@ -238,4 +238,15 @@ void WheelPicker::paintEvent(QPaintEvent *) {
     }
 }
 
+void WheelPicker::paintBand(QWidget *picker, const WheelPicker *wheel) {
+    QPainter painter(picker);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor band = look::palette().accent;
+    band.setAlpha(40);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(band);
+    const int top = wheel->geometry().y() + (wheel->height() - kRowHeight) / 2;
+    painter.drawRoundedRect(QRectF(2, top, picker->width() - 4, kRowHeight), 8, 8);
+}
+
 } // namespace platform

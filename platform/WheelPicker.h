@@ -18,6 +18,9 @@ class WheelPicker : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = look::kTouchTarget;
+    // Paints on a picker of several wheels the one band across them that marks the row chosen,
+    // level with the wheel's middle row.
+    static void paintBand(QWidget *picker, const WheelPicker *wheel);
 
     explicit WheelPicker(QWidget *parent = nullptr);
 

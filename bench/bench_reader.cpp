@@ -9,7 +9,8 @@
 //     back to back, then after an idle pause before each turn;
 //   - resident memory after turning through all 604 pages, and its growth over 1,000 more turns
 //     between two pages.
-//   build/bench/bench_reader [--fonts DIR] [--pages N]   (N: the first N pages only, for a profile)
+//   build/bench/bench_reader [--fonts DIR] [--pages N] [--only open|turn]
+//   (N: the first N pages only; --only: that part alone; both for a profile)
 #include "bench/BenchUtil.h"
 #include "platform/FontRegistry.h"
 #include "platform/Paths.h"
@@ -127,6 +128,11 @@ int main(int argc, char **argv) {
     if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--pages"));
         at >= 0 && at + 1 < app.arguments().size())
         lastPage = qBound(2, app.arguments()[at + 1].toInt(), 604);
+    // "--only open" or "--only turn" measures that part alone, for a profile.
+    QString only;
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--only"));
+        at >= 0 && at + 1 < app.arguments().size())
+        only = app.arguments()[at + 1];
 
     platform::NavigationController stack(new platform::ViewController);
     stack.setNavigationBarHidden(true);
@@ -163,7 +169,7 @@ int main(int argc, char **argv) {
 
     // Opening: a new screen for each page.
     std::vector<double> opens;
-    for (int page = 1; page <= lastPage; ++page) {
+    for (int page = 1; page <= lastPage && only != QLatin1String("turn"); ++page) {
         timer.start();
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = page;
@@ -176,7 +182,10 @@ int main(int argc, char **argv) {
         stack.popViewControllerAnimated(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    printFigure("open a page", opens, floor, "<= 2.0x floor, 99th percentile <= 2x median");
+    if (!opens.empty())
+        printFigure("open a page", opens, floor, "<= 2.0x floor, 99th percentile <= 2x median");
+    if (only == QLatin1String("open"))
+        return 0;
 
     // Turning through the whole book, each page's font new to the process again: back to back,
     // then with a pause before each turn, as a reader reads.

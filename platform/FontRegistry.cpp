@@ -2,11 +2,14 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 namespace platform {
 
@@ -31,6 +34,44 @@ State &state() {
 
 QString key(const QString &path) {
     return QFileInfo(path).absoluteFilePath();
+}
+
+// Drops the files used longest ago down to `keep`, all before Qt rebuilds its list once.
+void dropOldest(int keep) {
+    State &s = state();
+    if (s.recent.size() <= keep)
+        return;
+    while (s.recent.size() > keep) {
+        const QString k = s.recent.takeFirst();
+        if (const auto it = s.files.find(k); it != s.files.end()) {
+            QFontDatabase::removeApplicationFont(it->id);
+            s.files.erase(it);
+        }
+    }
+    s.ours.clear();
+    for (const Registered &r : std::as_const(s.files))
+        for (const QString &family : r.families)
+            s.ours.insert(family);
+}
+
+// Trims at the next rest: each registration puts it off again.
+void trimAtRest() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        if (!QCoreApplication::instance())
+            return; // no loop to rest in: the cap alone bounds the files
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(FontRegistry::kTrimDelayMs);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (state().recent.size() <= FontRegistry::kRecentFiles)
+                return;
+            FontRegistry::trim();
+            // Qt's list is rebuilt now, while nothing waits for it.
+            QFontDatabase::families();
+        });
+    }
+    timer->start();
 }
 
 } // namespace
@@ -64,10 +105,16 @@ QStringList FontRegistry::registerFile(const QString &path, Lifetime lifetime) {
         s.ours.insert(family);
     if (lifetime == Lifetime::Recent) {
         s.recent.append(k);
-        while (s.recent.size() > kRecentFiles)
-            forget(QString(s.recent.first()));
+        if (s.recent.size() > kMostFiles)
+            dropOldest(kRecentFiles);
+        else if (s.recent.size() > kRecentFiles)
+            trimAtRest();
     }
     return families;
+}
+
+void FontRegistry::trim() {
+    dropOldest(kRecentFiles);
 }
 
 bool FontRegistry::isRegistered(const QString &path) {

@@ -44,34 +44,47 @@ private slots:
     }
 
     // Only the files used last stay registered (each registration slows every later font
-    // look-up); fonts that ship with the application stay for good.
+    // look-up); those used longer ago go together once the application rests, or at once when
+    // too many were registered without a rest; fonts that ship with the application stay for good.
     void keepsOnlyTheFilesUsedLast() {
         const QString bundled = m_dir.filePath("bundled.ttf");
         QVERIFY(QFile::copy(platform::Paths::bundleResource("noorehira.ttf"), bundled));
         QVERIFY(!FontRegistry::registerFile(bundled, FontRegistry::Lifetime::Kept).isEmpty());
         QStringList pages;
-        for (int page = 0; page <= FontRegistry::kRecentFiles + 2; ++page) {
+        for (int page = 0; page <= FontRegistry::kMostFiles + 2; ++page) {
             pages << m_dir.filePath(QStringLiteral("recent_%1.ttf").arg(page));
             QVERIFY(QFile::copy(platform::Paths::bundleResource("AQF_P001_HA.ttf"), pages.last()));
         }
+        auto registeredPages = [&pages] {
+            int registered = 0;
+            for (const QString &page : std::as_const(pages))
+                registered += FontRegistry::isRegistered(page) ? 1 : 0;
+            return registered;
+        };
         for (int page = 0; page < FontRegistry::kRecentFiles; ++page)
             QCOMPARE(FontRegistry::registerFile(pages[page]), QStringList{"AQF_P001_HA"});
-        // Using the first again keeps it; the next new file pushes out the second.
+        // Using the first again keeps it; the next new file pushes out the second, at the rest.
         FontRegistry::registerFile(pages[0]);
         FontRegistry::registerFile(pages[FontRegistry::kRecentFiles]);
+        QCOMPARE(registeredPages(), FontRegistry::kRecentFiles + 1);
+        QTRY_VERIFY(!FontRegistry::isRegistered(pages[1]));
         QVERIFY(FontRegistry::isRegistered(pages[0]));
-        QVERIFY(!FontRegistry::isRegistered(pages[1]));
-        FontRegistry::registerFile(pages[FontRegistry::kRecentFiles + 1]);
-        FontRegistry::registerFile(pages[FontRegistry::kRecentFiles + 2]);
-        QVERIFY(!FontRegistry::isRegistered(pages[2]));
-        QVERIFY(!FontRegistry::isRegistered(pages[3]));
-        QVERIFY(FontRegistry::isRegistered(pages[0]));
+        QVERIFY(FontRegistry::hasFamily("AQF_P001_HA"));
+        QCOMPARE(registeredPages(), FontRegistry::kRecentFiles);
+
+        // Without a rest, the files beyond the cap go at once, the ones used longest ago first.
+        for (int page = FontRegistry::kRecentFiles + 1; page <= FontRegistry::kMostFiles + 2; ++page)
+            FontRegistry::registerFile(pages[page]);
+        QVERIFY(registeredPages() <= FontRegistry::kMostFiles);
+        QVERIFY(FontRegistry::isRegistered(pages[FontRegistry::kMostFiles + 2]));
+        QVERIFY(!FontRegistry::isRegistered(pages[0]));
+        QTRY_COMPARE(registeredPages(), FontRegistry::kRecentFiles);
+        for (int page = FontRegistry::kMostFiles + 2;
+             page > FontRegistry::kMostFiles + 2 - FontRegistry::kRecentFiles; --page)
+            QVERIFY(FontRegistry::isRegistered(pages[page]));
         QVERIFY(FontRegistry::isRegistered(bundled));
         QVERIFY(FontRegistry::hasFamily("AQF_P001_HA"));
-        int registered = 0;
-        for (const QString &page : std::as_const(pages))
-            registered += FontRegistry::isRegistered(page) ? 1 : 0;
-        QCOMPARE(registered, FontRegistry::kRecentFiles);
+
         // A forgotten file may come back.
         QCOMPARE(FontRegistry::registerFile(pages[1]), QStringList{"AQF_P001_HA"});
         for (const QString &page : std::as_const(pages))

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui_PageAudioPanel.h"
+#include "ui_PageBookmarksPanel.h"
+#include "ui_PageFontPanel.h"
+#include "ui_PageModePanel.h"
+#include "ui_PageNavigatePanel.h"
+#include "ui_PageReciterPanel.h"
+
+#include <QWidget>
+
+// The page reader's panels, each built from its own interface file the first time the user
+// opens it: most readings never open one, and building and styling them all at every open cost
+// more than laying the page out. The reader wires, places and colours them (ReadControllerTarvel).
+// Each starts hidden; its widgets keep the object names the reader and its tests find them by.
+
+// Recitation: play, previous and next, repeat and continuous, and the reciter choice.
+class PageAudioPanel : public QWidget, public Ui::PageAudioPanel {
+    Q_OBJECT
+public:
+    explicit PageAudioPanel(QWidget *parent);
+};
+
+// Text size and brightness sliders.
+class PageFontPanel : public QWidget, public Ui::PageFontPanel {
+    Q_OBJECT
+public:
+    explicit PageFontPanel(QWidget *parent);
+};
+
+// The day and night looks.
+class PageModePanel : public QWidget, public Ui::PageModePanel {
+    Q_OBJECT
+public:
+    explicit PageModePanel(QWidget *parent);
+};
+
+// The surah picker.
+class PageNavigatePanel : public QWidget, public Ui::PageNavigatePanel {
+    Q_OBJECT
+public:
+    explicit PageNavigatePanel(QWidget *parent);
+};
+
+// The page bookmarks over the whole screen, with the list's header.
+class PageBookmarksPanel : public QWidget, public Ui::PageBookmarksPanel {
+    Q_OBJECT
+public:
+    explicit PageBookmarksPanel(QWidget *parent);
+};
+
+// The four reciters over the whole screen.
+class PageReciterPanel : public QWidget, public Ui::PageReciterPanel {
+    Q_OBJECT
+public:
+    explicit PageReciterPanel(QWidget *parent);
+};

@@ -84,6 +84,18 @@ protected:
     }
 };
 
+// A surah's name from the verse store, which does not change while the application runs: asked of
+// the store once per surah, not at every page and banner.
+QString surahName(const QString &number) {
+    static QHash<QString, QString> names;
+    if (auto found = names.constFind(number); found != names.constEnd())
+        return *found;
+    const QString name = DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(number);
+    if (!name.isEmpty())
+        names.insert(number, name);
+    return name;
+}
+
 // Kept to the range of an int before narrowing, so that a huge stored number does not wrap
 // round to a small one.
 int integerOf(const QString &text) {
@@ -190,7 +202,9 @@ void ReadControllerTarvel::loadView() {
     for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})
         title->setTextFormat(Qt::PlainText);
 
-    versetext::registerBundledFonts();
+    // Kept for the process once registered.
+    static const bool bundledFonts = (versetext::registerBundledFonts(), true);
+    Q_UNUSED(bundledFonts);
 
     ui->myQuranTable_outlet->setDataSource(this);
     ui->myQuranTable_outlet->setDelegate(this);
@@ -405,9 +419,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
         return;
     }
     const PageVerse &last = verses.last();
-    ui->surahTopLabel_outlet->setText(
-        QStringLiteral("     سورة    ") +
-        DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(last.sura));
+    ui->surahTopLabel_outlet->setText(QStringLiteral("     سورة    ") + surahName(last.sura));
     ui->juzzTopLabel_outlet->setText(GetJuzNameFromPAge(last.pageNumber));
 }
 
@@ -777,8 +789,7 @@ QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableV
     platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
                                                      : QStringLiteral("soura_label_night.png"));
     QLabel *title = header->title;
-    title->setText(QStringLiteral("سورة    ") +
-                   DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(first.sura));
+    title->setText(QStringLiteral("سورة    ") + surahName(first.sura));
     // Shrinks to fit its width, as a phone's label does.
     QFont font(QStringLiteral("noorehira"));
     font.setPointSizeF(platform::Device::pick(15, 25));

@@ -1,5 +1,8 @@
 #include "reader/PagePanels.h"
 
+#include <QPainter>
+#include <QStyleOption>
+
 namespace {
 
 // Hidden until the reader places and shows it.
@@ -10,26 +13,35 @@ template <class Panel> void setUp(Panel *panel) {
 
 } // namespace
 
-PageAudioPanel::PageAudioPanel(QWidget *parent) : QWidget(parent) {
+// A style sheet draws the background of a plain QWidget by itself, not that of a class derived
+// from it: the panel draws its sheet's background as the plain widget it was built as did.
+void PagePanel::paintEvent(QPaintEvent *) {
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+PageAudioPanel::PageAudioPanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }
 
-PageFontPanel::PageFontPanel(QWidget *parent) : QWidget(parent) {
+PageFontPanel::PageFontPanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }
 
-PageModePanel::PageModePanel(QWidget *parent) : QWidget(parent) {
+PageModePanel::PageModePanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }
 
-PageNavigatePanel::PageNavigatePanel(QWidget *parent) : QWidget(parent) {
+PageNavigatePanel::PageNavigatePanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }
 
-PageBookmarksPanel::PageBookmarksPanel(QWidget *parent) : QWidget(parent) {
+PageBookmarksPanel::PageBookmarksPanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }
 
-PageReciterPanel::PageReciterPanel(QWidget *parent) : QWidget(parent) {
+PageReciterPanel::PageReciterPanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }

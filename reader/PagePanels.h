@@ -14,43 +14,53 @@
 // more than laying the page out. The reader wires, places and colours them (ReadControllerTarvel).
 // Each starts hidden; its widgets keep the object names the reader and its tests find them by.
 
+// What the panels share: they start hidden and draw their sheet's background.
+class PagePanel : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // Recitation: play, previous and next, repeat and continuous, and the reciter choice.
-class PageAudioPanel : public QWidget, public Ui::PageAudioPanel {
+class PageAudioPanel : public PagePanel, public Ui::PageAudioPanel {
     Q_OBJECT
 public:
     explicit PageAudioPanel(QWidget *parent);
 };
 
 // Text size and brightness sliders.
-class PageFontPanel : public QWidget, public Ui::PageFontPanel {
+class PageFontPanel : public PagePanel, public Ui::PageFontPanel {
     Q_OBJECT
 public:
     explicit PageFontPanel(QWidget *parent);
 };
 
 // The day and night looks.
-class PageModePanel : public QWidget, public Ui::PageModePanel {
+class PageModePanel : public PagePanel, public Ui::PageModePanel {
     Q_OBJECT
 public:
     explicit PageModePanel(QWidget *parent);
 };
 
 // The surah picker.
-class PageNavigatePanel : public QWidget, public Ui::PageNavigatePanel {
+class PageNavigatePanel : public PagePanel, public Ui::PageNavigatePanel {
     Q_OBJECT
 public:
     explicit PageNavigatePanel(QWidget *parent);
 };
 
 // The page bookmarks over the whole screen, with the list's header.
-class PageBookmarksPanel : public QWidget, public Ui::PageBookmarksPanel {
+class PageBookmarksPanel : public PagePanel, public Ui::PageBookmarksPanel {
     Q_OBJECT
 public:
     explicit PageBookmarksPanel(QWidget *parent);
 };
 
 // The four reciters over the whole screen.
-class PageReciterPanel : public QWidget, public Ui::PageReciterPanel {
+class PageReciterPanel : public PagePanel, public Ui::PageReciterPanel {
     Q_OBJECT
 public:
     explicit PageReciterPanel(QWidget *parent);

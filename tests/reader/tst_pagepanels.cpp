@@ -129,6 +129,10 @@ private slots:
         const Ui::ReadControllerTarvel *ui = reader->outlets();
         if (option <= 4)
             QCOMPARE(shown->geometry().bottom() + 1, ui->bottomMenu_outlet->y());
+        // It draws its own ground, not the page's white through it.
+        const QImage drawn = reader->grab(shown->geometry()).toImage();
+        QVERIFY2(drawn.pixelColor(2, drawn.height() - 3) != QColor(Qt::white),
+                 qPrintable(drawn.pixelColor(2, drawn.height() - 3).name()));
 
         switch (option) {
         case 1: {
@@ -143,6 +147,7 @@ private slots:
             readertest::clickAt(shown->findChild<QAbstractButton *>(QStringLiteral("reciterBtn_outlet")));
             QWidget *reciters = reader->findChild<QWidget *>(QStringLiteral("view_reciterOptionsView"));
             QVERIFY(reciters && reciters->isVisible());
+            QVERIFY(reader->grab(reciters->geometry()).toImage().pixelColor(2, 2) != QColor(Qt::white));
             readertest::clickAt(reciters->findChild<QAbstractButton *>(QStringLiteral("reciterBtn2")));
             QCOMPARE(Preferences::standard().integer(QStringLiteral("reciteOption")), 2);
             QVERIFY(!reciters->isVisible());

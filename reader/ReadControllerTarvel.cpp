@@ -14,9 +14,11 @@
 #include "platform/Paths.h"
 #include "platform/PickerView.h"
 #include "platform/Preferences.h"
+#include "platform/ReadOnlyTextView.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
+#include "reader/PagePanels.h"
 #include "reader/ReadCell.h"
 #include "reader/ReaderLook.h"
 #include "reader/RecitationOutput.h"
@@ -82,6 +84,18 @@ protected:
     }
 };
 
+// A surah's name from the verse store, which does not change while the application runs: asked of
+// the store once per surah, not at every page and banner.
+QString surahName(const QString &number) {
+    static QHash<QString, QString> names;
+    if (auto found = names.constFind(number); found != names.constEnd())
+        return *found;
+    const QString name = DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(number);
+    if (!name.isEmpty())
+        names.insert(number, name);
+    return name;
+}
+
 // Kept to the range of an int before narrowing, so that a huge stored number does not wrap
 // round to a small one.
 int integerOf(const QString &text) {
@@ -107,7 +121,7 @@ ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
 
 ReadControllerTarvel::~ReadControllerTarvel() {
     m_closed = true;
-    delete ui;
+    delete m_screen;
 }
 
 const PageVerses &ReadControllerTarvel::pageVerses() const {
@@ -118,18 +132,68 @@ const PageVerses &ReadControllerTarvel::pageVerses() const {
 // Set-up
 
 void ReadControllerTarvel::loadView() {
-    ui = new Ui::ReadControllerTarvel;
-    ui->setupUi(this);
+    m_screen = new Ui::ReadControllerTarvelScreen;
+    m_screen->setupUi(this);
+    m_outlets.topRightBtn_outlet = m_screen->topRightBtn_outlet;
+    m_outlets.topLeftBtn_outlet = m_screen->topLeftBtn_outlet;
+    m_outlets.surahTopLabel_outlet = m_screen->surahTopLabel_outlet;
+    m_outlets.juzzTopLabel_outlet = m_screen->juzzTopLabel_outlet;
+    m_outlets.myQuranTable_outlet = m_screen->myQuranTable_outlet;
+    m_outlets.topMenu_outlet = m_screen->topMenu_outlet;
+    m_outlets.backBtn_outlet = m_screen->backBtn_outlet;
+    m_outlets.bookMarkBtn_outlet = m_screen->bookMarkBtn_outlet;
+    m_outlets.bottomMenu_outlet = m_screen->bottomMenu_outlet;
+    m_outlets.bottomOption1 = m_screen->bottomOption1;
+    m_outlets.bottomOptionBtn1 = m_screen->bottomOptionBtn1;
+    m_outlets.bottomOptionLbl1 = m_screen->bottomOptionLbl1;
+    m_outlets.bottomOption2 = m_screen->bottomOption2;
+    m_outlets.bottomOptionBtn2 = m_screen->bottomOptionBtn2;
+    m_outlets.bottomOptionLbl2 = m_screen->bottomOptionLbl2;
+    m_outlets.bottomOption3 = m_screen->bottomOption3;
+    m_outlets.bottomOptionBtn3 = m_screen->bottomOptionBtn3;
+    m_outlets.bottomOptionLbl3 = m_screen->bottomOptionLbl3;
+    m_outlets.bottomOption4 = m_screen->bottomOption4;
+    m_outlets.bottomOptionBtn4 = m_screen->bottomOptionBtn4;
+    m_outlets.bottomOptionLbl4 = m_screen->bottomOptionLbl4;
+    m_outlets.bottomOption5 = m_screen->bottomOption5;
+    m_outlets.bottomOptionBtn5 = m_screen->bottomOptionBtn5;
+    m_outlets.bottomOptionLbl5 = m_screen->bottomOptionLbl5;
+    m_outlets.audioChooseView_outlet.get = [this] { return static_cast<QWidget *>(audioPanel()); };
+    m_outlets.playOptionsMainView_outlet.get = [this] { return audioPanel()->playOptionsMainView_outlet; };
+    m_outlets.backPlayBtn_outlet.get = [this] { return audioPanel()->backPlayBtn_outlet; };
+    m_outlets.playStopBtn_outlet.get = [this] { return audioPanel()->playStopBtn_outlet; };
+    m_outlets.nextPlayBtn_outlet.get = [this] { return audioPanel()->nextPlayBtn_outlet; };
+    m_outlets.repeatBtn_outlet.get = [this] { return audioPanel()->repeatBtn_outlet; };
+    m_outlets.repeatLbl.get = [this] { return audioPanel()->repeatLbl; };
+    m_outlets.repeatCountLil_outlet.get = [this] { return audioPanel()->repeatCountLil_outlet; };
+    m_outlets.continuousBtn_outlet.get = [this] { return audioPanel()->continuousBtn_outlet; };
+    m_outlets.continuousLbl.get = [this] { return audioPanel()->continuousLbl; };
+    m_outlets.reciterBtn_outlet.get = [this] { return audioPanel()->reciterBtn_outlet; };
+    m_outlets.fontChooseView_outlet.get = [this] { return static_cast<QWidget *>(fontPanel()); };
+    m_outlets.fontSizeLbl.get = [this] { return fontPanel()->fontSizeLbl; };
+    m_outlets.fontSlider_outlet.get = [this] { return fontPanel()->fontSlider_outlet; };
+    m_outlets.brightnessLbl.get = [this] { return fontPanel()->brightnessLbl; };
+    m_outlets.brightnessSlider_outlet.get = [this] { return fontPanel()->brightnessSlider_outlet; };
+    m_outlets.modeChooseView_outlet.get = [this] { return static_cast<QWidget *>(modePanel()); };
+    m_outlets.dayBtn_outlet.get = [this] { return modePanel()->dayBtn_outlet; };
+    m_outlets.dayLbl.get = [this] { return modePanel()->dayLbl; };
+    m_outlets.nightBtn_outlet.get = [this] { return modePanel()->nightBtn_outlet; };
+    m_outlets.nightLbl.get = [this] { return modePanel()->nightLbl; };
+    m_outlets.navigateChooseView_outlet.get = [this] { return static_cast<QWidget *>(navigatePanel()); };
+    m_outlets.pickerView_outlet.get = [this] { return navigatePanel()->pickerView_outlet; };
+    m_outlets.bookmarksChooseView_outlet.get = [this] { return static_cast<QWidget *>(bookmarksPanel()); };
+    m_outlets.myTableView_outlet.get = [this] { return bookmarksPanel()->myTableView_outlet; };
+    m_outlets.myTableHeader_outlet.get = [this] { return bookmarksPanel()->myTableHeader_outlet; };
+    m_outlets.bookmarksTitle.get = [this] { return bookmarksPanel()->bookmarksTitle; };
+    m_outlets.removeBookMarkBtn.get = [this] { return bookmarksPanel()->removeBookMarkBtn; };
+    m_outlets.view_reciterOptionsView.get = [this] { return static_cast<QWidget *>(reciterPanel()); };
+    m_outlets.reciterBtn0.get = [this] { return reciterPanel()->reciterBtn0; };
+    m_outlets.reciterBtn1.get = [this] { return reciterPanel()->reciterBtn1; };
+    m_outlets.reciterBtn2.get = [this] { return reciterPanel()->reciterBtn2; };
+    m_outlets.reciterBtn3.get = [this] { return reciterPanel()->reciterBtn3; };
+    m_outlets.removeReciterBtn.get = [this] { return reciterPanel()->removeReciterBtn; };
+    m_outlets.QuranTextField_outlet.get = [this] { return quranTextField(); };
 
-    // The bookmark list's header moves into the list at set-up: coloured by palette, since a
-    // style sheet would have the whole header styled again on the move.
-    platform::setBackgroundColor(ui->bookmarksChooseView_outlet, QColor(0xe9, 0xe4, 0xd6));
-    platform::setBackgroundColor(ui->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
-    platform::setTextColor(ui->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
-    // Close is a quiet action on the header's green, tall enough for a finger within the header.
-    ui->bookmarksHeaderLayout->setContentsMargins(12, 4, 12, 4);
-    readerlook::styleButton(ui->removeBookMarkBtn, readerlook::ButtonKind::Text, readerlook::Ground::Bar,
-                            readerlook::Scheme::Day);
     // The page arrows are pictures alone.
     platform::look::styleImageButton(ui->topLeftBtn_outlet);
     platform::look::styleImageButton(ui->topRightBtn_outlet);
@@ -138,21 +202,13 @@ void ReadControllerTarvel::loadView() {
     for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet})
         title->setTextFormat(Qt::PlainText);
 
-    versetext::registerBundledFonts();
+    // Kept for the process once registered.
+    static const bool bundledFonts = (versetext::registerBundledFonts(), true);
+    Q_UNUSED(bundledFonts);
 
     ui->myQuranTable_outlet->setDataSource(this);
     ui->myQuranTable_outlet->setDelegate(this);
-    ui->myTableView_outlet->setDataSource(this);
-    ui->myTableView_outlet->setDelegate(this);
-    ui->pickerView_outlet->setDataSource(
-        [this] { return pickerView_numberOfRowsInComponent(0); },
-        [this](int row) { return pickerView_titleForRow_forComponent(row, 0); });
-    connect(ui->pickerView_outlet, &platform::PickerView::didSelectRow, this,
-            &ReadControllerTarvel::pickerView_didSelectRow_inComponent);
 
-    auto wire = [this](QAbstractButton *button, void (ReadControllerTarvel::*action)(QAbstractButton *)) {
-        connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
-    };
     wire(ui->topLeftBtn_outlet, &ReadControllerTarvel::nextAndPreviousPage_Action);
     wire(ui->topRightBtn_outlet, &ReadControllerTarvel::nextAndPreviousPage_Action);
     wire(ui->backBtn_outlet, &ReadControllerTarvel::backButton_Action);
@@ -160,23 +216,148 @@ void ReadControllerTarvel::loadView() {
     for (QAbstractButton *option : {ui->bottomOptionBtn1, ui->bottomOptionBtn2, ui->bottomOptionBtn3,
                                     ui->bottomOptionBtn4, ui->bottomOptionBtn5})
         wire(option, &ReadControllerTarvel::bottomMenu_Action);
-    wire(ui->dayBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
-    wire(ui->nightBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
-    for (QAbstractButton *button : {ui->backPlayBtn_outlet, ui->playStopBtn_outlet, ui->nextPlayBtn_outlet})
-        wire(button, &ReadControllerTarvel::audioBtnsAction_outlet);
-    for (QAbstractButton *button : {ui->repeatBtn_outlet, ui->continuousBtn_outlet, ui->reciterBtn_outlet})
-        wire(button, &ReadControllerTarvel::reciteOption_Action);
-    for (QAbstractButton *button : {ui->reciterBtn0, ui->reciterBtn1, ui->reciterBtn2, ui->reciterBtn3})
-        wire(button, &ReadControllerTarvel::QariOption_Action);
-    wire(ui->removeReciterBtn, &ReadControllerTarvel::removeReciterView_Action);
-    wire(ui->removeBookMarkBtn, &ReadControllerTarvel::removeBookMarkView_Action);
-    connect(ui->fontSlider_outlet, &platform::Slider::userChangedValue, this,
-            [this] { fontValueChanged_Action(ui->fontSlider_outlet); });
-    connect(ui->brightnessSlider_outlet, &platform::Slider::userChangedValue, this,
-            [this] { brightnessValueChanged_outlet(ui->brightnessSlider_outlet); });
 
     connect(platform::NowPlaying::shared(), &platform::NowPlaying::remoteControlReceived, this,
             &ReadControllerTarvel::remoteControlReceivedWithEvent);
+}
+
+void ReadControllerTarvel::wire(QAbstractButton *button,
+                                void (ReadControllerTarvel::*action)(QAbstractButton *)) {
+    connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panels, built on first use
+
+PageAudioPanel *ReadControllerTarvel::audioPanel() {
+    if (m_audioPanel)
+        return m_audioPanel;
+    auto *panel = m_audioPanel = new PageAudioPanel(this);
+    for (QAbstractButton *button :
+         {panel->backPlayBtn_outlet, panel->playStopBtn_outlet, panel->nextPlayBtn_outlet})
+        wire(button, &ReadControllerTarvel::audioBtnsAction_outlet);
+    for (QAbstractButton *button :
+         {panel->repeatBtn_outlet, panel->continuousBtn_outlet, panel->reciterBtn_outlet})
+        wire(button, &ReadControllerTarvel::reciteOption_Action);
+    if (m_recitationLabel != 0)
+        colorTaggedLabels(panel, m_recitationLabel, m_recitationLabel == 101 ? 102 : 101);
+    if (!m_repeatCountText.isNull())
+        panel->repeatCountLil_outlet->setText(m_repeatCountText);
+    paintPlayPanel();
+    layoutScreen();
+    return panel;
+}
+
+PageFontPanel *ReadControllerTarvel::fontPanel() {
+    if (m_fontPanel)
+        return m_fontPanel;
+    auto *panel = m_fontPanel = new PageFontPanel(this);
+    platform::Slider *font = panel->fontSlider_outlet;
+    font->setMinimumValue(m_fontSliderMinimum);
+    font->setMaximumValue(m_fontSliderMaximum);
+    font->setValue(m_fontSliderValue, false);
+    platform::Slider *brightness = panel->brightnessSlider_outlet;
+    brightness->setMinimumValue(0.3);
+    brightness->setMaximumValue(1.0);
+    brightness->setValue(m_brightnessValue, false);
+    connect(font, &platform::Slider::userChangedValue, this, [this, font] { fontValueChanged_Action(font); });
+    connect(brightness, &platform::Slider::userChangedValue, this,
+            [this, brightness] { brightnessValueChanged_outlet(brightness); });
+    layoutScreen();
+    return panel;
+}
+
+PageModePanel *ReadControllerTarvel::modePanel() {
+    if (m_modePanel)
+        return m_modePanel;
+    auto *panel = m_modePanel = new PageModePanel(this);
+    wire(panel->dayBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
+    wire(panel->nightBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
+    if (m_modeLabel != 0)
+        colorTaggedLabels(panel, m_modeLabel, m_modeLabel == 101 ? 102 : 101);
+    styleModePanel(isDayLook());
+    layoutScreen();
+    return panel;
+}
+
+PageNavigatePanel *ReadControllerTarvel::navigatePanel() {
+    if (m_navigatePanel)
+        return m_navigatePanel;
+    auto *panel = m_navigatePanel = new PageNavigatePanel(this);
+    platform::PickerView *picker = panel->pickerView_outlet;
+    picker->setDataSource([this] { return pickerView_numberOfRowsInComponent(0); },
+                          [this](int row) { return pickerView_titleForRow_forComponent(row, 0); });
+    connect(picker, &platform::PickerView::didSelectRow, this,
+            &ReadControllerTarvel::pickerView_didSelectRow_inComponent);
+    picker->reloadAllComponents();
+    // The surah picker in the look's ground and ink, so that it does not stay white at night.
+    readerlook::styleList(picker, readerlook::scheme(isDayLook()));
+    layoutScreen();
+    selectSurahOfPageInPicker();
+    return panel;
+}
+
+PageBookmarksPanel *ReadControllerTarvel::bookmarksPanel() {
+    if (m_bookmarksPanel)
+        return m_bookmarksPanel;
+    auto *panel = m_bookmarksPanel = new PageBookmarksPanel(this);
+    // The list's header moves into the list: coloured by palette, since a style sheet would have
+    // the whole header styled again on the move.
+    platform::setBackgroundColor(panel, QColor(0xe9, 0xe4, 0xd6));
+    platform::setBackgroundColor(panel->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
+    platform::setTextColor(panel->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
+    // Close is a quiet action on the header's green, tall enough for a finger within the header.
+    panel->bookmarksHeaderLayout->setContentsMargins(12, 4, 12, 4);
+    readerlook::styleButton(panel->removeBookMarkBtn, readerlook::ButtonKind::Text, readerlook::Ground::Bar,
+                            readerlook::Scheme::Day);
+    wire(panel->removeBookMarkBtn, &ReadControllerTarvel::removeBookMarkView_Action);
+    platform::TableView *list = panel->myTableView_outlet;
+    list->setDataSource(this);
+    list->setDelegate(this);
+    list->setTableHeaderView(panel->myTableHeader_outlet);
+    list->setAllowsMultipleSelectionDuringEditing(false);
+    layoutScreen();
+    return panel;
+}
+
+PageReciterPanel *ReadControllerTarvel::reciterPanel() {
+    if (m_reciterPanel)
+        return m_reciterPanel;
+    auto *panel = m_reciterPanel = new PageReciterPanel(this);
+    for (QAbstractButton *button :
+         {panel->reciterBtn0, panel->reciterBtn1, panel->reciterBtn2, panel->reciterBtn3})
+        wire(button, &ReadControllerTarvel::QariOption_Action);
+    wire(panel->removeReciterBtn, &ReadControllerTarvel::removeReciterView_Action);
+    layoutScreen();
+    return panel;
+}
+
+platform::ReadOnlyTextView *ReadControllerTarvel::quranTextField() {
+    if (m_quranTextField)
+        return m_quranTextField;
+    m_quranTextField = new platform::ReadOnlyTextView(this);
+    m_quranTextField->setObjectName(QStringLiteral("QuranTextField_outlet"));
+    m_quranTextField->hide();
+    m_quranTextField->setGeometry(ui->myQuranTable_outlet->geometry());
+    platform::setViewAlpha(m_quranTextField, m_pageAlpha);
+    return m_quranTextField;
+}
+
+QList<QWidget *> ReadControllerTarvel::builtPanels() const {
+    QList<QWidget *> panels;
+    for (QWidget *panel : std::initializer_list<QWidget *>{m_audioPanel, m_fontPanel, m_modePanel,
+                                                           m_navigatePanel, m_bookmarksPanel})
+        if (panel)
+            panels << panel;
+    return panels;
+}
+
+void ReadControllerTarvel::styleModePanel(bool day) {
+    if (!m_modePanel)
+        return;
+    // The look that holds filled, the other outlined.
+    readerlook::styleSegment(m_modePanel->dayBtn_outlet, day, readerlook::scheme(day), false);
+    readerlook::styleSegment(m_modePanel->nightBtn_outlet, !day, readerlook::scheme(day), false);
 }
 
 void ReadControllerTarvel::viewDidLoad() {
@@ -205,10 +386,8 @@ void ReadControllerTarvel::LoadCurrentView() {
     connect(tap, &platform::TapRecognizer::tapped, this, &ReadControllerTarvel::ViewTapped);
     tap->addToView(ui->myQuranTable_outlet);
 
-    ui->myTableView_outlet->setTableHeaderView(ui->myTableHeader_outlet);
     LoadPickerDataOfNavigation();
     LoadSliderValues();
-    ui->myTableView_outlet->setAllowsMultipleSelectionDuringEditing(false);
     layoutScreen();
 }
 
@@ -217,7 +396,8 @@ void ReadControllerTarvel::LoadPickerDataOfNavigation() {
     static const QList<SurahInfo> surahs =
         readSurahInfoTable(platform::Paths::bundleResource(QStringLiteral("surahInfo.txt")));
     pickerArray = surahs;
-    ui->pickerView_outlet->reloadAllComponents();
+    if (m_navigatePanel)
+        m_navigatePanel->pickerView_outlet->reloadAllComponents();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,9 +419,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
         return;
     }
     const PageVerse &last = verses.last();
-    ui->surahTopLabel_outlet->setText(
-        QStringLiteral("     سورة    ") +
-        DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(last.sura));
+    ui->surahTopLabel_outlet->setText(QStringLiteral("     سورة    ") + surahName(last.sura));
     ui->juzzTopLabel_outlet->setText(GetJuzNameFromPAge(last.pageNumber));
 }
 
@@ -611,8 +789,7 @@ QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableV
     platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
                                                      : QStringLiteral("soura_label_night.png"));
     QLabel *title = header->title;
-    title->setText(QStringLiteral("سورة    ") +
-                   DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(first.sura));
+    title->setText(QStringLiteral("سورة    ") + surahName(first.sura));
     // Shrinks to fit its width, as a phone's label does.
     QFont font(QStringLiteral("noorehira"));
     font.setPointSizeF(platform::Device::pick(15, 25));
@@ -661,7 +838,10 @@ QString ReadControllerTarvel::pickerView_titleForRow_forComponent(int row, int) 
 // The picker shows the surah of the page shown: the row picked last while its surah is on the
 // page, else the surah the title names (the page's last verse's).
 void ReadControllerTarvel::selectSurahOfPageInPicker() {
-    platform::PickerView *picker = ui->pickerView_outlet;
+    // A picker not built yet is set when it is.
+    if (!m_navigatePanel)
+        return;
+    platform::PickerView *picker = m_navigatePanel->pickerView_outlet;
     const PageVerses &verses = pageVerses();
     if (verses.isEmpty() || pickerArray.isEmpty())
         return;
@@ -778,8 +958,8 @@ void ReadControllerTarvel::fitPageAboveBottomPanels() {
     int bottom = height();
     if (m_menusShown && ui->bottomMenu_outlet->isVisible())
         bottom = ui->bottomMenu_outlet->y();
-    if (ui->audioChooseView_outlet->isVisible())
-        bottom = qMin(bottom, ui->audioChooseView_outlet->y());
+    if (m_audioPanel && m_audioPanel->isVisible())
+        bottom = qMin(bottom, m_audioPanel->y());
     table->resize(table->width(), qMax(0, bottom - table->y()));
 }
 
@@ -803,10 +983,9 @@ void ReadControllerTarvel::applyLook() {
     platform::setTextColor(ui->surahTopLabel_outlet, ink);
     platform::setTextColor(ui->juzzTopLabel_outlet, ink);
     // The surah picker in the look's ground and ink, so that it does not stay white at night.
-    readerlook::styleList(ui->pickerView_outlet, readerlook::scheme(day));
-    // The look that holds filled, the other outlined.
-    readerlook::styleSegment(ui->dayBtn_outlet, day, readerlook::scheme(day), false);
-    readerlook::styleSegment(ui->nightBtn_outlet, !day, readerlook::scheme(day), false);
+    if (m_navigatePanel)
+        readerlook::styleList(m_navigatePanel->pickerView_outlet, readerlook::scheme(day));
+    styleModePanel(day);
     platform::Image::setButtonImage(ui->topLeftBtn_outlet, day ? QStringLiteral("page_left.png")
                                                                : QStringLiteral("page_left_white.png"));
     platform::Image::setButtonImage(ui->topRightBtn_outlet, day ? QStringLiteral("page_right.png")
@@ -845,29 +1024,42 @@ void ReadControllerTarvel::layoutScreen() {
 
     const int tableHeight = m_menusShown ? h - kTitleHeight - bottom->height() : h - kTitleHeight;
     ui->myQuranTable_outlet->setGeometry(0, kTitleHeight, w, qMax(0, tableHeight));
-    ui->QuranTextField_outlet->setGeometry(ui->myQuranTable_outlet->geometry());
+    if (m_quranTextField)
+        m_quranTextField->setGeometry(ui->myQuranTable_outlet->geometry());
 
-    for (QWidget *panel : {ui->audioChooseView_outlet, ui->fontChooseView_outlet, ui->modeChooseView_outlet,
-                           ui->navigateChooseView_outlet})
-        panel->setGeometry(0, bottom->y() - panel->height(), w, panel->height());
+    // The panels built so far; one built later is laid out when it is.
+    for (QWidget *panel :
+         std::initializer_list<QWidget *>{m_audioPanel, m_fontPanel, m_modePanel, m_navigatePanel})
+        if (panel)
+            panel->setGeometry(0, bottom->y() - panel->height(), w, panel->height());
     // The panels' controls keep their places about the middle and the edges of any width.
-    ui->continuousBtn_outlet->move(w / 2 - 45, ui->continuousBtn_outlet->y());
-    ui->continuousLbl->move(w / 2 - 69, ui->continuousLbl->y());
-    ui->reciterBtn_outlet->move(w - 12 - ui->reciterBtn_outlet->width(), ui->reciterBtn_outlet->y());
-    for (QWidget *slider : {ui->fontSlider_outlet, ui->brightnessSlider_outlet})
-        slider->setGeometry(slider->x(), slider->y(), qMax(0, w - 20 - slider->x()), slider->height());
-    ui->dayBtn_outlet->move(w / 2 - 135, ui->dayBtn_outlet->y());
-    ui->dayLbl->move(w / 2 - 135, ui->dayLbl->y());
-    ui->nightBtn_outlet->move(w / 2 + 55, ui->nightBtn_outlet->y());
-    ui->nightLbl->move(w / 2 + 55, ui->nightLbl->y());
-    ui->playOptionsMainView_outlet->setGeometry(0, 0, w, ui->playOptionsMainView_outlet->height());
-    const int centre = w / 2;
-    ui->backPlayBtn_outlet->move(centre - 100, 8);
-    ui->playStopBtn_outlet->move(centre - 28, 8);
-    ui->nextPlayBtn_outlet->move(centre + 44, 8);
-    ui->pickerView_outlet->setGeometry(20, 8, qMax(0, w - 40), ui->pickerView_outlet->height());
-    for (QWidget *cover : {ui->bookmarksChooseView_outlet, ui->view_reciterOptionsView})
-        cover->setGeometry(rect());
+    if (PageAudioPanel *audio = m_audioPanel) {
+        audio->continuousBtn_outlet->move(w / 2 - 45, audio->continuousBtn_outlet->y());
+        audio->continuousLbl->move(w / 2 - 69, audio->continuousLbl->y());
+        audio->reciterBtn_outlet->move(w - 12 - audio->reciterBtn_outlet->width(),
+                                       audio->reciterBtn_outlet->y());
+        audio->playOptionsMainView_outlet->setGeometry(0, 0, w, audio->playOptionsMainView_outlet->height());
+        const int centre = w / 2;
+        audio->backPlayBtn_outlet->move(centre - 100, 8);
+        audio->playStopBtn_outlet->move(centre - 28, 8);
+        audio->nextPlayBtn_outlet->move(centre + 44, 8);
+    }
+    if (m_fontPanel)
+        for (QWidget *slider : {m_fontPanel->fontSlider_outlet, m_fontPanel->brightnessSlider_outlet})
+            slider->setGeometry(slider->x(), slider->y(), qMax(0, w - 20 - slider->x()), slider->height());
+    if (PageModePanel *mode = m_modePanel) {
+        mode->dayBtn_outlet->move(w / 2 - 135, mode->dayBtn_outlet->y());
+        mode->dayLbl->move(w / 2 - 135, mode->dayLbl->y());
+        mode->nightBtn_outlet->move(w / 2 + 55, mode->nightBtn_outlet->y());
+        mode->nightLbl->move(w / 2 + 55, mode->nightLbl->y());
+    }
+    if (m_navigatePanel) {
+        platform::PickerView *picker = m_navigatePanel->pickerView_outlet;
+        picker->setGeometry(20, 8, qMax(0, w - 40), picker->height());
+    }
+    for (QWidget *cover : std::initializer_list<QWidget *>{m_bookmarksPanel, m_reciterPanel})
+        if (cover)
+            cover->setGeometry(rect());
 }
 
 void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {
@@ -996,22 +1188,20 @@ void ReadControllerTarvel::ActivateBottomMenuOption(int tag) {
 }
 
 void ReadControllerTarvel::AddFontView() {
-    placeAboveBottomMenu(ui->fontChooseView_outlet);
+    placeAboveBottomMenu(fontPanel());
 }
 
 void ReadControllerTarvel::AddModeView() {
-    placeAboveBottomMenu(ui->modeChooseView_outlet);
+    placeAboveBottomMenu(modePanel());
 }
 
 void ReadControllerTarvel::AddNavigateView() {
-    placeAboveBottomMenu(ui->navigateChooseView_outlet);
+    placeAboveBottomMenu(navigatePanel());
     selectSurahOfPageInPicker();
 }
 
 void ReadControllerTarvel::RemoveAllSubviews() {
-    for (QWidget *panel :
-         {ui->fontChooseView_outlet, ui->modeChooseView_outlet, ui->navigateChooseView_outlet,
-          ui->bookmarksChooseView_outlet, ui->audioChooseView_outlet})
+    for (QWidget *panel : builtPanels())
         panel->hide();
     bookMarkViewOnTop = 0;
     fitPageAboveBottomPanels();
@@ -1029,10 +1219,9 @@ void ReadControllerTarvel::colorTaggedLabels(QWidget *panel, int blackTag, int w
 void ReadControllerTarvel::dayBtn_Action(QAbstractButton *sender) {
     const bool day = platform::viewTag(sender) == 1;
     Preferences::standard().setString(QStringLiteral("Day"), day ? QStringLiteral("1") : QStringLiteral("0"));
-    if (day)
-        colorTaggedLabels(ui->modeChooseView_outlet, 101, 102);
-    else
-        colorTaggedLabels(ui->modeChooseView_outlet, 102, 101);
+    m_modeLabel = day ? 101 : 102;
+    if (m_modePanel)
+        colorTaggedLabels(m_modePanel, m_modeLabel, day ? 102 : 101);
     LoadDatOnQuranTextField();
 }
 
@@ -1044,20 +1233,34 @@ void ReadControllerTarvel::fontValueChanged_Action(platform::Slider *sender) {
 
 void ReadControllerTarvel::brightnessValueChanged_outlet(platform::Slider *sender) {
     const double value = sender->value();
-    platform::setViewAlpha(ui->QuranTextField_outlet, value);
-    platform::setViewAlpha(ui->myQuranTable_outlet, value);
+    m_brightnessValue = value;
+    setPageAlpha(value);
     Preferences::standard().setReal(QStringLiteral("BrightnessValue"), value);
 }
 
 void ReadControllerTarvel::LoadSliderValues() {
-    platform::Slider *font = ui->fontSlider_outlet;
-    font->setMinimumValue(size);
-    font->setMaximumValue(platform::Device::pick(30, 2 * size));
-    font->setValue(size, false);
-    platform::Slider *brightness = ui->brightnessSlider_outlet;
-    brightness->setMinimumValue(0.3);
-    brightness->setMaximumValue(1.0);
-    brightness->setValue(1.0, false);
+    m_fontSliderMinimum = size;
+    m_fontSliderMaximum = platform::Device::pick(30, 2 * size);
+    m_fontSliderValue = size;
+    m_brightnessValue = 1.0;
+    if (m_fontPanel) {
+        platform::Slider *font = m_fontPanel->fontSlider_outlet;
+        font->setMinimumValue(m_fontSliderMinimum);
+        font->setMaximumValue(m_fontSliderMaximum);
+        font->setValue(m_fontSliderValue, false);
+        platform::Slider *brightness = m_fontPanel->brightnessSlider_outlet;
+        brightness->setMinimumValue(0.3);
+        brightness->setMaximumValue(1.0);
+        brightness->setValue(m_brightnessValue, false);
+    }
+}
+
+// The page's opacity, on the page table and on the text field when there is one.
+void ReadControllerTarvel::setPageAlpha(double alpha) {
+    m_pageAlpha = alpha;
+    if (m_quranTextField)
+        platform::setViewAlpha(m_quranTextField, alpha);
+    platform::setViewAlpha(ui->myQuranTable_outlet, alpha);
 }
 
 void ReadControllerTarvel::LoadUserPrefernces() {
@@ -1065,26 +1268,29 @@ void ReadControllerTarvel::LoadUserPrefernces() {
     // Stored values are kept to what the sliders can show; nothing or less than nothing means unset.
     const qint64 storedSize = defaults.integer(QStringLiteral("FontSize"));
     if (storedSize > 0) {
-        platform::Slider *slider = ui->fontSlider_outlet;
-        size =
-            int(qBound<qint64>(qint64(slider->minimumValue()), storedSize, qint64(slider->maximumValue())));
-        slider->setValue(size, false);
+        size = int(qBound<qint64>(qint64(m_fontSliderMinimum), storedSize, qint64(m_fontSliderMaximum)));
+        m_fontSliderValue = size;
+        if (m_fontPanel)
+            m_fontPanel->fontSlider_outlet->setValue(size, false);
     } else if (storedSize < 0) {
         platform::log(QStringLiteral("Ignoring the stored text size %1").arg(storedSize));
     }
     const double storedBrightness = defaults.real(QStringLiteral("BrightnessValue"));
     if (storedBrightness > 0) {
-        platform::Slider *slider = ui->brightnessSlider_outlet;
-        slider->setValue(storedBrightness, false);
-        platform::setViewAlpha(ui->QuranTextField_outlet, slider->value());
-        platform::setViewAlpha(ui->myQuranTable_outlet, slider->value());
+        // Kept to the brightness slider's range, as the slider keeps it.
+        m_brightnessValue = qBound(0.3, storedBrightness, 1.0);
+        if (m_fontPanel)
+            m_fontPanel->brightnessSlider_outlet->setValue(m_brightnessValue, false);
+        setPageAlpha(m_brightnessValue);
     } else if (storedBrightness < 0) {
         platform::log(QStringLiteral("Ignoring the stored brightness %1").arg(storedBrightness));
     }
     if (defaults.string(QStringLiteral("ReciteOption")) == QLatin1String("1")) {
         continuousRecitation = 1;
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
-        colorTaggedLabels(ui->audioChooseView_outlet, 102, 101);
+        m_recitationLabel = 102;
+        if (m_audioPanel)
+            colorTaggedLabels(m_audioPanel, 102, 101);
     } else {
         continuousRecitation = 0;
     }
@@ -1265,29 +1471,48 @@ void ReadControllerTarvel::refreshPlayPanel(ClearPlaying clear) {
     const bool day = isDayLook();
     const double rate = audioPlayer11 ? audioPlayer11->rate() : 0;
     const bool playing = rate == 1;
-    platform::Image::setButtonImage(
-        ui->playStopBtn_outlet, playing
-                                    ? (day ? QStringLiteral("pause_white.png") : QStringLiteral("pause.png"))
-                                    : (day ? QStringLiteral("play_white.png") : QStringLiteral("play.png")));
-    platform::Image::setButtonImage(ui->nextPlayBtn_outlet, day ? QStringLiteral("forward_white.png")
-                                                                : QStringLiteral("forward.png"));
-    platform::Image::setButtonImage(ui->backPlayBtn_outlet, day ? QStringLiteral("backward_white.png")
-                                                                : QStringLiteral("backward.png"));
-    platform::setBackgroundColor(ui->playOptionsMainView_outlet, day ? Qt::black : Qt::white);
+    m_playPanelLook = day ? 1 : 0;
+    m_showsPause = playing;
+    paintPlayPanel();
     if (!playing &&
         ((clear == ClearPlaying::InDayLook && day) || (clear == ClearPlaying::InNightLook && !day)))
         isAudioPlaying = false;
 }
 
 void ReadControllerTarvel::showPauseImage() {
-    platform::Image::setButtonImage(ui->playStopBtn_outlet, isDayLook() ? QStringLiteral("pause_white.png")
-                                                                        : QStringLiteral("pause.png"));
+    m_showsPause = true;
+    if (m_audioPanel)
+        platform::Image::setButtonImage(m_audioPanel->playStopBtn_outlet,
+                                        isDayLook() ? QStringLiteral("pause_white.png")
+                                                    : QStringLiteral("pause.png"));
+}
+
+// The play panel as last refreshed: a panel not built yet is drawn so when it is.
+void ReadControllerTarvel::paintPlayPanel() {
+    PageAudioPanel *panel = m_audioPanel;
+    if (!panel || m_playPanelLook < 0)
+        return;
+    const bool day = m_playPanelLook == 1;
+    platform::Image::setButtonImage(
+        panel->playStopBtn_outlet,
+        m_showsPause ? (day ? QStringLiteral("pause_white.png") : QStringLiteral("pause.png"))
+                     : (day ? QStringLiteral("play_white.png") : QStringLiteral("play.png")));
+    platform::Image::setButtonImage(panel->nextPlayBtn_outlet, day ? QStringLiteral("forward_white.png")
+                                                                   : QStringLiteral("forward.png"));
+    platform::Image::setButtonImage(panel->backPlayBtn_outlet, day ? QStringLiteral("backward_white.png")
+                                                                   : QStringLiteral("backward.png"));
+    platform::setBackgroundColor(panel->playOptionsMainView_outlet, day ? Qt::black : Qt::white);
 }
 
 void ReadControllerTarvel::audioBtnsAction_outlet(QAbstractButton *sender) {
+    audioButton(platform::viewTag(sender));
+}
+
+// The play panel's buttons by their tags; the headset's next track is the next-verse button.
+void ReadControllerTarvel::audioButton(int tag) {
     if (m_closed)
         return;
-    switch (platform::viewTag(sender)) {
+    switch (tag) {
     case 2:
         if (isPlayerPlaying()) {
             audioPlayer11->pause();
@@ -1329,36 +1554,45 @@ void ReadControllerTarvel::reciteOption_Action(QAbstractButton *sender) {
     case 1:
         continuousRecitation = 0;
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("0"));
-        colorTaggedLabels(ui->audioChooseView_outlet, 101, 102);
+        m_recitationLabel = 101;
+        if (m_audioPanel)
+            colorTaggedLabels(m_audioPanel, 101, 102);
         if (repeatTimes >= 3) {
             repeatTimes = 1;
             currentRepeatedTime = 0;
         } else {
             repeatTimes += 1;
         }
-        ui->repeatCountLil_outlet->setText(QString::number(repeatTimes));
+        m_repeatCountText = QString::number(repeatTimes);
+        if (m_audioPanel)
+            m_audioPanel->repeatCountLil_outlet->setText(m_repeatCountText);
         break;
     case 2:
         continuousRecitation = 1;
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
-        colorTaggedLabels(ui->audioChooseView_outlet, 102, 101);
+        m_recitationLabel = 102;
+        if (m_audioPanel)
+            colorTaggedLabels(m_audioPanel, 102, 101);
         break;
     default:
         RemoveAllSubviews();
-        ui->view_reciterOptionsView->setGeometry(rect());
-        ui->view_reciterOptionsView->show();
-        ui->view_reciterOptionsView->raise();
+        QWidget *choice = reciterPanel();
+        choice->setGeometry(rect());
+        choice->show();
+        choice->raise();
         break;
     }
 }
 
 void ReadControllerTarvel::QariOption_Action(QAbstractButton *sender) {
     Preferences::standard().setInteger(QStringLiteral("reciteOption"), platform::viewTag(sender));
-    ui->view_reciterOptionsView->hide();
+    if (m_reciterPanel)
+        m_reciterPanel->hide();
 }
 
 void ReadControllerTarvel::removeReciterView_Action(QAbstractButton *) {
-    ui->view_reciterOptionsView->hide();
+    if (m_reciterPanel)
+        m_reciterPanel->hide();
 }
 
 // Plays the selected verse, or, past the page's last verse, turns the page and plays its first.
@@ -1373,7 +1607,7 @@ void ReadControllerTarvel::playSelectedVerseOrTurn() {
 }
 
 void ReadControllerTarvel::AddAudioView() {
-    placeAboveBottomMenu(ui->audioChooseView_outlet);
+    placeAboveBottomMenu(audioPanel());
     fitPageAboveBottomPanels();
     refreshPlayPanel(ClearPlaying::InDayLook);
 }
@@ -1401,7 +1635,7 @@ void ReadControllerTarvel::remoteControlReceivedWithEvent(const platform::Remote
         }
         break;
     case platform::RemoteControlEvent::NextTrack:
-        audioBtnsAction_outlet(ui->nextPlayBtn_outlet);
+        audioButton(3);
         break;
     case platform::RemoteControlEvent::PreviousTrack:
         if (SelectedIndex >= 1) {
@@ -1429,18 +1663,19 @@ void ReadControllerTarvel::bookMark_Action(QAbstractButton *) {
 }
 
 void ReadControllerTarvel::AddBookMarksView() {
-    QWidget *panel = ui->bookmarksChooseView_outlet;
+    PageBookmarksPanel *panel = bookmarksPanel();
     panel->setGeometry(rect());
     panel->show();
     panel->raise();
     bookMarkViewOnTop = 1;
     bookMark_Array = PageBookmarks::read(Preferences::standard());
-    ui->myTableView_outlet->reloadData();
+    panel->myTableView_outlet->reloadData();
 }
 
 void ReadControllerTarvel::removeBookMarkView_Action(QAbstractButton *) {
     bookMarkViewOnTop = 0;
-    ui->bookmarksChooseView_outlet->hide();
+    if (m_bookmarksPanel)
+        m_bookmarksPanel->hide();
     bottomSelectedValue = -1;
 }
 
@@ -1453,7 +1688,7 @@ void ReadControllerTarvel::deleteBookMarkedIcon(QAbstractButton *sender) {
         platform::log(
             QStringLiteral("The bookmark of page %1 was no longer stored").arg(bookMark_Array.at(row).page));
     bookMark_Array = PageBookmarks::read(Preferences::standard());
-    ui->myTableView_outlet->reloadData();
+    bookmarksPanel()->myTableView_outlet->reloadData();
 }
 
 // ---------------------------------------------------------------------------------------------

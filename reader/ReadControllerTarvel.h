@@ -2,6 +2,9 @@
 
 #include "platform/AudioPlayer.h"
 #include "platform/NowPlaying.h"
+#include "platform/PickerView.h"
+#include "platform/ReadOnlyTextView.h"
+#include "platform/Slider.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
 #include "reader/PageBookmarks.h"
@@ -13,18 +16,108 @@
 
 #include <memory>
 
-class QAbstractButton;
+#include <functional>
 
-namespace Ui {
-class ReadControllerTarvel;
-}
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class PageAudioPanel;
+class PageBookmarksPanel;
+class PageFontPanel;
+class PageModePanel;
+class PageNavigatePanel;
+class PageReciterPanel;
+
 namespace platform {
 class JustifiedTextLayout;
 class JustifiedTextView;
-class Slider;
 class SwipeRecognizer;
 class TapRecognizer;
 } // namespace platform
+
+namespace Ui {
+class ReadControllerTarvelScreen;
+
+// Every outlet of the page reader by its name. The panels' widgets are reached through the
+// reader's panel accessors, so reading one builds its panel.
+class ReadControllerTarvel {
+public:
+    template <class W> class Outlet {
+    public:
+        std::function<W *()> get;
+        operator W *() const { return get(); }
+        W *operator->() const { return get(); }
+    };
+
+    // The screen's own widgets, built with it.
+    QPushButton *topRightBtn_outlet = nullptr;
+    QPushButton *topLeftBtn_outlet = nullptr;
+    QLabel *surahTopLabel_outlet = nullptr;
+    QLabel *juzzTopLabel_outlet = nullptr;
+    platform::TableView *myQuranTable_outlet = nullptr;
+    QWidget *topMenu_outlet = nullptr;
+    QPushButton *backBtn_outlet = nullptr;
+    QPushButton *bookMarkBtn_outlet = nullptr;
+    QWidget *bottomMenu_outlet = nullptr;
+    QWidget *bottomOption1 = nullptr;
+    QPushButton *bottomOptionBtn1 = nullptr;
+    QLabel *bottomOptionLbl1 = nullptr;
+    QWidget *bottomOption2 = nullptr;
+    QPushButton *bottomOptionBtn2 = nullptr;
+    QLabel *bottomOptionLbl2 = nullptr;
+    QWidget *bottomOption3 = nullptr;
+    QPushButton *bottomOptionBtn3 = nullptr;
+    QLabel *bottomOptionLbl3 = nullptr;
+    QWidget *bottomOption4 = nullptr;
+    QPushButton *bottomOptionBtn4 = nullptr;
+    QLabel *bottomOptionLbl4 = nullptr;
+    QWidget *bottomOption5 = nullptr;
+    QPushButton *bottomOptionBtn5 = nullptr;
+    QLabel *bottomOptionLbl5 = nullptr;
+    // Never shown: built when asked for
+    Outlet<platform::ReadOnlyTextView> QuranTextField_outlet;
+    // PageAudioPanel
+    Outlet<QWidget> audioChooseView_outlet;
+    Outlet<QWidget> playOptionsMainView_outlet;
+    Outlet<QPushButton> backPlayBtn_outlet;
+    Outlet<QPushButton> playStopBtn_outlet;
+    Outlet<QPushButton> nextPlayBtn_outlet;
+    Outlet<QPushButton> repeatBtn_outlet;
+    Outlet<QLabel> repeatLbl;
+    Outlet<QLabel> repeatCountLil_outlet;
+    Outlet<QPushButton> continuousBtn_outlet;
+    Outlet<QLabel> continuousLbl;
+    Outlet<QPushButton> reciterBtn_outlet;
+    // PageFontPanel
+    Outlet<QWidget> fontChooseView_outlet;
+    Outlet<QLabel> fontSizeLbl;
+    Outlet<platform::Slider> fontSlider_outlet;
+    Outlet<QLabel> brightnessLbl;
+    Outlet<platform::Slider> brightnessSlider_outlet;
+    // PageModePanel
+    Outlet<QWidget> modeChooseView_outlet;
+    Outlet<QPushButton> dayBtn_outlet;
+    Outlet<QLabel> dayLbl;
+    Outlet<QPushButton> nightBtn_outlet;
+    Outlet<QLabel> nightLbl;
+    // PageNavigatePanel
+    Outlet<QWidget> navigateChooseView_outlet;
+    Outlet<platform::PickerView> pickerView_outlet;
+    // PageBookmarksPanel
+    Outlet<QWidget> bookmarksChooseView_outlet;
+    Outlet<platform::TableView> myTableView_outlet;
+    Outlet<QWidget> myTableHeader_outlet;
+    Outlet<QLabel> bookmarksTitle;
+    Outlet<QPushButton> removeBookMarkBtn;
+    // PageReciterPanel
+    Outlet<QWidget> view_reciterOptionsView;
+    Outlet<QPushButton> reciterBtn0;
+    Outlet<QPushButton> reciterBtn1;
+    Outlet<QPushButton> reciterBtn2;
+    Outlet<QPushButton> reciterBtn3;
+    Outlet<QPushButton> removeReciterBtn;
+};
+} // namespace Ui
 
 // The page reader: the printed pages one at a time, each verse in the font of its page, with
 // page turns, menus and display settings, verse-by-verse recitation and page bookmarks.
@@ -46,6 +139,16 @@ public:
     void viewWillDisappear(bool animated) override;
 
     Ui::ReadControllerTarvel *outlets() const { return ui; }
+
+    // The panels, each built the first time it is asked for (the first time the user opens it).
+    PageAudioPanel *audioPanel();
+    PageFontPanel *fontPanel();
+    PageModePanel *modePanel();
+    PageNavigatePanel *navigatePanel();
+    PageBookmarksPanel *bookmarksPanel();
+    PageReciterPanel *reciterPanel();
+    // Never shown; kept for the brightness that it carries with the page.
+    platform::ReadOnlyTextView *quranTextField();
 
     // ---- set by the opener before the push
     int pageNumber = 1;
@@ -192,7 +295,34 @@ private:
     void layoutScreen();
     void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
 
-    Ui::ReadControllerTarvel *ui = nullptr;
+    void wire(QAbstractButton *button, void (ReadControllerTarvel::*action)(QAbstractButton *));
+    void styleModePanel(bool day);
+    void setPageAlpha(double alpha);
+    void paintPlayPanel();
+    void audioButton(int tag);
+    QList<QWidget *> builtPanels() const;
+
+    Ui::ReadControllerTarvelScreen *m_screen = nullptr;
+    Ui::ReadControllerTarvel m_outlets;
+    Ui::ReadControllerTarvel *const ui = &m_outlets;
+    PageAudioPanel *m_audioPanel = nullptr;
+    PageFontPanel *m_fontPanel = nullptr;
+    PageModePanel *m_modePanel = nullptr;
+    PageNavigatePanel *m_navigatePanel = nullptr;
+    PageBookmarksPanel *m_bookmarksPanel = nullptr;
+    PageReciterPanel *m_reciterPanel = nullptr;
+    platform::ReadOnlyTextView *m_quranTextField = nullptr;
+    // What the panels show, kept while they are not built and given to them when they are.
+    double m_pageAlpha = 1.0;
+    double m_fontSliderMinimum = 25;
+    double m_fontSliderMaximum = 30;
+    double m_fontSliderValue = 25;
+    double m_brightnessValue = 1.0;
+    int m_recitationLabel = 0; // the recitation mode label drawn black: 101, 102, or 0 as built
+    int m_modeLabel = 0;       // the look label drawn black: 101, 102, or 0 as built
+    QString m_repeatCountText; // null until the repeat count is first shown
+    int m_playPanelLook = -1;  // the play panel's look at its last refresh: 1 day, 0 night, -1 none
+    bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections; // of the page being built
     QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader

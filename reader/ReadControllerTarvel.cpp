@@ -30,6 +30,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QResizeEvent>
 
@@ -84,6 +85,29 @@ protected:
     }
 };
 
+constexpr auto kBannerFamily = "noorehira";
+
+QSize bannerTitleSize() {
+    return platform::Device::pick(QSize(96, 60), QSize(190, 113));
+}
+
+// The banner's title font, shrunk to fit its width as a phone's label does. Each size tried is a
+// font engine of its own, so the size found is kept per title and width.
+QFont bannerFont(const QString &text, int width) {
+    static QHash<QPair<QString, int>, qreal> fitted;
+    QFont font(QString::fromLatin1(kBannerFamily));
+    const auto key = qMakePair(text, width);
+    if (auto found = fitted.constFind(key); found != fitted.constEnd()) {
+        font.setPointSizeF(*found);
+        return font;
+    }
+    font.setPointSizeF(platform::Device::pick(15, 25));
+    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(text) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    fitted.insert(key, font.pointSizeF());
+    return font;
+}
+
 // A surah's name from the verse store, which does not change while the application runs: asked of
 // the store once per surah, not at every page and banner.
 QString surahName(const QString &number) {
@@ -94,6 +118,15 @@ QString surahName(const QString &number) {
     if (!name.isEmpty())
         names.insert(number, name);
     return name;
+}
+
+// The title above the page: the surah of its last verse.
+QString topSurahTitle(const PageVerse &last) {
+    return QStringLiteral("     سورة    ") + surahName(last.sura);
+}
+
+QString bannerTitle(const QString &sura) {
+    return QStringLiteral("سورة    ") + surahName(sura);
 }
 
 // Kept to the range of an int before narrowing, so that a huge stored number does not wrap
@@ -419,7 +452,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
         return;
     }
     const PageVerse &last = verses.last();
-    ui->surahTopLabel_outlet->setText(QStringLiteral("     سورة    ") + surahName(last.sura));
+    ui->surahTopLabel_outlet->setText(topSurahTitle(last));
     ui->juzzTopLabel_outlet->setText(GetJuzNameFromPAge(last.pageNumber));
 }
 
@@ -596,10 +629,16 @@ ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
     QList<platform::JustifiedTextLayout::Run> runs;
     if (section >= 0 && section < sections.size()) {
         const PageVerses &verses = m_pageVerseTable->verses(page);
+        // The verses of a page share their font: it is looked for on the device once.
+        int familyPage = -1;
+        QString family;
         for (const int index : sections[section].verses) {
             const PageVerse &verse = verses[index];
             platform::JustifiedTextLayout::Run run;
-            const QString family = verseFontFamily(page, verse);
+            if (verse.pageNumber != familyPage || page == 1) {
+                familyPage = verse.pageNumber;
+                family = verseFontFamily(page, verse);
+            }
             // Qt would draw a missing family in some other font; the view's own font is used then.
             if (platform::FontRegistry::hasFamily(family)) {
                 run.font = QFont(family);
@@ -675,7 +714,35 @@ void ReadControllerTarvel::prepareNextSection() {
             return;
         }
     }
+    warmFontsForTurns();
     emit sidePagesPrepared();
+}
+
+// Each font registered or dropped makes Qt forget every font it had made ready. Once the pages on
+// either side are laid out, the fonts no longer wanted are dropped now, and the fonts a turn
+// draws beside the page's text (the titles, the banners of the pages beside) made ready again,
+// so that the turn finds them so.
+void ReadControllerTarvel::warmFontsForTurns() {
+    platform::FontRegistry::trim();
+    QFontDatabase::families();
+    const QFontMetricsF surahTitle(ui->surahTopLabel_outlet->font());
+    const QFontMetricsF juzTitle(ui->juzzTopLabel_outlet->font());
+    const int width = bannerTitleSize().width();
+    for (const int page : {pageNumber + 1, pageNumber - 1}) {
+        if (page < PageVerseTable::kFirstPage || page > PageVerseTable::kLastPage)
+            continue;
+        const PageVerses &verses = m_pageVerseTable->verses(page);
+        if (verses.isEmpty())
+            continue;
+        // A letter the titles' font lacks sends Qt through its fallback fonts.
+        surahTitle.horizontalAdvance(topSurahTitle(verses.last()));
+        juzTitle.horizontalAdvance(GetJuzNameFromPAge(verses.last().pageNumber));
+        for (const PageVerse &verse : verses)
+            if (verse.idNumber == 1) {
+                const QString title = bannerTitle(verse.sura);
+                QFontMetricsF(bannerFont(title, width)).horizontalAdvance(title);
+            }
+    }
 }
 
 // The colours are the look's and the recited verse's of the moment, not part of the layout.
@@ -784,19 +851,13 @@ QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableV
     const int height = platform::Device::pick(100, 235);
     const int width = tableView->viewport()->width();
 
-    auto *header = new SurahBanner(platform::Device::pick(QSize(96, 60), QSize(190, 113)));
+    auto *header = new SurahBanner(bannerTitleSize());
     header->resize(width, height);
     platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
                                                      : QStringLiteral("soura_label_night.png"));
     QLabel *title = header->title;
-    title->setText(QStringLiteral("سورة    ") + surahName(first.sura));
-    // Shrinks to fit its width, as a phone's label does.
-    QFont font(QStringLiteral("noorehira"));
-    font.setPointSizeF(platform::Device::pick(15, 25));
-    while (font.pointSizeF() > 6 &&
-           QFontMetricsF(font).horizontalAdvance(title->text()) > header->titleSize.width())
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    title->setFont(font);
+    title->setText(bannerTitle(first.sura));
+    title->setFont(bannerFont(title->text(), header->titleSize.width()));
     platform::setTextColor(title, day ? Qt::black : Qt::white);
     return header;
 }

@@ -288,6 +288,7 @@ private:
     SectionText buildSection(int page, const QList<SurahSection> &sections, int section, int width,
                              bool *complete);
     void prepareNextSection();
+    void warmFontsForTurns();
     void colorSection(platform::JustifiedTextLayout &layout) const;
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);

@@ -370,7 +370,6 @@ void VerseRunReader::applyTheme() {
 
 void VerseRunReader::styleControls(bool day) {
     using readerlook::ButtonKind;
-    using readerlook::Ground;
     // Every chunk rendered comes here: the controls are styled again only when the look changes.
     if (!topView_outlet || m_styledLook == int(day))
         return;
@@ -378,19 +377,17 @@ void VerseRunReader::styleControls(bool day) {
     const readerlook::Scheme scheme = readerlook::scheme(day);
     // The bars: Back quiet at the leading edge, the other actions outlined.
     for (QWidget *bar : {topView_outlet, bottomView_outlet}) {
-        readerlook::styleBar(bar, scheme);
+        QList<std::pair<QAbstractButton *, ButtonKind>> buttons;
         for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
             const bool back = button->property("action").toString() == QLatin1String("backFromRead");
-            readerlook::styleButton(button, back ? ButtonKind::Text : ButtonKind::Outlined, Ground::Bar,
-                                    scheme);
+            buttons.append({button, back ? ButtonKind::Text : ButtonKind::Outlined});
         }
+        readerlook::styleBar(bar, buttons, scheme);
     }
-    // The menu's items float over the text on their own.
-    for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
-        readerlook::styleButton(item, ButtonKind::Filled, Ground::Surface, scheme);
-    // A hidden panel is styled when it is next shown: a style sheet set on it is applied to each
-    // of its controls, which is most of the cost of opening a reader whose panels stay closed.
-    QList<QWidget *> panels{tableOfContentView, bookMark_NameView};
+    // A hidden panel, and the menu, are styled when next shown: a style sheet set on it is applied
+    // to each of its controls, which is most of the cost of opening a reader whose panels stay
+    // closed.
+    QList<QWidget *> panels{menuView, tableOfContentView, bookMark_NameView};
     for (int n : {201, 202, 203})
         panels << optionPanel(n);
     for (QWidget *panel : panels) {
@@ -413,6 +410,12 @@ void VerseRunReader::stylePanel(QWidget *panel) {
     using readerlook::Ground;
     m_unstyledPanels.remove(panel);
     const readerlook::Scheme scheme = readerlook::scheme(dataManager()->morning != 0);
+    if (panel == menuView) {
+        // The menu's items float over the text on their own.
+        for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
+            readerlook::styleButton(item, ButtonKind::Filled, Ground::Surface, scheme);
+        return;
+    }
     readerlook::stylePanel(panel, scheme);
     for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
         platform::look::styleSlider(slider, scheme);

@@ -246,8 +246,14 @@ void VerseRunReader::Calculate_Lables_Heights() {
     title.setPointSize(size);
     surahName_Label->setFont(title);
     setSurahTitles(surahtapped);
-    // The top bar grows with the title (a tablet's is more than twice a phone's).
-    const int titleHeight = QFontMetrics(title).height() + 4;
+    // The top bar grows with the title (a tablet's is more than twice a phone's). The title's font
+    // ships with the application, so its height at a size is found once: each page font registered
+    // since would otherwise have it looked up again.
+    static QHash<int, int> titleHeights;
+    auto known = titleHeights.constFind(size);
+    if (known == titleHeights.constEnd())
+        known = titleHeights.insert(size, QFontMetrics(title).height());
+    const int titleHeight = *known + 4;
     const int countHeight = totalAyat_label->sizeHint().height();
     // As far from both edges, so that the title stands in the middle of the bar.
     int side = 80;

@@ -26,6 +26,7 @@
 #include "readers/VerseRecitation.h"
 #include "store/DataManagerHey.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -336,6 +337,7 @@ void VerseRunReader::Load_Ayat_Data() {
             run.text = versetext::verseRunText(ayah.text(), ayah.number());
             runs << run;
         }
+        retireLayout(std::move(FinalAttrString));
         FinalAttrString = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
         FinalAttrString->layout(width);
         m_layoutKey = key;
@@ -351,6 +353,30 @@ void VerseRunReader::Load_Ayat_Data() {
     if (newVerses)
         TextView->scrollToTop();
     emit chunkRendered();
+}
+
+namespace {
+
+const QEvent::Type kRetiredLayoutsEvent = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
+void VerseRunReader::retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout) {
+    if (!layout)
+        return;
+    // The chunk shown before is freed once the new one is drawn, not on the way to drawing it: a
+    // low-priority event is delivered after the paint that the new chunk asked for.
+    const bool posted = !m_retiredLayouts.empty();
+    m_retiredLayouts.push_back(std::move(layout));
+    if (!posted)
+        QCoreApplication::postEvent(this, new QEvent(kRetiredLayoutsEvent), Qt::LowEventPriority);
+}
+
+void VerseRunReader::customEvent(QEvent *event) {
+    if (event->type() == kRetiredLayoutsEvent)
+        m_retiredLayouts.clear();
+    else
+        platform::ViewController::customEvent(event);
 }
 
 void VerseRunReader::applyTheme() {

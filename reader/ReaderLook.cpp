@@ -142,7 +142,8 @@ void styleBar(QWidget *bar, const QList<std::pair<QAbstractButton *, ButtonKind>
             setSheet(button, barButtonSheet(kind, s));
             continue;
         }
-        sheet += QLatin1Char(' ') + barButtonSheet(kind, s, QStringLiteral("QPushButton#") + button->objectName());
+        sheet +=
+            QLatin1Char(' ') + barButtonSheet(kind, s, QStringLiteral("QPushButton#") + button->objectName());
     }
     if (bar->styleSheet() != sheet)
         bar->setStyleSheet(sheet);

@@ -32,7 +32,9 @@ Scheme scheme(bool day) {
 namespace {
 
 // A button on the readers' green bar: the bar's light text colour carries its label and outline.
-QString barButtonSheet(ButtonKind kind, Scheme s) {
+// The rules name the buttons they style by the selector given (the type alone on a button's own
+// sheet, the type and the button's name in its bar's sheet).
+QString barButtonSheet(ButtonKind kind, Scheme s, const QString &selector = QStringLiteral("QPushButton")) {
     const platform::look::Palette &p = palette(s);
     QColor fill = Qt::transparent;
     QColor label = p.barText;
@@ -50,16 +52,17 @@ QString barButtonSheet(ButtonKind kind, Scheme s) {
     case ButtonKind::Text:
         break;
     }
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1.5px solid %3;"
+    return QStringLiteral("%9 { background-color: %1; color: %2; border: 1.5px solid %3;"
                           " border-radius: %4px; padding: 0 8px; font-size: %5px; font-weight: 600;"
                           " min-height: %6px; min-width: %6px; }"
-                          " QPushButton:pressed { background-color: %7; }"
-                          " QPushButton:disabled { color: %8; }")
+                          " %9:pressed { background-color: %7; }"
+                          " %9:disabled { color: %8; }")
         .arg(rgba(fill), rgba(label), rgba(border))
         .arg(kCornerRadius)
         .arg(kButtonSize)
         .arg(kTouchTarget - 3) // the border adds to the least height
-        .arg(rgba(pressed), rgba(withAlpha(label, 110)));
+        .arg(rgba(pressed), rgba(withAlpha(label, 110)))
+        .arg(selector);
 }
 
 void setSheet(QWidget *widget, const QString &sheet) {
@@ -114,6 +117,34 @@ void styleBar(QWidget *bar, Scheme s) {
     const QString sheet = QStringLiteral("QWidget#%1 { background-color: %2; border: none; }"
                                          " QLabel { color: %3; background: transparent; }")
                               .arg(bar->objectName(), rgba(p.bar), rgba(p.barText));
+    if (bar->styleSheet() != sheet)
+        bar->setStyleSheet(sheet);
+}
+
+void styleBar(QWidget *bar, const QList<std::pair<QAbstractButton *, ButtonKind>> &buttons, Scheme s) {
+    if (!bar)
+        return;
+    const platform::look::Palette &p = palette(s);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    // One sheet for the bar and its buttons: Qt parses a sheet once for each widget that holds one,
+    // and a bar is shown with every screen that opens.
+    QString sheet = QStringLiteral("QWidget#%1 { background-color: %2; border: none; }"
+                                   " QLabel { color: %3; background: transparent; }")
+                        .arg(bar->objectName(), rgba(p.bar), rgba(p.barText));
+    for (const auto &[button, kind] : buttons) {
+        if (!button)
+            continue;
+        button->setProperty(platform::look::kLookKindProperty,
+                            QString::fromLatin1(platform::look::kButtonKindNames[int(kind)]));
+        platform::look::keepTouchSize(button);
+        if (button->objectName().isEmpty()) {
+            // Nothing to name it by in the bar's sheet.
+            setSheet(button, barButtonSheet(kind, s));
+            continue;
+        }
+        sheet +=
+            QLatin1Char(' ') + barButtonSheet(kind, s, QStringLiteral("QPushButton#") + button->objectName());
+    }
     if (bar->styleSheet() != sheet)
         bar->setStyleSheet(sheet);
 }

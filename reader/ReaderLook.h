@@ -2,7 +2,10 @@
 
 #include "platform/Look.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class QAbstractButton;
 class QListWidget;
@@ -32,6 +35,9 @@ void styleSegment(QAbstractButton *button, bool chosen, Scheme scheme, bool tick
 
 // A bar across the screen in the bar colour (the widget must have an object name).
 void styleBar(QWidget *bar, Scheme scheme);
+// The same bar with its buttons, each of the kind given, in the one sheet of the bar (the
+// buttons need object names).
+void styleBar(QWidget *bar, const QList<std::pair<QAbstractButton *, ButtonKind>> &buttons, Scheme scheme);
 // A panel floating over the text: the surface colour, rounded, edged by a hairline.
 void stylePanel(QWidget *panel, Scheme scheme);
 

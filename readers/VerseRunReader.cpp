@@ -26,6 +26,7 @@
 #include "readers/VerseRecitation.h"
 #include "store/DataManagerHey.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -246,8 +247,14 @@ void VerseRunReader::Calculate_Lables_Heights() {
     title.setPointSize(size);
     surahName_Label->setFont(title);
     setSurahTitles(surahtapped);
-    // The top bar grows with the title (a tablet's is more than twice a phone's).
-    const int titleHeight = QFontMetrics(title).height() + 4;
+    // The top bar grows with the title (a tablet's is more than twice a phone's). The title's font
+    // ships with the application, so its height at a size is found once: each page font registered
+    // since would otherwise have it looked up again.
+    static QHash<int, int> titleHeights;
+    auto known = titleHeights.constFind(size);
+    if (known == titleHeights.constEnd())
+        known = titleHeights.insert(size, QFontMetrics(title).height());
+    const int titleHeight = *known + 4;
     const int countHeight = totalAyat_label->sizeHint().height();
     // As far from both edges, so that the title stands in the middle of the bar.
     int side = 80;
@@ -330,6 +337,7 @@ void VerseRunReader::Load_Ayat_Data() {
             run.text = versetext::verseRunText(ayah.text(), ayah.number());
             runs << run;
         }
+        retireLayout(std::move(FinalAttrString));
         FinalAttrString = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
         FinalAttrString->layout(width);
         m_layoutKey = key;
@@ -345,6 +353,30 @@ void VerseRunReader::Load_Ayat_Data() {
     if (newVerses)
         TextView->scrollToTop();
     emit chunkRendered();
+}
+
+namespace {
+
+const QEvent::Type kRetiredLayoutsEvent = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
+void VerseRunReader::retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout) {
+    if (!layout)
+        return;
+    // The chunk shown before is freed once the new one is drawn, not on the way to drawing it: a
+    // low-priority event is delivered after the paint that the new chunk asked for.
+    const bool posted = !m_retiredLayouts.empty();
+    m_retiredLayouts.push_back(std::move(layout));
+    if (!posted)
+        QCoreApplication::postEvent(this, new QEvent(kRetiredLayoutsEvent), Qt::LowEventPriority);
+}
+
+void VerseRunReader::customEvent(QEvent *event) {
+    if (event->type() == kRetiredLayoutsEvent)
+        m_retiredLayouts.clear();
+    else
+        platform::ViewController::customEvent(event);
 }
 
 void VerseRunReader::applyTheme() {
@@ -370,7 +402,6 @@ void VerseRunReader::applyTheme() {
 
 void VerseRunReader::styleControls(bool day) {
     using readerlook::ButtonKind;
-    using readerlook::Ground;
     // Every chunk rendered comes here: the controls are styled again only when the look changes.
     if (!topView_outlet || m_styledLook == int(day))
         return;
@@ -378,19 +409,17 @@ void VerseRunReader::styleControls(bool day) {
     const readerlook::Scheme scheme = readerlook::scheme(day);
     // The bars: Back quiet at the leading edge, the other actions outlined.
     for (QWidget *bar : {topView_outlet, bottomView_outlet}) {
-        readerlook::styleBar(bar, scheme);
+        QList<std::pair<QAbstractButton *, ButtonKind>> buttons;
         for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
             const bool back = button->property("action").toString() == QLatin1String("backFromRead");
-            readerlook::styleButton(button, back ? ButtonKind::Text : ButtonKind::Outlined, Ground::Bar,
-                                    scheme);
+            buttons.append({button, back ? ButtonKind::Text : ButtonKind::Outlined});
         }
+        readerlook::styleBar(bar, buttons, scheme);
     }
-    // The menu's items float over the text on their own.
-    for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
-        readerlook::styleButton(item, ButtonKind::Filled, Ground::Surface, scheme);
-    // A hidden panel is styled when it is next shown: a style sheet set on it is applied to each
-    // of its controls, which is most of the cost of opening a reader whose panels stay closed.
-    QList<QWidget *> panels{tableOfContentView, bookMark_NameView};
+    // A hidden panel, and the menu, are styled when next shown: a style sheet set on it is applied
+    // to each of its controls, which is most of the cost of opening a reader whose panels stay
+    // closed.
+    QList<QWidget *> panels{menuView, tableOfContentView, bookMark_NameView};
     for (int n : {201, 202, 203})
         panels << optionPanel(n);
     for (QWidget *panel : panels) {
@@ -413,6 +442,12 @@ void VerseRunReader::stylePanel(QWidget *panel) {
     using readerlook::Ground;
     m_unstyledPanels.remove(panel);
     const readerlook::Scheme scheme = readerlook::scheme(dataManager()->morning != 0);
+    if (panel == menuView) {
+        // The menu's items float over the text on their own.
+        for (QAbstractButton *item : menuView->findChildren<QAbstractButton *>())
+            readerlook::styleButton(item, ButtonKind::Filled, Ground::Surface, scheme);
+        return;
+    }
     readerlook::stylePanel(panel, scheme);
     for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
         platform::look::styleSlider(slider, scheme);

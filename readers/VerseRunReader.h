@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class ChunkTextView;
 class QAbstractButton;
@@ -203,6 +204,7 @@ protected:
     bool isClosed() const { return m_closed; }
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void customEvent(QEvent *event) override;
 
 private:
     void Setup_Controls();
@@ -218,6 +220,8 @@ private:
     void playerStatusChanged();
     void clearRecitedMark();
     void requestFont(int page);
+    // Keeps a layout no longer shown until the loop has drawn its successor.
+    void retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
     int linkColorIsDay() const;
 
     DailyReadCounter m_counter;
@@ -242,4 +246,5 @@ private:
     LayoutKey m_layoutKey;
     LayoutKey m_shownKey; // the verses last given to the text view
     bool m_layoutComplete = false;
+    std::vector<std::shared_ptr<const platform::JustifiedTextLayout>> m_retiredLayouts;
 };

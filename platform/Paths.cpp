@@ -27,8 +27,12 @@ QString Paths::documentsDirectory() {
     if (dir.isEmpty())
         dir =
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Documents");
-    QDir().mkpath(dir);
-    return QDir::cleanPath(dir);
+    dir = QDir::cleanPath(dir);
+    // Asked for at every page font look-up: the folder is made once per path and thread.
+    thread_local QString made;
+    if (dir != made && QDir().mkpath(dir))
+        made = dir;
+    return dir;
 }
 
 QString Paths::bundleDirectory() {

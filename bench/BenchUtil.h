@@ -7,14 +7,17 @@
 #include "platform/FontRegistry.h"
 #include "platform/HttpClient.h"
 #include "platform/Paths.h"
+#include "platform/ViewController.h"
 #include "store/DataManagerHey.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +115,16 @@ inline void setUpDocuments(const QString &documents, const QString &fonts) {
 inline void forgetPageFonts() {
     for (int page = 2; page <= 604; ++page)
         platform::FontRegistry::forget(DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page)));
+}
+
+// Closes the screen on top and lets the loop delete it (it goes by deleteLater), so that the
+// next figure does not carry the closing of the screen before.
+inline void closeTopScreen(platform::NavigationController &stack) {
+    stack.popViewControllerAnimated(false);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace benchutil

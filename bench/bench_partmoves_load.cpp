@@ -84,8 +84,7 @@ bool readParts(platform::NavigationController &stack, bool hizb, std::vector<dou
             }
             moves.push_back(ms);
         }
-        stack.popViewControllerAnimated(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        benchutil::closeTopScreen(stack);
     }
     return true;
 }

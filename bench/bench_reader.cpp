@@ -150,8 +150,7 @@ int main(int argc, char **argv) {
         auto *table = reader->findChild<platform::TableView *>(QStringLiteral("myQuranTable_outlet"));
         width = table->viewport()->width() * 280 / 320;
         pointSize = reader->size;
-        stack.popViewControllerAnimated(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        benchutil::closeTopScreen(stack);
     }
     std::vector<double> floors;
     for (int page = 1; page <= lastPage; ++page) {
@@ -179,8 +178,7 @@ int main(int argc, char **argv) {
             return 1;
         }
         opens.push_back(timer.nsecsElapsed() / 1e6);
-        stack.popViewControllerAnimated(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        benchutil::closeTopScreen(stack);
     }
     if (!opens.empty())
         printFigure("open a page", opens, floor, "<= 2.0x floor, 99th percentile <= 2x median");

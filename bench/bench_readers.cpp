@@ -180,8 +180,7 @@ bool readParts(platform::NavigationController &stack, bool hizb, int parts, std:
             moves.push_back(ms);
             floors.push_back(layoutFloorMs(reader));
         }
-        stack.popViewControllerAnimated(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        benchutil::closeTopScreen(stack);
     }
     return true;
 }
@@ -225,8 +224,7 @@ int main(int argc, char **argv) {
                 return 1;
             }
             openFloors.push_back(layoutFloorMs(reader));
-            stack.popViewControllerAnimated(false);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            benchutil::closeTopScreen(stack);
             ++chunks;
         }
     }
@@ -267,8 +265,7 @@ int main(int argc, char **argv) {
         "resident growth over 1000 moves between chunks 10 and 11 of surah 2: %+.1f MB (%.1f -> %.1f MB; "
         "goal: none beyond noise)\n",
         end - start, start, end);
-    stack.popViewControllerAnimated(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    benchutil::closeTopScreen(stack);
 
     // The juz and hizb readers, part by part from start to end.
     std::vector<double> juzMoves, juzFloors, hizbMoves, hizbFloors;

@@ -274,6 +274,20 @@ public:
             setFocus(Qt::OtherFocusReason);
     }
 
+    // Taken back while it fades out: shown and taking input again, as a new one would.
+    void revive() {
+        m_hiding = false;
+        setAttribute(Qt::WA_TransparentForMouseEvents, !m_blocksInput);
+        Animation::setAlpha(this, 1.0);
+        present();
+    }
+    // Deleted on the next turn of the loop: never taken back.
+    void leave() {
+        m_leaving = true;
+        deleteLater();
+    }
+    bool isLeaving() const { return m_leaving; }
+
     // Stops taking input and gives the keyboard back; removal follows.
     void dismiss() {
         m_hiding = true;
@@ -360,6 +374,7 @@ private:
     QTimer m_spin;
     int m_step = 0;
     bool m_hiding = false;
+    bool m_leaving = false;
 };
 
 BusyOverlay *overlayOf(const QWidget *view) {
@@ -386,11 +401,19 @@ void ProgressOverlay::show(QWidget *view, bool /*animated*/, Input input) {
         }
         delete overlay;
     }
-    // One that is still fading out goes now; the new one takes its place.
+    // One still fading out of the same kind is taken back (shown again at once); any other goes now.
+    BusyOverlay *taken = nullptr;
     const auto leaving = view->findChildren<BusyOverlay *>(Qt::FindDirectChildrenOnly);
-    for (BusyOverlay *overlay : leaving)
-        delete overlay;
-    (new BusyOverlay(view, blocks))->present();
+    for (BusyOverlay *overlay : leaving) {
+        if (!taken && !overlay->isLeaving() && overlay->blocksInput() == blocks)
+            taken = overlay;
+        else
+            delete overlay;
+    }
+    if (taken)
+        taken->revive();
+    else
+        (new BusyOverlay(view, blocks))->present();
 }
 
 void ProgressOverlay::hide(QWidget *view, bool animated) {
@@ -402,11 +425,11 @@ void ProgressOverlay::hide(QWidget *view, bool animated) {
         QPointer<BusyOverlay> guarded(overlay);
         Animation::animateAlpha(overlay, 0.0, 0.25, [guarded] {
             if (guarded)
-                guarded->deleteLater();
+                guarded->leave();
         });
     } else {
         overlay->hide();
-        overlay->deleteLater();
+        overlay->leave();
     }
 }
 

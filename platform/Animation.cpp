@@ -100,6 +100,13 @@ void Animation::animateAlpha(QWidget *view, double alpha, double seconds, std::f
     run(view, animation, kind, ms, std::move(done));
 }
 
+void Animation::setAlpha(QWidget *view, double alpha) {
+    if (!view)
+        return;
+    cancelRunning(view, QByteArray("opacity"));
+    opacityEffect(view)->setOpacity(qBound(0.0, alpha, 1.0));
+}
+
 void Animation::setSpeedFactor(double factor) {
     g_speedFactor = qMax(0.0, factor);
 }

@@ -16,6 +16,8 @@ public:
                              std::function<void()> done = {});
     // Fades the view's opacity to alpha (0..1).
     static void animateAlpha(QWidget *view, double alpha, double seconds, std::function<void()> done = {});
+    // Stops a fade of the view where it is (its done is not called) and sets the opacity now.
+    static void setAlpha(QWidget *view, double alpha);
 
     static void setSpeedFactor(double factor); // 1 normal, 0 instant
     static double speedFactor();

@@ -261,16 +261,31 @@ private slots:
         QTRY_VERIFY(overlay.isNull());
     }
 
+    // Shown again while it fades (a quick run of moves): one cover, whole again and taking
+    // input again, and still there once the first fade would have ended.
     void showingAgainDuringTheFadeKeepsOne() {
-        QWidget view;
-        const auto before = view.children().size();
-        ProgressOverlay::show(&view);
-        ProgressOverlay::hide(&view, true);
-        ProgressOverlay::show(&view);
-        QVERIFY(ProgressOverlay::isShown(&view));
-        QTest::qWait(400); // past the fade: the new overlay must stay
-        QVERIFY(ProgressOverlay::isShown(&view));
-        QCOMPARE(view.children().size(), before + 1);
+        ViewWithButton screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QSignalSpy clicks(screen.button, &QPushButton::clicked);
+        const auto before = screen.view.children().size();
+        ProgressOverlay::show(&screen.view);
+        ProgressOverlay::hide(&screen.view, true);
+        ProgressOverlay::show(&screen.view);
+        QVERIFY(ProgressOverlay::isShown(&screen.view));
+        screen.clickButton();
+        QCOMPARE(clicks.size(), 0);
+        QTest::qWait(400); // past the fade: the cover must stay
+        QVERIFY(ProgressOverlay::isShown(&screen.view));
+        QCOMPARE(screen.view.children().size(), before + 1);
+        auto *cover = screen.view.findChild<QWidget *>(QStringLiteral("progressOverlay"));
+        QVERIFY(cover && cover->isVisible());
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(cover->graphicsEffect());
+        QVERIFY(!effect || qFuzzyCompare(effect->opacity(), 1.0));
+        screen.clickButton();
+        QCOMPARE(clicks.size(), 0);
+        ProgressOverlay::hide(&screen.view, false);
+        screen.clickButton();
+        QCOMPARE(clicks.size(), 1);
     }
 
     void viewDyingDuringTheFade() {

@@ -7,6 +7,8 @@
 //   - a page turn: from the turn to the new page laid out, median and 99th percentile over
 //     pages 1-604 (each page's font registered for the first time in the turn, as in a session),
 //     back to back, then after an idle pause before each turn;
+//   - beside the open and each turn, the same to the page drawn (the paint it asks for, which
+//     the floor does not include: for the record, with no goal);
 //   - resident memory after turning through all 604 pages, and its growth over 1,000 more turns
 //     between two pages.
 //   build/bench/bench_reader [--fonts DIR] [--pages N] [--only open|turn]
@@ -33,16 +35,29 @@
 
 namespace {
 
-// Runs the loop until the reader has laid out a page.
-bool waitForPage(ReadControllerTarvel *reader) {
+// Runs the loop until the reader has laid out a page, then lets it draw the page. With a timer,
+// the times since its start are kept: when the page was laid out (the moment the reader says
+// so, whatever the loop still does after) and when it was drawn.
+struct PageTimes {
+    double laidOut = 0;
+    double drawn = 0;
+};
+bool waitForPage(ReadControllerTarvel *reader, const QElapsedTimer *timer = nullptr,
+                 PageTimes *times = nullptr) {
     QEventLoop loop;
     bool shown = false;
     QObject::connect(reader, &ReadControllerTarvel::pageTableReloaded, &loop, [&] {
+        if (timer && times)
+            times->laidOut = timer->nsecsElapsed() / 1e6;
         shown = true;
         loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
+    // The paint the new page asks for, which would otherwise fall into whatever comes next.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (timer && times)
+        times->drawn = timer->nsecsElapsed() / 1e6;
     return shown;
 }
 
@@ -168,20 +183,25 @@ int main(int argc, char **argv) {
 
     // Opening: a new screen for each page.
     std::vector<double> opens;
+    std::vector<double> openDrawn;
     for (int page = 1; page <= lastPage && only != QLatin1String("turn"); ++page) {
         timer.start();
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = page;
         stack.pushViewController(reader, false);
-        if (!waitForPage(reader)) {
+        PageTimes times;
+        if (!waitForPage(reader, &timer, &times)) {
             std::fprintf(stderr, "page %d was not shown\n", page);
             return 1;
         }
-        opens.push_back(timer.nsecsElapsed() / 1e6);
+        opens.push_back(times.laidOut);
+        openDrawn.push_back(times.drawn);
         benchutil::closeTopScreen(stack);
     }
     if (!opens.empty())
         printFigure("open a page", opens, floor, "<= 2.0x floor, 99th percentile <= 2x median");
+    if (!openDrawn.empty())
+        printFigure("  the same, to the page drawn", openDrawn, floor, "(no goal: the floor draws nothing)");
     if (only == QLatin1String("open"))
         return 0;
 
@@ -202,19 +222,23 @@ int main(int argc, char **argv) {
         if (pause == 0)
             before = benchutil::residentMegabytes();
         std::vector<double> turns;
+        std::vector<double> turnDrawn;
         for (int page = 2; page <= lastPage; ++page) {
             if (pause > 0)
                 idle(pause);
             timer.start();
             reader->swipeRightAction(nullptr);
-            if (!waitForPage(reader) || reader->pageNumber != page) {
+            PageTimes times;
+            if (!waitForPage(reader, &timer, &times) || reader->pageNumber != page) {
                 std::fprintf(stderr, "the turn to page %d was not shown\n", page);
                 return 1;
             }
-            turns.push_back(timer.nsecsElapsed() / 1e6);
+            turns.push_back(times.laidOut);
+            turnDrawn.push_back(times.drawn);
         }
         printFigure(pause == 0 ? "turn a page, back to back" : "turn a page after a pause of 100 ms", turns,
                     floor, "<= 1.5x floor, 99th percentile <= 2x median");
+        printFigure("  the same, to the page drawn", turnDrawn, floor, "(no goal: the floor draws nothing)");
         if (pause == 0)
             std::printf("resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
                         "about 45 MB, <= 50 MB)\n",

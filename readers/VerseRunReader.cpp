@@ -130,7 +130,9 @@ void VerseRunReader::bindOutlets(const Outlets &o) {
     bookMark_NameView = o.bookMark_NameView;
     markedName_textField = o.markedName_textField;
 
-    versetext::registerBundledFonts();
+    // The bundle's fonts stay registered for good: once per process.
+    static const bool bundledFonts = (versetext::registerBundledFonts(), true);
+    Q_UNUSED(bundledFonts);
 
     // Names from preferences and the store are shown as they are, never as markup.
     for (QLabel *label : {surahName_Label, totalAyat_label, AyahDisplay_outlet})

@@ -36,6 +36,14 @@ QString key(const QString &path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
+// The families of the files registered now.
+void collectOurFamilies(State &s) {
+    s.ours.clear();
+    for (const Registered &r : std::as_const(s.files))
+        for (const QString &family : r.families)
+            s.ours.insert(family);
+}
+
 // Drops the files used longest ago down to `keep`, all before Qt rebuilds its list once.
 void dropOldest(int keep) {
     State &s = state();
@@ -48,10 +56,7 @@ void dropOldest(int keep) {
             s.files.erase(it);
         }
     }
-    s.ours.clear();
-    for (const Registered &r : std::as_const(s.files))
-        for (const QString &family : r.families)
-            s.ours.insert(family);
+    collectOurFamilies(s);
 }
 
 // Trims at the next rest: each registration puts it off again.
@@ -129,10 +134,7 @@ void FontRegistry::forget(const QString &path) {
     QFontDatabase::removeApplicationFont(it->id);
     s.files.erase(it);
     s.recent.removeOne(key(path));
-    s.ours.clear();
-    for (const Registered &r : std::as_const(s.files))
-        for (const QString &family : r.families)
-            s.ours.insert(family);
+    collectOurFamilies(s);
 }
 
 bool FontRegistry::hasFamily(const QString &family) {

@@ -718,10 +718,10 @@ void ReadControllerTarvel::prepareNextSection() {
     emit sidePagesPrepared();
 }
 
-// Each font registered or dropped makes Qt forget every font it had made ready. Once the pages on
-// either side are laid out, the fonts no longer wanted are dropped now, and the fonts a turn
-// draws beside the page's text (the titles, the banners of the pages beside) made ready again,
-// so that the turn finds them so.
+// Each font dropped makes Qt forget every font it had made ready. Once the pages on either side
+// are laid out, the fonts no longer wanted are dropped now, and the fonts a turn draws beside the
+// page's text (the titles, the banners of the pages beside) made ready again, so that the turn
+// finds them so.
 void ReadControllerTarvel::warmFontsForTurns() {
     platform::FontRegistry::trim();
     QFontDatabase::families();

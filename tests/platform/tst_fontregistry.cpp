@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QtTest>
 
 using platform::FontRegistry;
@@ -91,6 +92,42 @@ private slots:
             FontRegistry::forget(page);
         QVERIFY(!FontRegistry::hasFamily("AQF_P001_HA"));
         FontRegistry::forget(bundled);
+    }
+
+    // Fonts come and go while the interface draws: a font registered where a dropped one was is
+    // drawn with its own outlines, not with those of the font drawn before in its place.
+    void aFontTakingADroppedOnesPlaceIsDrawnAsItself() {
+        auto copy = [this](const char *resource, const QString &name) {
+            const QString file = m_dir.filePath(name);
+            return QFile::copy(platform::Paths::bundleResource(QLatin1String(resource)), file) ? file : QString();
+        };
+        auto drawnTable = [](const QString &family) {
+            QFont font(family);
+            font.setPixelSize(30);
+            QFontMetricsF(font).horizontalAdvance(QStringLiteral("بسم"));
+            return QRawFont::fromFont(font).fontTable("cmap");
+        };
+        auto fileTable = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QRawFont(f.readAll(), 30).fontTable("cmap") : QByteArray();
+        };
+        const QString dropped = copy("noorehira.ttf", "dropped.ttf");
+        QVERIFY(!dropped.isEmpty());
+        QCOMPARE(FontRegistry::registerFile(dropped), QStringList{"noorehira"});
+        QCOMPARE(drawnTable("noorehira"), fileTable(dropped));
+        QStringList others;
+        for (int i = 0; i < FontRegistry::kRecentFiles; ++i) {
+            others << copy("noorehira.ttf", QStringLiteral("other_%1.ttf").arg(i));
+            QVERIFY(!FontRegistry::registerFile(others.last()).isEmpty());
+        }
+        QTRY_VERIFY(!FontRegistry::isRegistered(dropped));
+
+        const QString next = copy("AQF_P001_HA.ttf", "next.ttf");
+        QCOMPARE(FontRegistry::registerFile(next), QStringList{"AQF_P001_HA"});
+        QVERIFY(fileTable(next) != fileTable(dropped));
+        QCOMPARE(drawnTable("AQF_P001_HA"), fileTable(next));
+        for (const QString &file : std::as_const(others) + QStringList{next})
+            FontRegistry::forget(file);
     }
 
     void refusesWhatIsNoFont_data() {

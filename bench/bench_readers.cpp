@@ -13,8 +13,9 @@
 // registered as the application registers them and its verses laid out once with QTextLayout at
 // the reader's width and size in those fonts (the work no reader can avoid), and the ratio of the
 // figure to it.
-//   build/bench/bench_readers [--fonts DIR] [--quick]
-// --quick reads surahs 1 to 20, juz 1 and 2 and hizb 1 to 4 only, for a first look.
+//   build/bench/bench_readers [--fonts DIR] [--quick] [--only open]
+// --quick reads surahs 1 to 20, juz 1 and 2 and hizb 1 to 4 only, for a first look; --only open
+// measures the opening alone, for a profile.
 #include "bench/BenchUtil.h"
 #include "platform/FontRegistry.h"
 #include "platform/ViewController.h"
@@ -229,6 +230,9 @@ int main(int argc, char **argv) {
         }
     }
     printFigure("open a chunk", opens, openFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--only"));
+        at >= 0 && app.arguments().value(at + 1) == QLatin1String("open"))
+        return 0;
 
     // Reading through the whole book, each page's font new to the process again.
     benchutil::forgetPageFonts();

@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <utility>
+
 namespace readerlook {
 
 using platform::look::kButtonSize;
@@ -127,23 +129,24 @@ void styleBar(QWidget *bar, const QList<std::pair<QAbstractButton *, ButtonKind>
     const platform::look::Palette &p = palette(s);
     bar->setAttribute(Qt::WA_StyledBackground);
     // One sheet for the bar and its buttons: Qt parses a sheet once for each widget that holds one,
-    // and a bar is shown with every screen that opens.
+    // and a bar is shown with every screen that opens. Its buttons are named by their kind, so
+    // that each of them is matched against the rules of the kinds the bar has, not of every button.
     QString sheet = QStringLiteral("QWidget#%1 { background-color: %2; border: none; }"
                                    " QLabel { color: %3; background: transparent; }")
                         .arg(bar->objectName(), rgba(p.bar), rgba(p.barText));
+    bool styled[3] = {};
     for (const auto &[button, kind] : buttons) {
         if (!button)
             continue;
-        button->setProperty(platform::look::kLookKindProperty,
-                            QString::fromLatin1(platform::look::kButtonKindNames[int(kind)]));
+        const QLatin1String name(platform::look::kButtonKindNames[int(kind)]);
+        button->setProperty(platform::look::kLookKindProperty, QString(name));
         platform::look::keepTouchSize(button);
-        if (button->objectName().isEmpty()) {
-            // Nothing to name it by in the bar's sheet.
-            setSheet(button, barButtonSheet(kind, s));
+        if (std::exchange(styled[int(kind)], true))
             continue;
-        }
-        sheet +=
-            QLatin1Char(' ') + barButtonSheet(kind, s, QStringLiteral("QPushButton#") + button->objectName());
+        sheet += QLatin1Char(' ') +
+                 barButtonSheet(kind, s,
+                                QStringLiteral("QPushButton[%1=\"%2\"]")
+                                    .arg(QLatin1String(platform::look::kLookKindProperty), name));
     }
     if (bar->styleSheet() != sheet)
         bar->setStyleSheet(sheet);

@@ -9,10 +9,14 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QTextLine;
 
 namespace platform {
+
+class ShapingFont;
 
 // One paragraph of text in runs, each with its own font and a key saying what it belongs to,
 // shaped and broken into lines once for a width. A justified line is stretched to both edges
@@ -26,6 +30,10 @@ public:
         QFont font;
         int key = -1; // what the run stands for (a verse); -1 for none
         QColor color; // invalid: the painter's pen
+        // The font read for shaping without Qt's font database. When every run has one, the text
+        // is shaped with HarfBuzz and broken into lines here, as Qt's own layout would break it;
+        // otherwise Qt lays it out in `font`.
+        std::shared_ptr<const ShapingFont> shaping;
     };
 
     // A word, or the part of a word within one run, as drawn.
@@ -83,8 +91,11 @@ public:
     static bool staysWithPreviousWord(QChar c);
 
 private:
+    struct LineWord;
+    void layoutShaped(qreal width);
     void keepWithPreviousWord(QTextLine &line, qreal width) const;
     void addLine(const QTextLine &line, bool last);
+    void finishLine(Line &entry, QList<LineWord> &words, QList<qreal> gaps, bool last);
     QList<quint32> gapGlyphs(const QRawFont &font);
 
     QList<Run> m_runs;

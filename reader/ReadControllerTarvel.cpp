@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
 #include "platform/JustifiedTextLayout.h"
+#include "platform/ShapingFont.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -499,9 +500,7 @@ bool ReadControllerTarvel::ensurePageFont(int page) {
         return false;
     }
     const QString path = DataManagerHey::pageFontPath(base);
-    if (QFileInfo::exists(path))
-        platform::FontRegistry::registerFile(path);
-    if (platform::FontRegistry::hasFamily(pageFontName(page))) {
+    if (versetext::shapingFont(page, size)) {
         // Turned here while waiting for another page's font: this page waits for nothing.
         if (m_waitingForFont)
             hidePageBusy(true);
@@ -611,15 +610,6 @@ void ReadControllerTarvel::reloadDataOfTable() {
     m_prepareTimer.start(kRestBeforePreparingMs);
 }
 
-QString ReadControllerTarvel::verseFontFamily(int page, const PageVerse &verse) {
-    if (page == 1)
-        return QStringLiteral("AQF_P001_HA");
-    const QString base = DataManagerHey::pageFontBaseName(verse.pageNumber);
-    DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(base);
-    platform::FontRegistry::registerFile(DataManagerHey::pageFontPath(base));
-    return pageFontName(verse.pageNumber);
-}
-
 // One run per verse, in its page's font, with its end mark; the plain spaces of the texts are
 // not shown.
 ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
@@ -629,30 +619,38 @@ ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
     QList<platform::JustifiedTextLayout::Run> runs;
     if (section >= 0 && section < sections.size()) {
         const PageVerses &verses = m_pageVerseTable->verses(page);
-        // The verses of a page share their font: it is looked for on the device once.
-        int familyPage = -1;
-        QString family;
+        // The verses of a page share their font: it is looked for on the device once. It is read
+        // for shaping, not registered with Qt's font database (see ShapingFont).
+        int fontPage = -1;
+        std::shared_ptr<const platform::ShapingFont> shaping;
+        QList<int> runPages;
         for (const int index : sections[section].verses) {
             const PageVerse &verse = verses[index];
             platform::JustifiedTextLayout::Run run;
-            if (verse.pageNumber != familyPage || page == 1) {
-                familyPage = verse.pageNumber;
-                family = verseFontFamily(page, verse);
+            if (const int verseFontPage = page == 1 ? 1 : verse.pageNumber; verseFontPage != fontPage) {
+                fontPage = verseFontPage;
+                shaping = versetext::shapingFont(fontPage, size);
+                if (!shaping && fontPage != 1)
+                    DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(
+                        DataManagerHey::pageFontBaseName(fontPage));
             }
-            // Qt would draw a missing family in some other font; the view's own font is used then.
-            if (platform::FontRegistry::hasFamily(family)) {
-                run.font = QFont(family);
-                run.font.setPointSize(size);
-                // Unhinted, as a phone draws it: every glyph at its designed advance.
-                run.font.setHintingPreference(QFont::PreferNoHinting);
-            } else {
+            run.font = QFont(pageFontName(fontPage));
+            run.font.setPointSize(size);
+            // Unhinted, as a phone draws it: every glyph at its designed advance.
+            run.font.setHintingPreference(QFont::PreferNoHinting);
+            run.shaping = shaping;
+            if (!shaping) {
+                // Qt would draw a missing family in some other font; the view's own font is used.
                 run.font = font();
                 *complete = false;
             }
             run.key = index;
             run.text = QString(verse.text).remove(QLatin1Char(' ')) + verseEnd(verse.idNumber);
             runs.append(run);
+            runPages.append(fontPage);
         }
+        if (!*complete)
+            versetext::useRegisteredFonts(runs, runPages);
     }
     auto layout = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
     layout->layout(width);
@@ -993,9 +991,11 @@ QRect ReadControllerTarvel::verseRectInTable(int index) const {
 
 // A line of the page text: the room left around a verse whose place is estimated.
 int ReadControllerTarvel::verseMargin() const {
-    QFont font(pageFontName(pageNumber));
-    font.setPointSize(qMax(1, size));
-    return QFontMetrics(font).lineSpacing();
+    if (const auto shaping = versetext::shapingFont(pageNumber, size)) {
+        const QRawFont &raw = shaping->rawFont();
+        return qRound(raw.ascent() + raw.descent() + raw.leading());
+    }
+    return QFontMetrics(font()).lineSpacing();
 }
 
 // Leaves the page where it is going while the verse is in view; otherwise brings the verse's

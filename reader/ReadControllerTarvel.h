@@ -283,7 +283,6 @@ private:
     void showPauseImage();
     bool ensurePageFont(int page);
     void showConnectionAlert();
-    QString verseFontFamily(int page, const PageVerse &verse);
     SectionText sectionLayout(int section);
     SectionText buildSection(int page, const QList<SurahSection> &sections, int section, int width,
                              bool *complete);

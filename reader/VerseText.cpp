@@ -2,6 +2,7 @@
 
 #include "platform/FontRegistry.h"
 #include "platform/Paths.h"
+#include "platform/ShapingFont.h"
 #include "store/DataManagerHey.h"
 
 #include <QFileInfo>
@@ -35,21 +36,22 @@ QString verseRunText(const QString &text, int verse) {
     return verse > 0 ? run + verseEnd(verse) : run + QChar(0x2004);
 }
 
-QFont pageFont(int page, int pointSize, bool *exists) {
-    const QString family = pageFontName(page);
-    if (page != 1) {
-        const QString path = DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
-        if (QFileInfo::exists(path))
-            platform::FontRegistry::registerFile(path);
-    }
-    const bool found = platform::FontRegistry::hasFamily(family);
-    if (exists)
-        *exists = found;
-    QFont font(family);
-    font.setPointSize(qMax(1, pointSize));
-    // Unhinted, as a phone draws it: every glyph at its designed advance.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+QString pageFontFile(int page) {
+    return page == 1 ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
+                     : DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
+}
+
+std::shared_ptr<const platform::ShapingFont> shapingFont(int page, int pointSize) {
+    auto font = platform::ShapingFont::load(pageFontFile(page), qMax(1, pointSize));
+    return font && font->family() == pageFontName(page) ? font : nullptr;
+}
+
+void useRegisteredFonts(QList<platform::JustifiedTextLayout::Run> &runs, const QList<int> &pages) {
+    for (qsizetype i = 0; i < runs.size() && i < pages.size(); ++i)
+        if (runs[i].shaping) {
+            platform::FontRegistry::registerFile(pageFontFile(pages[i]));
+            runs[i].shaping.reset();
+        }
 }
 
 } // namespace versetext

@@ -1,7 +1,16 @@
 #pragma once
 
+#include "platform/JustifiedTextLayout.h"
+
 #include <QFont>
+#include <QList>
 #include <QString>
+
+#include <memory>
+
+namespace platform {
+class ShapingFont;
+}
 
 // What the page reader and the verse-run readers draw alike: each verse in the font of its
 // printed page, ended by its mark.
@@ -27,9 +36,17 @@ QString verseEnd(int verse);
 // surah) has no mark.
 QString verseRunText(const QString &text, int verse);
 
-// The font of a printed page at a size, registering the page's downloaded file when it is there
-// (page 1's ships with the application). False in *exists while neither is known: the caller
-// draws in a stand-in and asks for the file.
-QFont pageFont(int page, int pointSize, bool *exists);
+// The file of a printed page's font: page 1's ships with the application, the others are
+// downloaded.
+QString pageFontFile(int page);
+
+// A printed page's font read for shaping at a size, without registering it; null while its file
+// is not there or holds no font of the page's family (the caller draws in a stand-in and asks for
+// the file).
+std::shared_ptr<const platform::ShapingFont> shapingFont(int page, int pointSize);
+
+// A text with a stand-in for a font not here yet is laid out by Qt: its runs whose page font is
+// here (pages[i] for runs[i]) are drawn in that font registered, until the missing one comes.
+void useRegisteredFonts(QList<platform::JustifiedTextLayout::Run> &runs, const QList<int> &pages);
 
 } // namespace versetext

@@ -14,6 +14,7 @@
 #include "platform/Look.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
+#include "platform/ShapingFont.h"
 #include "platform/Slider.h"
 #include "platform/TableView.h"
 #include "platform/ViewStyle.h"
@@ -307,23 +308,25 @@ void VerseRunReader::Load_Ayat_Data() {
                         ayahToShow.isEmpty() ? -1 : ayahToShow.first().number()};
     if (!FinalAttrString || key != m_layoutKey || !m_layoutComplete) {
         QList<platform::JustifiedTextLayout::Run> runs;
+        QList<int> runPages;
         QSet<int> asked; // one request per missing page and render
-        // A chunk's verses mostly share one page: its font is looked up once per render.
-        QHash<int, std::pair<QFont, bool>> fonts;
+        // A chunk's verses mostly share one page: its font is looked up once per render, and read
+        // for shaping, not registered with Qt's font database (see ShapingFont).
+        QHash<int, std::shared_ptr<const platform::ShapingFont>> fonts;
         bool complete = true;
         for (int i = 0; i < ayahToShow.size(); ++i) {
             const Ayah &ayah = ayahToShow.at(i);
             const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
             auto known = fonts.constFind(page);
-            if (known == fonts.constEnd()) {
-                bool found = false;
-                const QFont pageFont = versetext::pageFont(page, size, &found);
-                known = fonts.insert(page, {pageFont, found});
-            }
-            const bool exists = known->second;
+            if (known == fonts.constEnd())
+                known = fonts.insert(page, versetext::shapingFont(page, size));
             platform::JustifiedTextLayout::Run run;
-            run.font = known->first;
-            if (!exists) {
+            run.font = QFont(versetext::pageFontName(page));
+            run.font.setPointSize(qMax(1, size));
+            // Unhinted, as a phone draws it: every glyph at its designed advance.
+            run.font.setHintingPreference(QFont::PreferNoHinting);
+            run.shaping = *known;
+            if (!run.shaping) {
                 // A stand-in until the page's font is here; the rest of the chunk is drawn as usual.
                 complete = false;
                 run.font = QFont(font());
@@ -338,7 +341,10 @@ void VerseRunReader::Load_Ayat_Data() {
             run.key = i;
             run.text = versetext::verseRunText(ayah.text(), ayah.number());
             runs << run;
+            runPages << page;
         }
+        if (!complete)
+            versetext::useRegisteredFonts(runs, runPages);
         retireLayout(std::move(FinalAttrString));
         FinalAttrString = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
         FinalAttrString->layout(width);

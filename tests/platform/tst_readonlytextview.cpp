@@ -68,7 +68,7 @@ private slots:
         const QString words = QString::fromUtf8("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ ").replace(' ', QChar(0x2004));
         auto layout = std::make_shared<platform::JustifiedTextLayout>(
             QList<platform::JustifiedTextLayout::Run>{
-                {words, font, 0, Qt::black}, {words, font, 1, Qt::cyan}, {words, font, 2, Qt::black}},
+                {words, font, 0, Qt::black, {}}, {words, font, 1, Qt::cyan, {}}, {words, font, 2, Qt::black, {}}},
             Qt::RightToLeft);
         layout->layout(240);
         QVERIFY(layout->lines().size() >= 3);

@@ -1,14 +1,18 @@
-// The page's justified lines, as the reader lays them out in the real page fonts: every word keeps
-// the glyph positions the font gives it when shaped alone, the extra width of a line goes only
+// The page's justified lines, as the reader lays them out in the real page fonts (read for shaping,
+// not registered): every word keeps the glyphs and glyph positions Qt's own layout gives it in the
+// font registered, when shaped alone, the lines break where Qt's would, the extra width of a line goes only
 // into the gaps between its words (all of them alike), and full lines reach both edges of the
 // text column, which follows the window's width. The layout also answers which verse lies at a
 // point and where a verse is. A verse's end mark never starts a line, in the page reader and in
 // the verse-run readers alike.
 #include "platform/Config.h"
+#include "platform/FontRegistry.h"
 #include "platform/HttpClient.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Preferences.h"
+#include "platform/ShapingFont.h"
 #include "reader/ReadCell.h"
+#include "reader/VerseText.h"
 #include "readers/ReadQuranController.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/ClickThrough.h"
@@ -27,6 +31,14 @@ using platform::JustifiedTextLayout;
 namespace {
 
 constexpr qreal kTolerance = 0.01;
+
+// The font a run is drawn in, registered with Qt, for Qt's own layout of the same text.
+QFont referenceFont(const JustifiedTextLayout::Run &run) {
+    const QString family = run.font.family();
+    if (run.shaping && family.startsWith(QLatin1String("AQF_P")))
+        platform::FontRegistry::registerFile(versetext::pageFontFile(family.mid(5, 3).toInt()));
+    return run.font;
+}
 
 // A word's glyphs: their indexes and their pen positions relative to the first glyph.
 struct Shape {
@@ -73,10 +85,10 @@ struct Natural {
             QTextLayout::FormatRange range;
             range.start = justified.runStart(run);
             range.length = int(justified.runs()[run].text.size());
-            range.format.setFont(justified.runs()[run].font);
+            range.format.setFont(referenceFont(justified.runs()[run]));
             formats.append(range);
         }
-        layout->setFont(justified.runs().first().font);
+        layout->setFont(referenceFont(justified.runs().first()));
         layout->setFormats(formats);
         QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
         option.setTextDirection(Qt::RightToLeft);
@@ -210,10 +222,13 @@ private slots:
 
         const QList<std::shared_ptr<const JustifiedTextLayout>> layouts = sectionLayouts(screen.reader);
         QVERIFY(!layouts.isEmpty());
+        // Read for shaping: turning pages registers nothing with Qt's font database.
+        QVERIFY(!platform::FontRegistry::isRegistered(versetext::pageFontFile(page)));
         int justifiedLines = 0;
         for (const auto &layout : layouts) {
             QCOMPARE(layout->width(), qreal(column));
             QVERIFY(!layout->text().contains(QLatin1Char(' ')));
+            QVERIFY(layout->runs().first().shaping);
             QCOMPARE(layout->runs().first().font.pointSize(), size);
             const Natural natural(*layout);
             QVERIFY2(natural.otherBreaks.isEmpty(),
@@ -230,7 +245,7 @@ private slots:
                 for (int p = line.firstPiece; p < line.firstPiece + line.pieceCount; ++p) {
                     const JustifiedTextLayout::Piece &piece = layout->pieces()[p];
                     const QString word = layout->text().mid(piece.start, piece.length);
-                    const Shape alone = shapedAlone(word, layout->runs()[piece.run].font);
+                    const Shape alone = shapedAlone(word, referenceFont(layout->runs()[piece.run]));
                     const Shape shown = shapeOf({piece.glyphs});
                     QCOMPARE(shown.glyphs, alone.glyphs);
                     for (qsizetype g = 0; g < alone.offsets.size(); ++g) {
@@ -364,9 +379,9 @@ private slots:
         const JustifiedTextLayout &layout = *reader->FinalAttrString;
         QCOMPARE(layout.runs().first().font.pointSize(), tablet ? 45 : 20);
         QVERIFY(layout.lines().size() >= (surah == 114 ? 3 : 6));
-        // Drawn in the page fonts, not a stand-in.
+        // Drawn in the page fonts (read for shaping), not a stand-in.
         for (const JustifiedTextLayout::Run &run : layout.runs())
-            QVERIFY2(run.font.family().startsWith(QLatin1String("AQF_P")),
+            QVERIFY2(run.shaping && run.shaping->family().startsWith(QLatin1String("AQF_P")),
                      qPrintable(QStringLiteral("page ") + reader->ayahToShow.at(run.key).fontPage()));
         const QStringList faults =
             misplacedLines(layout, QStringLiteral("surah %1 chunk %2").arg(surah).arg(chunk));

@@ -1,0 +1,175 @@
+#include "platform/ShapingFont.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QList>
+#include <QScreen>
+#include <QtEndian>
+
+#include <hb.h>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// HarfBuzz asks the font for a glyph's advance: the one Qt's engine gives, so that the text is
+// set exactly as Qt would set it.
+hb_position_t glyphAdvance(hb_font_t *, void *font, hb_codepoint_t glyph, void *) {
+    return static_cast<const ShapingFont *>(font)->advance(glyph);
+}
+
+hb_font_funcs_t *advanceFuncs() {
+    static hb_font_funcs_t *funcs = [] {
+        hb_font_funcs_t *f = hb_font_funcs_create();
+        hb_font_funcs_set_glyph_h_advance_func(f, glyphAdvance, nullptr, nullptr);
+        hb_font_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+qint16 tableValue(const QByteArray &table, int offset) {
+    return table.size() >= offset + 2 ? qFromBigEndian<qint16>(table.constData() + offset) : 0;
+}
+
+struct Entry {
+    QString path;
+    int pointSize = 0;
+    qint64 size = -1;
+    QDateTime modified;
+    std::shared_ptr<const ShapingFont> font;
+};
+
+// The fonts used last: a page's and those of the pages beside it, at a size or two.
+constexpr int kKeptFonts = 12;
+
+QList<Entry> &entries() {
+    static QList<Entry> list; // the one used last at the end
+    return list;
+}
+
+} // namespace
+
+qreal ShapingFont::pixelSizeFor(int pointSize) {
+    int dpi = 96;
+    if (QCoreApplication::instance() && !QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            dpi = qRound(screen->logicalDotsPerInchY());
+    // As Qt's font database rounds a size given in points.
+    return qRound(std::floor(pointSize * dpi / 72.0 * 100 + 0.5) / 100);
+}
+
+std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int pointSize) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return nullptr;
+    QList<Entry> &list = entries();
+    const QString key = info.absoluteFilePath();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        Entry &e = list[i];
+        if (e.path != key || e.pointSize != pointSize)
+            continue;
+        if (e.size == info.size() && e.modified == info.lastModified()) {
+            if (i != list.size() - 1)
+                list.move(i, list.size() - 1);
+            return list.last().font;
+        }
+        list.removeAt(i); // replaced on disk
+        break;
+    }
+
+    QFile file(key);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray data = file.readAll();
+    const qreal pixelSize = pixelSizeFor(pointSize);
+    std::shared_ptr<ShapingFont> font(new ShapingFont);
+    font->m_raw.loadFromData(data, pixelSize, QFont::PreferNoHinting);
+    if (!font->m_raw.isValid() || font->m_raw.familyName().isEmpty())
+        return nullptr;
+    font->m_pointSize = pointSize;
+
+    // HarfBuzz reads the font's tables from a copy it owns.
+    auto *copy = new QByteArray(data);
+    hb_blob_t *blob = hb_blob_create(copy->constData(), unsigned(copy->size()), HB_MEMORY_MODE_READONLY, copy,
+                                     [](void *bytes) { delete static_cast<QByteArray *>(bytes); });
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    hb_font_t *parent = hb_font_create(face);
+    hb_face_destroy(face);
+    // In 1/64 pixel with y growing downwards, as Qt's engine works.
+    const int scale = qRound(pixelSize * 64);
+    hb_font_set_scale(parent, scale, -scale);
+    hb_font_set_ppem(parent, unsigned(pixelSize), unsigned(pixelSize));
+    hb_font_set_ptem(parent, float(pointSize));
+    font->m_hb = hb_font_create_sub_font(parent);
+    hb_font_destroy(parent);
+    hb_font_set_funcs(font->m_hb, advanceFuncs(), font.get(), nullptr);
+
+    // As Qt's line breaking reads it: the font's least right side bearing.
+    const QByteArray hhea = font->m_raw.fontTable("hhea");
+    const QByteArray head = font->m_raw.fontTable("head");
+    const int unitsPerEm = quint16(tableValue(head, 18));
+    const qint16 minRight = tableValue(hhea, 14);
+    if (unitsPerEm > 0 && qAbs(minRight) < 4 * unitsPerEm)
+        font->m_minimumRightBearing = qMin<qreal>(0, minRight * pixelSize / unitsPerEm);
+
+    // Every glyph's advance from the font's metrics table, worked out as FreeType works out the
+    // unhinted advance Qt's engine uses (asking the engine loads each glyph's outline).
+    const QByteArray hmtx = font->m_raw.fontTable("hmtx");
+    const int metricCount = quint16(tableValue(hhea, 34));
+    const int glyphCount = quint16(tableValue(font->m_raw.fontTable("maxp"), 4));
+    if (unitsPerEm > 0 && metricCount > 0 && hmtx.size() >= metricCount * 4) {
+        const qint64 size26 = qRound64(pixelSize * 64);
+        const qint64 xScale = (size26 * 65536 + unitsPerEm / 2) / unitsPerEm; // FT_DivFix
+        font->m_advances.resize(qMax(glyphCount, metricCount));
+        for (int g = 0; g < font->m_advances.size(); ++g) {
+            const qint64 units = quint16(tableValue(hmtx, 4 * qMin(g, metricCount - 1)));
+            const qint64 linear = (units * xScale + 32) / 64; // FT_MulDiv, in 16.16 pixels
+            font->m_advances[g] = int(linear >> 10);
+        }
+    } else {
+        QList<quint32> glyphs(glyphCount);
+        for (int g = 0; g < glyphCount; ++g)
+            glyphs[g] = quint32(g);
+        const QList<QPointF> advances = font->m_raw.advancesForGlyphIndexes(glyphs);
+        font->m_advances.resize(advances.size());
+        for (qsizetype g = 0; g < advances.size(); ++g)
+            font->m_advances[g] = qRound(advances[g].x() * 64);
+    }
+
+    font->m_ascent = qRound(font->m_raw.ascent() * 64);
+    font->m_descent = qRound(font->m_raw.descent() * 64);
+    font->m_leading = qRound(font->m_raw.leading() * 64);
+
+    list.append(Entry{key, pointSize, info.size(), info.lastModified(), font});
+    while (list.size() > kKeptFonts)
+        list.removeFirst();
+    return font;
+}
+
+ShapingFont::~ShapingFont() {
+    if (m_hb)
+        hb_font_destroy(m_hb);
+}
+
+int ShapingFont::advance(quint32 glyph) const {
+    return glyph < quint32(m_advances.size()) ? m_advances[glyph] : 0;
+}
+
+int ShapingFont::rightBearing(quint32 glyph) const {
+    if (const auto it = m_rightBearings.constFind(glyph); it != m_rightBearings.constEnd())
+        return *it;
+    // The outline's box against the advance rounded to a whole pixel, as Qt's engine keeps it.
+    const QRectF box = m_raw.boundingRect(glyph);
+    const int value = ((advance(glyph) + 32) & ~63) - qRound(box.x() * 64) - qRound(box.width() * 64);
+    m_rightBearings.insert(glyph, value);
+    return value;
+}
+
+} // namespace platform

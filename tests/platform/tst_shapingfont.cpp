@@ -1,0 +1,155 @@
+// A font read for shaping (never registered) sets text exactly as Qt's own layout sets it in the
+// same font registered: the same advances, the same glyphs at the same places, the same line
+// breaks and natural widths, Arabic-Indic verse numbers left to right within the right-to-left
+// line. A file that is missing or no font gives no font.
+#include "platform/FontRegistry.h"
+#include "platform/JustifiedTextLayout.h"
+#include "platform/Paths.h"
+#include "platform/ShapingFont.h"
+
+#include <QRawFont>
+#include <QtTest>
+
+using platform::JustifiedTextLayout;
+using platform::ShapingFont;
+
+namespace {
+
+// Words set apart by the narrow space the page texts use, each verse closed by its mark.
+QString verses(int count) {
+    const QStringList words = QString::fromUtf8("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ مَٰلِكِ يَوۡمِ ٱلدِّينِ")
+                                  .split(QLatin1Char(' '));
+    QString text;
+    for (int verse = 1; verse <= count; ++verse) {
+        for (int w = 0; w < words.size(); w += verse % 3 + 1)
+            text += words[w] + QChar(0x2004);
+        text += QChar(0x06DD);
+        for (const QChar digit : QString::number(verse * 7))
+            text += QChar(0x0660 + digit.digitValue());
+        text += QChar(0x2004);
+    }
+    return text;
+}
+
+QString fontFile(const QString &name) {
+    return platform::Paths::bundleResource(name);
+}
+
+} // namespace
+
+class ShapingFontTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
+            QVERIFY(!platform::FontRegistry::registerFile(fontFile(QLatin1String(font)),
+                                                          platform::FontRegistry::Lifetime::Kept)
+                         .isEmpty());
+    }
+
+    void advancesAreQtsOwn_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pointSize");
+        for (const char *file : {"AQF_P001_HA.ttf", "noorehira.ttf"})
+            for (int size : {13, 20, 25, 45, 70})
+                QTest::addRow("%s, %d pt", file, size) << QString::fromLatin1(file) << size;
+    }
+    void advancesAreQtsOwn() {
+        QFETCH(QString, file);
+        QFETCH(int, pointSize);
+        const auto font = ShapingFont::load(fontFile(file), pointSize);
+        QVERIFY(font);
+        QFont registered(font->family());
+        registered.setPointSize(pointSize);
+        registered.setHintingPreference(QFont::PreferNoHinting);
+        const QRawFont qt = QRawFont::fromFont(registered);
+        QCOMPARE(qt.pixelSize(), font->rawFont().pixelSize());
+        QList<quint32> glyphs;
+        for (quint32 g = 0; g < 2000; ++g)
+            glyphs << g;
+        const QList<QPointF> advances = qt.advancesForGlyphIndexes(glyphs);
+        int differ = 0;
+        for (qsizetype g = 0; g < advances.size(); ++g)
+            if (qRound(advances[g].x() * 64) != font->advance(quint32(g)))
+                ++differ;
+        QCOMPARE(differ, 0);
+        QCOMPARE(ShapingFont::load(fontFile(file), pointSize), font); // read once
+    }
+
+    // The same paragraph, laid out in the font read for shaping and in the font registered.
+    void linesAreQtsOwn_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("width");
+        for (const char *file : {"AQF_P001_HA.ttf", "noorehira.ttf"})
+            for (const auto &[size, width] : {std::pair{25, 341}, {30, 280}, {45, 572}, {70, 572}, {20, 120}})
+                QTest::addRow("%s, %d pt, %d px", file, size, width)
+                    << QString::fromLatin1(file) << size << width;
+    }
+    void linesAreQtsOwn() {
+        QFETCH(QString, file);
+        QFETCH(int, pointSize);
+        QFETCH(int, width);
+        const auto shaping = ShapingFont::load(fontFile(file), pointSize);
+        QVERIFY(shaping);
+        QFont font(shaping->family());
+        font.setPointSize(pointSize);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QString text = verses(12);
+        // Runs of a few verses each, as a page's are.
+        QList<JustifiedTextLayout::Run> shaped, registered;
+        for (int from = 0, key = 0; from < text.size(); ++key) {
+            const int to = qMin(int(text.size()), int(text.indexOf(QChar(0x06DD), from + 60)));
+            const int end = to < 0 ? int(text.size()) : int(text.indexOf(QChar(0x2004), to)) + 1;
+            JustifiedTextLayout::Run run{text.mid(from, end - from), font, key, QColor(), {}};
+            registered << run;
+            run.shaping = shaping;
+            shaped << run;
+            from = end;
+        }
+        JustifiedTextLayout mine(shaped, Qt::RightToLeft), qt(registered, Qt::RightToLeft);
+        mine.layout(width);
+        qt.layout(width);
+        QVERIFY(qt.lines().size() >= 3);
+        QCOMPARE(mine.lines().size(), qt.lines().size());
+        QCOMPARE(mine.size(), qt.size());
+        for (qsizetype l = 0; l < qt.lines().size(); ++l) {
+            const JustifiedTextLayout::Line &a = mine.lines()[l], &b = qt.lines()[l];
+            QCOMPARE(a.start, b.start);
+            QCOMPARE(a.length, b.length);
+            QCOMPARE(a.rect, b.rect);
+            QVERIFY2(qAbs(a.naturalWidth - b.naturalWidth) < 0.01, qPrintable(QString::number(l)));
+            QCOMPARE(a.pieceCount, b.pieceCount);
+        }
+        for (qsizetype p = 0; p < qt.pieces().size(); ++p) {
+            const JustifiedTextLayout::Piece &a = mine.pieces()[p], &b = qt.pieces()[p];
+            QCOMPARE(a.start, b.start);
+            QCOMPARE(a.glyphs.glyphIndexes(), b.glyphs.glyphIndexes());
+            for (qsizetype g = 0; g < b.glyphs.positions().size(); ++g) {
+                const QPointF moved = a.glyphs.positions()[g] - b.glyphs.positions()[g];
+                QVERIFY2(qAbs(moved.x()) < 0.01 && qAbs(moved.y()) < 0.01,
+                         qPrintable(QStringLiteral("piece %1, glyph %2: %3, %4").arg(p).arg(g).arg(moved.x()).arg(moved.y())));
+            }
+        }
+    }
+
+    void noFontFromWhatIsNone() {
+        QTemporaryDir dir;
+        QVERIFY(!ShapingFont::load(dir.filePath("missing.ttf"), 20));
+        QFile bad(dir.filePath("bad.ttf"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<html><body>Service Unavailable</body></html>");
+        bad.close();
+        QVERIFY(!ShapingFont::load(bad.fileName(), 20));
+        // The same file, now a font: read again.
+        QVERIFY(bad.remove());
+        QVERIFY(QFile::copy(fontFile("noorehira.ttf"), bad.fileName()));
+        const auto font = ShapingFont::load(bad.fileName(), 20);
+        QVERIFY(font);
+        QCOMPARE(font->family(), QStringLiteral("noorehira"));
+    }
+};
+
+QTEST_MAIN(ShapingFontTest)
+#include "tst_shapingfont.moc"

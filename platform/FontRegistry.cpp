@@ -9,10 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
 #include <QTimer>
-
-#include <utility>
 
 namespace platform {
 
@@ -33,43 +30,6 @@ struct State {
 State &state() {
     static State s;
     return s;
-}
-
-// Qt forgets every font engine of the thread that registers a font (one may have been made
-// before the font was there). A page font is registered at almost every turn, and on the
-// interface's thread that would make every label, title and page glyph again after each one; so
-// fonts are registered on a thread of their own, which draws nothing. The database itself is
-// shared and guarded by Qt, so the interface's thread sees a new family at once.
-//
-// Fonts are dropped on the interface's thread, at rest: Qt names a font held in memory by its
-// slot, and gives a new font the slot of one dropped, so the engines of a dropped font must go
-// with it, or a later font in its slot would be drawn with the old one's outlines.
-class FontThread : public QThread {
-public:
-    explicit FontThread(QObject *parent) : QThread(parent) {
-        setObjectName(QStringLiteral("fonts"));
-        start();
-        worker.moveToThread(this);
-    }
-    ~FontThread() override {
-        quit();
-        wait();
-    }
-    QObject worker;
-};
-
-template <typename F>
-auto onFontThread(F work) {
-    static QPointer<FontThread> thread;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!thread && app && QThread::currentThread() == app->thread())
-        thread = new FontThread(app);
-    if (!thread || QThread::currentThread() == thread)
-        return work();
-    std::invoke_result_t<F> result{};
-    QMetaObject::invokeMethod(
-        &thread->worker, [&] { result = work(); }, Qt::BlockingQueuedConnection);
-    return result;
 }
 
 QString key(const QString &path) {
@@ -137,16 +97,12 @@ QStringList FontRegistry::registerFile(const QString &path, Lifetime lifetime) {
     QFile file(k);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray data = file.readAll();
-    const auto [id, families] = onFontThread([&data] {
-        const int id = QFontDatabase::addApplicationFontFromData(data);
-        QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty() && id >= 0)
-            QFontDatabase::removeApplicationFont(id);
-        return std::pair(id, families);
-    });
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
         log(QStringLiteral("The font file %1 could not be registered").arg(QFileInfo(k).fileName()));
+        if (id >= 0)
+            QFontDatabase::removeApplicationFont(id);
         return {};
     }
     s.files.insert(k, Registered{id, families, lifetime == Lifetime::Kept});

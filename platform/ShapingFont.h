@@ -15,7 +15,8 @@ namespace platform {
 // font database: every font registered or dropped there makes Qt forget the fonts it has made
 // ready, and a reader that turns pages would register one at almost every turn. Text in such a
 // font is shaped with HarfBuzz and drawn as glyph runs by JustifiedTextLayout, to the same
-// glyphs and places as Qt's own layout would give the registered font.
+// glyphs and places as Qt's own layout would give the registered font. For the interface's
+// thread.
 class ShapingFont {
 public:
     // The font of that file at that point size, or null when the file is missing or holds no font

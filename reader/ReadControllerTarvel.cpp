@@ -716,10 +716,11 @@ void ReadControllerTarvel::prepareNextSection() {
     emit sidePagesPrepared();
 }
 
-// Each font dropped makes Qt forget every font it had made ready. Once the pages on either side
-// are laid out, the fonts no longer wanted are dropped now, and the fonts a turn draws beside the
-// page's text (the titles, the banners of the pages beside) made ready again, so that the turn
-// finds them so.
+// Each font registered or dropped makes Qt forget every font it had made ready (page fonts are
+// read for shaping, but a text drawn with a stand-in registers them). Once the pages on either
+// side are laid out, the fonts no longer wanted are dropped now, and the fonts a turn draws
+// beside the page's text (the titles, the banners of the pages beside) made ready again, so that
+// the turn finds them so.
 void ReadControllerTarvel::warmFontsForTurns() {
     platform::FontRegistry::trim();
     QFontDatabase::families();

@@ -64,8 +64,16 @@ struct ImageLoads {
     }
 
     platform::HttpClient *client() {
-        if (!m_client)
+        if (!m_client) {
             m_client = new platform::HttpClient(QCoreApplication::instance());
+            // Gone while the application still is: deleted with the application's children, its
+            // network thread could still deliver an event once the application had gone (a crash
+            // at exit).
+            qAddPostRoutine([] {
+                delete shared().m_client;
+                shared().m_client = nullptr;
+            });
+        }
         return m_client;
     }
 

@@ -202,7 +202,7 @@ class Paragraph {
 public:
     Paragraph(const QString &text, const QList<int> &runStarts, const QList<JustifiedTextLayout::Run> &runs,
               bool rtl)
-        : m_text(text), m_rtl(rtl) {
+        : m_text(text) {
         const QList<uchar> levels = bidiLevels(text, rtl);
         const int n = int(text.size());
         m_logClusters.resize(n);
@@ -428,7 +428,6 @@ private:
     }
 
     const QString &m_text;
-    bool m_rtl;
     QList<ShapedItem> m_items;
     QList<ShapedGlyph> m_glyphs;
     QList<int> m_logClusters;

@@ -49,8 +49,13 @@ struct Entry {
 constexpr int kKeptFonts = 12;
 
 QList<Entry> &entries() {
-    static QList<Entry> list; // the one used last at the end
-    return list;
+    static QList<Entry> list = [] {
+        // Let go with the application, not after it: the fonts' engines belong to its font system.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { entries().clear(); });
+        return QList<Entry>();
+    }();
+    return list; // the one used last at the end
 }
 
 } // namespace

@@ -634,10 +634,7 @@ ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
                     DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(
                         DataManagerHey::pageFontBaseName(fontPage));
             }
-            run.font = QFont(pageFontName(fontPage));
-            run.font.setPointSize(size);
-            // Unhinted, as a phone draws it: every glyph at its designed advance.
-            run.font.setHintingPreference(QFont::PreferNoHinting);
+            run.font = versetext::pageFont(fontPage, size);
             run.shaping = shaping;
             if (!shaping) {
                 // Qt would draw a missing family in some other font; the view's own font is used.

@@ -36,6 +36,14 @@ QString verseRunText(const QString &text, int verse) {
     return verse > 0 ? run + verseEnd(verse) : run + QChar(0x2004);
 }
 
+QFont pageFont(int page, int pointSize) {
+    QFont font(pageFontName(page));
+    font.setPointSize(qMax(1, pointSize));
+    // Unhinted, as a phone draws it: every glyph at its designed advance.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QString pageFontFile(int page) {
     return page == 1 ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
                      : DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));

@@ -36,6 +36,10 @@ QString verseEnd(int verse);
 // surah) has no mark.
 QString verseRunText(const QString &text, int verse);
 
+// The font a printed page's text is named in, at a size: the page's family, unhinted as a phone
+// draws it. Not registered: the text is drawn in shapingFont() below.
+QFont pageFont(int page, int pointSize);
+
 // The file of a printed page's font: page 1's ships with the application, the others are
 // downloaded.
 QString pageFontFile(int page);

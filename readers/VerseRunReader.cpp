@@ -321,10 +321,7 @@ void VerseRunReader::Load_Ayat_Data() {
             if (known == fonts.constEnd())
                 known = fonts.insert(page, versetext::shapingFont(page, size));
             platform::JustifiedTextLayout::Run run;
-            run.font = QFont(versetext::pageFontName(page));
-            run.font.setPointSize(qMax(1, size));
-            // Unhinted, as a phone draws it: every glyph at its designed advance.
-            run.font.setHintingPreference(QFont::PreferNoHinting);
+            run.font = versetext::pageFont(page, size);
             run.shaping = *known;
             if (!run.shaping) {
                 // A stand-in until the page's font is here; the rest of the chunk is drawn as usual.

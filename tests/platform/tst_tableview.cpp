@@ -305,7 +305,9 @@ private slots:
         m_table->reloadData();
         const auto onWindow = [this](QPoint p) { return m_table->viewport()->mapTo(m_table.get(), p); };
         testsupport::dragAcross(m_table.get(), onWindow({150, 190}), onWindow({150, 20}), 4, 4);
-        QTRY_VERIFY(m_table->contentOffset().y() > 0);
+        // Past the first row, so that a later row is wholly in sight once the glide stops (the
+        // rows follow the drag over a few frames: at first they may have moved by a pixel).
+        QTRY_VERIFY(m_table->contentOffset().y() > m_table->rectForRowAtIndexPath({0, 0}).height());
         QCOMPARE(m_table->dragScroller()->scroller()->state(), QScroller::Scrolling);
         QTest::mouseClick(m_table->windowHandle(), Qt::LeftButton, {}, onWindow({150, 100}));
         QVERIFY(!m_table->dragScroller()->isMoving());
@@ -317,7 +319,12 @@ private slots:
         while (m_table->rectForRowAtIndexPath({0, row}).top() < offset)
             ++row;
         const QRect rect = m_table->rectForRowAtIndexPath({0, row}).translated(0, -offset);
-        QVERIFY(row > 0 && m_table->viewport()->rect().contains(rect));
+        QVERIFY2(row > 0 && m_table->viewport()->rect().contains(rect),
+                 qPrintable(QStringLiteral("row %1 at %2 in %3, offset %4 of %5")
+                                .arg(row)
+                                .arg(QDebug::toString(rect), QDebug::toString(m_table->viewport()->rect()))
+                                .arg(offset)
+                                .arg(m_table->contentSize().height())));
         QTest::mouseClick(m_table->windowHandle(), Qt::LeftButton, {}, onWindow(rect.center()));
         QCOMPARE(m_source.selected, (QList<IndexPath>{{0, row}}));
         QCOMPARE(m_table->contentOffset().y(), offset);

@@ -2,7 +2,8 @@
 // tools/make-page-fonts into a folder beside this program, then reused), each beside its ratio to
 // the floor: the work no reader can skip, registering the page's font and laying the page's text
 // out once with QTextLayout at the reader's width and size.
-//   - the floor itself, median over pages 1-604;
+//   - the floor is measured for each page just before the open or turn it is compared with, so
+//     that a change in the machine's load moves both alike;
 //   - opening a page: from creating the screen to its sections laid out, median over pages 1-604;
 //   - a page turn: from the turn to the new page laid out, median and 99th percentile over
 //     pages 1-604 (each page's font registered for the first time in the turn, as in a session),
@@ -107,13 +108,15 @@ double pageFloor(int page, int width, int pointSize) {
     return height > 0 ? ms : -1;
 }
 
-// A figure beside its ratio to the floor.
-void printFigure(const char *what, const std::vector<double> &figures, double floor, const char *goal) {
+// A figure beside its ratio to the floor measured with it (page by page, just before each step).
+void printFigure(const char *what, const std::vector<double> &figures, const std::vector<double> &floors,
+                 const char *goal) {
     const double median = benchutil::percentile(figures, 0.5);
     const double p99 = benchutil::percentile(figures, 0.99);
-    std::printf(
-        "%s: median %.2f ms (%.2fx floor), 99th percentile %.2f ms (%.2fx median) over %zu; goal: %s\n", what,
-        median, median / floor, p99, p99 / median, figures.size(), goal);
+    const double floor = benchutil::percentile(floors, 0.5);
+    std::printf("%s: median %.2f ms (%.2fx floor of %.2f ms), 99th percentile %.2f ms (%.2fx median) over %zu; "
+                "goal: %s\n",
+                what, median, median / floor, floor, p99, p99 / median, figures.size(), goal);
 }
 
 // Lets the application run idle for a while, as it does between a reader's turns.
@@ -167,24 +170,27 @@ int main(int argc, char **argv) {
         pointSize = reader->size;
         benchutil::closeTopScreen(stack);
     }
-    std::vector<double> floors;
-    for (int page = 1; page <= lastPage; ++page) {
+    // The floor is measured page by page just before the step it is the floor of, so that both
+    // meet the machine in the same state (a floor measured apart moves with the machine's load).
+    bool floorFailed = false;
+    auto floorOf = [&](int page, std::vector<double> &floors) {
         const double ms = pageFloor(page, width, pointSize);
         if (ms < 0) {
             std::fprintf(stderr, "page %d could not be laid out\n", page);
-            return 1;
+            floorFailed = true;
         }
         floors.push_back(ms);
-    }
-    const double floor = benchutil::percentile(floors, 0.5);
-    std::printf("floor (a page's font registered, its text laid out once at %d px, %d pt): median %.2f ms, "
-                "99th percentile %.2f ms over %zu pages\n",
-                width, pointSize, floor, benchutil::percentile(floors, 0.99), floors.size());
+    };
+    std::printf("floor: a page's font registered and its text laid out once at %d px, %d pt\n", width, pointSize);
 
     // Opening: a new screen for each page.
     std::vector<double> opens;
     std::vector<double> openDrawn;
+    std::vector<double> openFloors;
     for (int page = 1; page <= lastPage && only != QLatin1String("turn"); ++page) {
+        floorOf(page, openFloors);
+        if (floorFailed)
+            return 1;
         timer.start();
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = page;
@@ -199,9 +205,9 @@ int main(int argc, char **argv) {
         benchutil::closeTopScreen(stack);
     }
     if (!opens.empty())
-        printFigure("open a page", opens, floor, "<= 2.0x floor, 99th percentile <= 2x median");
+        printFigure("open a page", opens, openFloors, "<= 2.0x floor, 99th percentile <= 2x median");
     if (!openDrawn.empty())
-        printFigure("  the same, to the page drawn", openDrawn, floor, "(no goal: the floor draws nothing)");
+        printFigure("  the same, to the page drawn", openDrawn, openFloors, "(no goal: the floor draws nothing)");
     if (only == QLatin1String("open"))
         return 0;
 
@@ -223,9 +229,13 @@ int main(int argc, char **argv) {
             before = benchutil::residentMegabytes();
         std::vector<double> turns;
         std::vector<double> turnDrawn;
+        std::vector<double> turnFloors;
         for (int page = 2; page <= lastPage; ++page) {
             if (pause > 0)
                 idle(pause);
+            floorOf(page, turnFloors);
+            if (floorFailed)
+                return 1;
             timer.start();
             reader->swipeRightAction(nullptr);
             PageTimes times;
@@ -237,8 +247,8 @@ int main(int argc, char **argv) {
             turnDrawn.push_back(times.drawn);
         }
         printFigure(pause == 0 ? "turn a page, back to back" : "turn a page after a pause of 100 ms", turns,
-                    floor, "<= 1.5x floor, 99th percentile <= 2x median");
-        printFigure("  the same, to the page drawn", turnDrawn, floor, "(no goal: the floor draws nothing)");
+                    turnFloors, "<= 1.5x floor, 99th percentile <= 2x median");
+        printFigure("  the same, to the page drawn", turnDrawn, turnFloors, "(no goal: the floor draws nothing)");
         if (pause == 0)
             std::printf("resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
                         "about 45 MB, <= 50 MB)\n",

@@ -9,9 +9,9 @@ namespace platform {
 
 namespace {
 
-QHash<QString, QString> defaults() {
-    const QString peers = QStringLiteral("http://127.0.0.1:8765");
-    return {
+const QHash<QString, QString> &defaults() {
+    static const QString peers = QStringLiteral("http://127.0.0.1:8765");
+    static const QHash<QString, QString> values{
         {QStringLiteral("PageFontURL"), peers},
         {QStringLiteral("RecitationHost"), peers},
         {QStringLiteral("ReciterFolder0"), QStringLiteral("reciter1_64kbps")},
@@ -27,6 +27,7 @@ QHash<QString, QString> defaults() {
         {QStringLiteral("Idiom"), QStringLiteral("phone")},
         {QStringLiteral("Calendar"), QStringLiteral("gregorian")},
     };
+    return values;
 }
 
 struct State {

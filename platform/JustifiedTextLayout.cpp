@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -21,25 +23,24 @@ struct JustifiedTextLayout::LineWord {
     qreal x;
     int start = 0;
     int length = 0;
+    // The advance box's left and right ends, when known before the line is finished.
+    std::optional<std::pair<qreal, qreal>> extent;
 };
 
 namespace {
 
-// The advance box of a glyph run: from its leftmost letter's pen position to the end of its
+// The advance box of a word's glyphs: from its leftmost letter's pen position to the end of its
 // rightmost letter's advance (marks, which have none, may stand out of it).
-QRectF advanceBox(const QGlyphRun &run, qreal top, qreal height) {
-    const QList<QPointF> positions = run.positions();
-    if (positions.isEmpty())
-        return {};
-    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+template <class Advance>
+std::pair<qreal, qreal> advanceExtent(const QList<QPointF> &positions, Advance advance) {
     qreal left = std::numeric_limits<qreal>::max();
     qreal right = std::numeric_limits<qreal>::lowest();
     for (qsizetype i = 0; i < positions.size(); ++i) {
-        const qreal advance = i < advances.size() ? advances[i].x() : 0;
-        if (advance <= 0)
+        const qreal a = advance(i);
+        if (a <= 0)
             continue;
         left = std::min(left, positions[i].x());
-        right = std::max(right, positions[i].x() + advance);
+        right = std::max(right, positions[i].x() + a);
     }
     if (left > right) { // marks only
         left = right = positions.first().x();
@@ -48,7 +49,13 @@ QRectF advanceBox(const QGlyphRun &run, qreal top, qreal height) {
             right = std::max(right, at.x());
         }
     }
-    return QRectF(left, top, right - left, height);
+    return {left, right};
+}
+
+// The same for a glyph run of Qt's layout, its advances asked of its font.
+std::pair<qreal, qreal> advanceExtent(const QGlyphRun &run) {
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+    return advanceExtent(run.positions(), [&](qsizetype i) { return i < advances.size() ? advances[i].x() : 0; });
 }
 
 } // namespace
@@ -593,11 +600,15 @@ void JustifiedTextLayout::layoutShaped(qreal width) {
                         left = qMin(left, at.x());
                         right = qMax(right, at.x());
                     }
+                    const ShapingFont &font = *m_runs[items[paragraph.itemOf(p)].run].shaping;
+                    const auto extent = advanceExtent(
+                        positions, [&](qsizetype i) { return fromFixed(font.advance(ids[i])); });
                     QGlyphRun run;
-                    run.setRawFont(m_runs[items[paragraph.itemOf(p)].run].shaping->rawFont());
+                    run.setRawFont(font.rawFont());
                     run.setGlyphIndexes(ids);
                     run.setPositions(positions);
-                    words.append(LineWord{run, items[paragraph.itemOf(p)].run, (left + right) / 2, p, q - p});
+                    words.append(
+                        LineWord{run, items[paragraph.itemOf(p)].run, (left + right) / 2, p, q - p, extent});
                 }
                 p = q;
             }
@@ -784,7 +795,7 @@ void JustifiedTextLayout::addLine(const QTextLine &line, bool last) {
                 QGlyphRun word = glyphs;
                 word.setGlyphIndexes(wordIds);
                 word.setPositions(wordPositions);
-                words.append(Word{word, run, (left + right) / 2});
+                words.append(Word{word, run, (left + right) / 2, 0, 0, {}});
                 wordIds.clear();
                 wordPositions.clear();
             };
@@ -808,7 +819,7 @@ void JustifiedTextLayout::addLine(const QTextLine &line, bool last) {
                 QList<QGlyphRun> glyphs = line.glyphRuns(start, length);
                 for (const QGlyphRun &g : std::as_const(glyphs))
                     if (!g.positions().isEmpty())
-                        words.append(Word{g, run, g.positions().first().x(), start, length});
+                        words.append(Word{g, run, g.positions().first().x(), start, length, {}});
             }
             for (int p = from; p < to; ++p)
                 if (isGap(m_text[p]))
@@ -868,8 +879,15 @@ void JustifiedTextLayout::finishLine(Line &entry, QList<LineWord> &words, QList<
                 at.rx() += shift;
             word.glyphs.setPositions(positions);
         }
-        m_pieces.append(Piece{word.glyphs, advanceBox(word.glyphs, entry.rect.top(), entry.rect.height()),
-                              word.run, int(m_lines.size()), word.start, word.length});
+        QRectF box;
+        if (word.extent)
+            box = QRectF(word.extent->first + shift, entry.rect.top(), word.extent->second - word.extent->first,
+                         entry.rect.height());
+        else if (!word.glyphs.positions().isEmpty()) {
+            const auto [left, right] = advanceExtent(word.glyphs); // already moved by the shift
+            box = QRectF(left, entry.rect.top(), right - left, entry.rect.height());
+        }
+        m_pieces.append(Piece{word.glyphs, box, word.run, int(m_lines.size()), word.start, word.length});
     }
     entry.pieceCount = int(m_pieces.size()) - entry.firstPiece;
     m_lines.append(entry);

@@ -1,9 +1,8 @@
 #include "platform/ShapingFont.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
@@ -12,6 +11,9 @@
 #include <hb.h>
 
 #include <cmath>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -37,11 +39,25 @@ qint16 tableValue(const QByteArray &table, int offset) {
     return table.size() >= offset + 2 ? qFromBigEndian<qint16>(table.constData() + offset) : 0;
 }
 
+// What tells a file replaced on disk: its size and when it was last written, from one stat call
+// (asked at every page turn, so without the time zone work of QFileInfo's times).
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modified = 0; // ns since the epoch
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::optional<FileStamp> regularFileStamp(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 struct Entry {
     QString path;
     int pointSize = 0;
-    qint64 size = -1;
-    QDateTime modified;
+    FileStamp stamp;
     std::shared_ptr<const ShapingFont> font;
 };
 
@@ -70,16 +86,16 @@ qreal ShapingFont::pixelSizeFor(int pointSize) {
 }
 
 std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int pointSize) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const QString key = QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir(path).absolutePath();
+    const std::optional<FileStamp> stamp = regularFileStamp(key);
+    if (!stamp)
         return nullptr;
     QList<Entry> &list = entries();
-    const QString key = info.absoluteFilePath();
     for (qsizetype i = 0; i < list.size(); ++i) {
         Entry &e = list[i];
         if (e.path != key || e.pointSize != pointSize)
             continue;
-        if (e.size == info.size() && e.modified == info.lastModified()) {
+        if (e.stamp == *stamp) {
             if (i != list.size() - 1)
                 list.move(i, list.size() - 1);
             return list.last().font;
@@ -152,7 +168,7 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
     font->m_descent = qRound(font->m_raw.descent() * 64);
     font->m_leading = qRound(font->m_raw.leading() * 64);
 
-    list.append(Entry{key, pointSize, info.size(), info.lastModified(), font});
+    list.append(Entry{key, pointSize, *stamp, font});
     while (list.size() > kKeptFonts)
         list.removeFirst();
     return font;

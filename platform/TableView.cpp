@@ -92,10 +92,17 @@ void TableView::reloadData() {
     if (m_scroll)
         m_scroll->stop();
     m_drag->stop();
-    // Cells go back to the pool; header views are made anew by every reload.
+    // Cells go back to the pool, still shown: the rows that take them again (most often the same
+    // rows) need not hide and show them, which costs more than filling them. Those left in the pool
+    // are hidden once the rows are laid out. Header views are made anew by every reload.
+    QWidget *focus = QApplication::focusWidget();
     for (const auto &[row, cell] : m_visible)
         if (cell) {
-            cell->hide();
+            // The focus leaves with the rows (to the table), as when they are hidden.
+            if (focus && cell->isAncestorOf(focus)) {
+                setFocus();
+                focus = nullptr;
+            }
             m_reusable.append(cell);
         }
     m_visible.clear();
@@ -134,6 +141,9 @@ void TableView::reloadData() {
         }
     }
     layoutContent();
+    for (TableViewCell *cell : std::as_const(m_reusable))
+        if (cell && !cell->isHidden())
+            cell->hide();
     emit didReloadData();
 }
 

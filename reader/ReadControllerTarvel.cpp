@@ -492,21 +492,21 @@ void ReadControllerTarvel::hidePageBusy(bool animated) {
 }
 
 bool ReadControllerTarvel::ensurePageFont(int page) {
-    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
-    const QString base = DataManagerHey::pageFontBaseName(page);
-    const bool online = platform::Reachability::internetReachable();
-    if (!online && !dm->Check_Font(base)) {
-        showConnectionAlert();
-        return false;
-    }
-    const QString path = DataManagerHey::pageFontPath(base);
+    // A font read is a font on disk: the usual case asks the disk once.
     if (versetext::shapingFont(page, size)) {
         // Turned here while waiting for another page's font: this page waits for nothing.
         if (m_waitingForFont)
             hidePageBusy(true);
         return true;
     }
-
+    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
+    const QString base = DataManagerHey::pageFontBaseName(page);
+    const QString path = DataManagerHey::pageFontPath(base);
+    const bool online = platform::Reachability::internetReachable();
+    if (!online && !dm->Check_Font(base)) {
+        showConnectionAlert();
+        return false;
+    }
     if (!online) {
         // Nothing could replace it now: the file stays until it can be fetched again.
         platform::log(QStringLiteral("The font file %1.ttf gives no font %2; kept until the network is back")

@@ -125,6 +125,11 @@ private slots:
         for (qsizetype p = 0; p < qt.pieces().size(); ++p) {
             const JustifiedTextLayout::Piece &a = mine.pieces()[p], &b = qt.pieces()[p];
             QCOMPARE(a.start, b.start);
+            // The advance box that taps and highlights use.
+            const QRectF boxes[] = {a.rect, b.rect};
+            QVERIFY2(qAbs(boxes[0].left() - boxes[1].left()) < 0.01 && qAbs(boxes[0].right() - boxes[1].right()) < 0.01 &&
+                         boxes[0].top() == boxes[1].top() && boxes[0].height() == boxes[1].height(),
+                     qPrintable(QStringLiteral("piece %1's box").arg(p)));
             QCOMPARE(a.glyphs.glyphIndexes(), b.glyphs.glyphIndexes());
             for (qsizetype g = 0; g < b.glyphs.positions().size(); ++g) {
                 const QPointF moved = a.glyphs.positions()[g] - b.glyphs.positions()[g];

@@ -129,6 +129,9 @@ private slots:
         QCOMPARE(m_table->visibleCells().size(), 2);
         for (TableViewCell *cell : m_table->visibleCells())
             QVERIFY(before.contains(cell));
+        // The cells no row took again are hidden: no row of the old data stays in sight.
+        for (TableViewCell *cell : std::as_const(m_source.made))
+            QCOMPARE(cell->isVisible(), m_table->visibleCells().contains(cell));
         QCOMPARE(m_table->cellForRowAtIndexPath({1, 0})->findChild<QLabel *>()->text(),
                  QStringLiteral("1.0"));
         QTRY_VERIFY(header.isNull()); // header views are made anew

@@ -114,9 +114,10 @@ void printFigure(const char *what, const std::vector<double> &figures, const std
     const double median = benchutil::percentile(figures, 0.5);
     const double p99 = benchutil::percentile(figures, 0.99);
     const double floor = benchutil::percentile(floors, 0.5);
-    std::printf("%s: median %.2f ms (%.2fx floor of %.2f ms), 99th percentile %.2f ms (%.2fx median) over %zu; "
-                "goal: %s\n",
-                what, median, median / floor, floor, p99, p99 / median, figures.size(), goal);
+    const double floorP99 = benchutil::percentile(floors, 0.99);
+    std::printf("%s: median %.2f ms (%.2fx floor of %.2f ms), 99th percentile %.2f ms (%.2fx median; the "
+                "floor's %.2fx) over %zu; goal: %s\n",
+                what, median, median / floor, floor, p99, p99 / median, floorP99 / floor, figures.size(), goal);
 }
 
 // Lets the application run idle for a while, as it does between a reader's turns.

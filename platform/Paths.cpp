@@ -41,15 +41,22 @@ QString Paths::bundleDirectory() {
     const QString env = qEnvironmentVariable("QURAN_BUNDLE_DIR");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    // Programs of a build tree sit beside or below the folder "bundle" that the build fills.
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 3; ++up) {
-        if (dir.exists(QStringLiteral("bundle")))
-            return dir.filePath(QStringLiteral("bundle"));
-        if (!dir.cdUp())
-            break;
-    }
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/bundle");
+    // Programs of a build tree sit beside or below the folder "bundle" that the build fills;
+    // looked for once the application knows where its program is, since the program does not move.
+    const auto look = [] {
+        QDir dir(QCoreApplication::applicationDirPath());
+        for (int up = 0; up < 3; ++up) {
+            if (dir.exists(QStringLiteral("bundle")))
+                return dir.filePath(QStringLiteral("bundle"));
+            if (!dir.cdUp())
+                break;
+        }
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/bundle");
+    };
+    if (!QCoreApplication::instance())
+        return look();
+    static const QString found = look();
+    return found;
 }
 
 QString Paths::bundleResource(const QString &name) {

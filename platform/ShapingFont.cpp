@@ -1,5 +1,7 @@
 #include "platform/ShapingFont.h"
 
+#include "platform/FileStamp.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,9 +13,6 @@
 #include <hb.h>
 
 #include <cmath>
-#include <optional>
-
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -37,21 +36,6 @@ hb_font_funcs_t *advanceFuncs() {
 
 qint16 tableValue(const QByteArray &table, int offset) {
     return table.size() >= offset + 2 ? qFromBigEndian<qint16>(table.constData() + offset) : 0;
-}
-
-// What tells a file replaced on disk: its size and when it was last written, from one stat call
-// (asked at every page turn, so without the time zone work of QFileInfo's times).
-struct FileStamp {
-    qint64 size = -1;
-    qint64 modified = 0; // ns since the epoch
-    bool operator==(const FileStamp &) const = default;
-};
-
-std::optional<FileStamp> regularFileStamp(const QString &path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 struct Entry {

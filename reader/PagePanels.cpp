@@ -45,3 +45,11 @@ PageBookmarksPanel::PageBookmarksPanel(QWidget *parent) : PagePanel(parent) {
 PageReciterPanel::PageReciterPanel(QWidget *parent) : PagePanel(parent) {
     setUp(this);
 }
+
+PageTopMenu::PageTopMenu(QWidget *parent) : PagePanel(parent) {
+    setUp(this);
+}
+
+PageBottomMenu::PageBottomMenu(QWidget *parent) : PagePanel(parent) {
+    setUp(this);
+}

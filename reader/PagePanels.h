@@ -2,16 +2,18 @@
 
 #include "ui_PageAudioPanel.h"
 #include "ui_PageBookmarksPanel.h"
+#include "ui_PageBottomMenu.h"
 #include "ui_PageFontPanel.h"
 #include "ui_PageModePanel.h"
 #include "ui_PageNavigatePanel.h"
 #include "ui_PageReciterPanel.h"
+#include "ui_PageTopMenu.h"
 
 #include <QWidget>
 
-// The page reader's panels, each built from its own interface file the first time the user
-// opens it: most readings never open one, and building and styling them all at every open cost
-// more than laying the page out. The reader wires, places and colours them (ReadControllerTarvel).
+// The page reader's menus and panels, each built from its own interface file the first time the
+// user opens it: most readings never open one, and building and styling them all at every open
+// cost more than laying the page out. The reader wires, places and colours them (ReadControllerTarvel).
 // Each starts hidden; its widgets keep the object names the reader and its tests find them by.
 
 // What the panels share: they start hidden and draw their sheet's background.
@@ -64,4 +66,18 @@ class PageReciterPanel : public PagePanel, public Ui::PageReciterPanel {
     Q_OBJECT
 public:
     explicit PageReciterPanel(QWidget *parent);
+};
+
+// The menus the first tap on the page brings in, and the next one takes away: above, the way
+// home and the page bookmark; below, the five options that open the panels.
+class PageTopMenu : public PagePanel, public Ui::PageTopMenu {
+    Q_OBJECT
+public:
+    explicit PageTopMenu(QWidget *parent);
+};
+
+class PageBottomMenu : public PagePanel, public Ui::PageBottomMenu {
+    Q_OBJECT
+public:
+    explicit PageBottomMenu(QWidget *parent);
 };

@@ -1,13 +1,12 @@
 #include "reader/PageVerseTable.h"
 
+#include "platform/FileStamp.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Preferences.h"
 #include "platform/PropertyList.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <array>
@@ -79,16 +78,16 @@ std::shared_ptr<const PageVerseTable> PageVerseTable::bundled() {
     // bundle (tests move it) or a changed file is read again.
     static std::shared_ptr<const PageVerseTable> cached;
     static QString cachedPath;
-    static QDateTime cachedTime;
+    static std::optional<platform::FileStamp> cachedStamp;
     const QString path = platform::Paths::bundleResource(QStringLiteral("Quran.plist"));
-    const QDateTime modified = path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
-    if (!cached || path != cachedPath || modified != cachedTime) {
+    const std::optional<platform::FileStamp> stamp = platform::regularFileStamp(path);
+    if (!cached || path != cachedPath || stamp != cachedStamp) {
         QString error;
         cached = fromFile(path, &error);
         if (!error.isEmpty())
             platform::log(QStringLiteral("The page table could not be read: %1").arg(error));
         cachedPath = path;
-        cachedTime = modified;
+        cachedStamp = stamp;
     }
     return cached;
 }

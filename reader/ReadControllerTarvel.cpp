@@ -52,6 +52,7 @@ constexpr int kTitleHeight = 64; // the surah and juz titles, at a phone's title
 constexpr int kTitleMargin = 4;
 constexpr int kTextMargin = 4; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
+constexpr int kMenuHeight = 64; // each menu, as its interface file draws it
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
 // reader says so instead of waiting. Counted for one request to show the page: the next one (a
 // turn, a jump, a setting) asks afresh.
@@ -173,25 +174,25 @@ void ReadControllerTarvel::loadView() {
     m_outlets.surahTopLabel_outlet = m_screen->surahTopLabel_outlet;
     m_outlets.juzzTopLabel_outlet = m_screen->juzzTopLabel_outlet;
     m_outlets.myQuranTable_outlet = m_screen->myQuranTable_outlet;
-    m_outlets.topMenu_outlet = m_screen->topMenu_outlet;
-    m_outlets.backBtn_outlet = m_screen->backBtn_outlet;
-    m_outlets.bookMarkBtn_outlet = m_screen->bookMarkBtn_outlet;
-    m_outlets.bottomMenu_outlet = m_screen->bottomMenu_outlet;
-    m_outlets.bottomOption1 = m_screen->bottomOption1;
-    m_outlets.bottomOptionBtn1 = m_screen->bottomOptionBtn1;
-    m_outlets.bottomOptionLbl1 = m_screen->bottomOptionLbl1;
-    m_outlets.bottomOption2 = m_screen->bottomOption2;
-    m_outlets.bottomOptionBtn2 = m_screen->bottomOptionBtn2;
-    m_outlets.bottomOptionLbl2 = m_screen->bottomOptionLbl2;
-    m_outlets.bottomOption3 = m_screen->bottomOption3;
-    m_outlets.bottomOptionBtn3 = m_screen->bottomOptionBtn3;
-    m_outlets.bottomOptionLbl3 = m_screen->bottomOptionLbl3;
-    m_outlets.bottomOption4 = m_screen->bottomOption4;
-    m_outlets.bottomOptionBtn4 = m_screen->bottomOptionBtn4;
-    m_outlets.bottomOptionLbl4 = m_screen->bottomOptionLbl4;
-    m_outlets.bottomOption5 = m_screen->bottomOption5;
-    m_outlets.bottomOptionBtn5 = m_screen->bottomOptionBtn5;
-    m_outlets.bottomOptionLbl5 = m_screen->bottomOptionLbl5;
+    m_outlets.topMenu_outlet.get = [this] { return static_cast<QWidget *>(topMenu()); };
+    m_outlets.backBtn_outlet.get = [this] { return topMenu()->backBtn_outlet; };
+    m_outlets.bookMarkBtn_outlet.get = [this] { return topMenu()->bookMarkBtn_outlet; };
+    m_outlets.bottomMenu_outlet.get = [this] { return static_cast<QWidget *>(bottomMenu()); };
+    m_outlets.bottomOption1.get = [this] { return bottomMenu()->bottomOption1; };
+    m_outlets.bottomOptionBtn1.get = [this] { return bottomMenu()->bottomOptionBtn1; };
+    m_outlets.bottomOptionLbl1.get = [this] { return bottomMenu()->bottomOptionLbl1; };
+    m_outlets.bottomOption2.get = [this] { return bottomMenu()->bottomOption2; };
+    m_outlets.bottomOptionBtn2.get = [this] { return bottomMenu()->bottomOptionBtn2; };
+    m_outlets.bottomOptionLbl2.get = [this] { return bottomMenu()->bottomOptionLbl2; };
+    m_outlets.bottomOption3.get = [this] { return bottomMenu()->bottomOption3; };
+    m_outlets.bottomOptionBtn3.get = [this] { return bottomMenu()->bottomOptionBtn3; };
+    m_outlets.bottomOptionLbl3.get = [this] { return bottomMenu()->bottomOptionLbl3; };
+    m_outlets.bottomOption4.get = [this] { return bottomMenu()->bottomOption4; };
+    m_outlets.bottomOptionBtn4.get = [this] { return bottomMenu()->bottomOptionBtn4; };
+    m_outlets.bottomOptionLbl4.get = [this] { return bottomMenu()->bottomOptionLbl4; };
+    m_outlets.bottomOption5.get = [this] { return bottomMenu()->bottomOption5; };
+    m_outlets.bottomOptionBtn5.get = [this] { return bottomMenu()->bottomOptionBtn5; };
+    m_outlets.bottomOptionLbl5.get = [this] { return bottomMenu()->bottomOptionLbl5; };
     m_outlets.audioChooseView_outlet.get = [this] { return static_cast<QWidget *>(audioPanel()); };
     m_outlets.playOptionsMainView_outlet.get = [this] { return audioPanel()->playOptionsMainView_outlet; };
     m_outlets.backPlayBtn_outlet.get = [this] { return audioPanel()->backPlayBtn_outlet; };
@@ -245,11 +246,6 @@ void ReadControllerTarvel::loadView() {
 
     wire(ui->topLeftBtn_outlet, &ReadControllerTarvel::nextAndPreviousPage_Action);
     wire(ui->topRightBtn_outlet, &ReadControllerTarvel::nextAndPreviousPage_Action);
-    wire(ui->backBtn_outlet, &ReadControllerTarvel::backButton_Action);
-    wire(ui->bookMarkBtn_outlet, &ReadControllerTarvel::bookMark_Action);
-    for (QAbstractButton *option : {ui->bottomOptionBtn1, ui->bottomOptionBtn2, ui->bottomOptionBtn3,
-                                    ui->bottomOptionBtn4, ui->bottomOptionBtn5})
-        wire(option, &ReadControllerTarvel::bottomMenu_Action);
 
     connect(platform::NowPlaying::shared(), &platform::NowPlaying::remoteControlReceived, this,
             &ReadControllerTarvel::remoteControlReceivedWithEvent);
@@ -261,7 +257,38 @@ void ReadControllerTarvel::wire(QAbstractButton *button,
 }
 
 // ---------------------------------------------------------------------------------------------
-// The panels, built on first use
+// The menus and panels, built on first use
+
+PageTopMenu *ReadControllerTarvel::topMenu() {
+    if (!m_topMenu) {
+        // Both menus at once: they come and go together. Built over the page and titles and
+        // under any panel already built, as the screen stacked them when it held them.
+        auto *top = m_topMenu = new PageTopMenu(this);
+        wire(top->backBtn_outlet, &ReadControllerTarvel::backButton_Action);
+        wire(top->bookMarkBtn_outlet, &ReadControllerTarvel::bookMark_Action);
+        auto *bottom = m_bottomMenu = new PageBottomMenu(this);
+        for (QAbstractButton *option : {bottom->bottomOptionBtn1, bottom->bottomOptionBtn2, bottom->bottomOptionBtn3,
+                                        bottom->bottomOptionBtn4, bottom->bottomOptionBtn5})
+            wire(option, &ReadControllerTarvel::bottomMenu_Action);
+        if (m_activeMenuOption)
+            ActivateBottomMenuOption(*m_activeMenuOption);
+        for (QWidget *panel : builtPanels())
+            panel->raise();
+        layoutScreen();
+    }
+    return m_topMenu;
+}
+
+PageBottomMenu *ReadControllerTarvel::bottomMenu() {
+    topMenu();
+    return m_bottomMenu;
+}
+
+int ReadControllerTarvel::bottomMenuTop() const {
+    if (m_bottomMenu)
+        return m_bottomMenu->y(); // where it stands, moving or not
+    return m_menusShown ? height() - kMenuHeight : height() + kMenuHeight;
+}
 
 PageAudioPanel *ReadControllerTarvel::audioPanel() {
     if (m_audioPanel)
@@ -1015,8 +1042,8 @@ void ReadControllerTarvel::keepVerseInView(int index, int intended) {
 void ReadControllerTarvel::fitPageAboveBottomPanels() {
     platform::TableView *table = ui->myQuranTable_outlet;
     int bottom = height();
-    if (m_menusShown && ui->bottomMenu_outlet->isVisible())
-        bottom = ui->bottomMenu_outlet->y();
+    if (m_menusShown && m_bottomMenu && m_bottomMenu->isVisible())
+        bottom = m_bottomMenu->y();
     if (m_audioPanel && m_audioPanel->isVisible())
         bottom = qMin(bottom, m_audioPanel->y());
     table->resize(table->width(), qMax(0, bottom - table->y()));
@@ -1066,22 +1093,25 @@ void ReadControllerTarvel::layoutScreen() {
     const int h = height();
     layoutTitles();
 
-    QWidget *top = ui->topMenu_outlet;
-    QWidget *bottom = ui->bottomMenu_outlet;
-    top->setGeometry(0, m_menusShown ? 0 : -top->height(), w, top->height());
-    ui->bookMarkBtn_outlet->move(w - ui->bookMarkBtn_outlet->width() - 8, ui->bookMarkBtn_outlet->y());
-    bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w, bottom->height());
-    const QList<QWidget *> options = {ui->bottomOption1, ui->bottomOption2, ui->bottomOption3,
-                                      ui->bottomOption4, ui->bottomOption5};
-    for (int i = 0; i < options.size(); ++i) {
-        const int x = w * i / int(options.size());
-        const int next = w * (i + 1) / int(options.size());
-        options[i]->setGeometry(x, 0, next - x, bottom->height());
-        for (QWidget *child : options[i]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setGeometry(0, child->y(), next - x, child->height());
+    if (PageTopMenu *top = m_topMenu) {
+        top->setGeometry(0, m_menusShown ? 0 : -top->height(), w, top->height());
+        top->bookMarkBtn_outlet->move(w - top->bookMarkBtn_outlet->width() - 8, top->bookMarkBtn_outlet->y());
     }
+    if (PageBottomMenu *bottom = m_bottomMenu) {
+        bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w, bottom->height());
+        const QList<QWidget *> options = {bottom->bottomOption1, bottom->bottomOption2, bottom->bottomOption3,
+                                          bottom->bottomOption4, bottom->bottomOption5};
+        for (int i = 0; i < options.size(); ++i) {
+            const int x = w * i / int(options.size());
+            const int next = w * (i + 1) / int(options.size());
+            options[i]->setGeometry(x, 0, next - x, bottom->height());
+            for (QWidget *child : options[i]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                child->setGeometry(0, child->y(), next - x, child->height());
+        }
+    }
+    const int bottomHeight = m_bottomMenu ? m_bottomMenu->height() : kMenuHeight;
 
-    const int tableHeight = m_menusShown ? h - kTitleHeight - bottom->height() : h - kTitleHeight;
+    const int tableHeight = m_menusShown ? h - kTitleHeight - bottomHeight : h - kTitleHeight;
     ui->myQuranTable_outlet->setGeometry(0, kTitleHeight, w, qMax(0, tableHeight));
     if (m_quranTextField)
         m_quranTextField->setGeometry(ui->myQuranTable_outlet->geometry());
@@ -1090,7 +1120,7 @@ void ReadControllerTarvel::layoutScreen() {
     for (QWidget *panel :
          std::initializer_list<QWidget *>{m_audioPanel, m_fontPanel, m_modePanel, m_navigatePanel})
         if (panel)
-            panel->setGeometry(0, bottom->y() - panel->height(), w, panel->height());
+            panel->setGeometry(0, bottomMenuTop() - panel->height(), w, panel->height());
     // The panels' controls keep their places about the middle and the edges of any width.
     if (PageAudioPanel *audio = m_audioPanel) {
         audio->continuousBtn_outlet->move(w / 2 - 45, audio->continuousBtn_outlet->y());
@@ -1126,7 +1156,7 @@ void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {
 }
 
 void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
-    panel->setGeometry(panel->x(), ui->bottomMenu_outlet->y() - panel->height(), width(), panel->height());
+    panel->setGeometry(panel->x(), bottomMenuTop() - panel->height(), width(), panel->height());
     panel->show();
     panel->raise();
 }
@@ -1151,7 +1181,7 @@ void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {
     if (m_closed || bookMarkViewOnTop != 0)
         return;
     RemoveAllSubviews();
-    if (ui->topMenu_outlet->isHidden())
+    if (!m_topMenu || m_topMenu->isHidden())
         AddMenuView_Animation();
     else
         RemoveMenuView_Animation();
@@ -1159,8 +1189,8 @@ void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {
 
 void ReadControllerTarvel::AddMenuView_Animation() {
     setUserInteractionEnabled(false);
-    QWidget *top = ui->topMenu_outlet;
-    QWidget *bottom = ui->bottomMenu_outlet;
+    QWidget *top = topMenu();
+    QWidget *bottom = bottomMenu();
     top->show();
     bottom->show();
     top->raise();
@@ -1176,7 +1206,7 @@ void ReadControllerTarvel::AddMenuView_Animation() {
             self->setUserInteractionEnabled(true);
             platform::TableView *table = self->ui->myQuranTable_outlet;
             table->resize(table->width(),
-                          self->height() - table->y() - self->ui->bottomMenu_outlet->height());
+                          self->height() - table->y() - self->m_bottomMenu->height());
             if (self->isAudioPlaying) {
                 self->AddAudioView();
                 self->bottomSelectedValue = 1;
@@ -1187,8 +1217,8 @@ void ReadControllerTarvel::AddMenuView_Animation() {
 
 void ReadControllerTarvel::RemoveMenuView_Animation() {
     setUserInteractionEnabled(false);
-    QWidget *top = ui->topMenu_outlet;
-    QWidget *bottom = ui->bottomMenu_outlet;
+    QWidget *top = topMenu();
+    QWidget *bottom = bottomMenu();
     platform::TableView *table = ui->myQuranTable_outlet;
     table->resize(table->width(), height() - table->y());
     m_menusShown = false;
@@ -1201,8 +1231,8 @@ void ReadControllerTarvel::RemoveMenuView_Animation() {
             if (!self || self->m_closed)
                 return;
             self->setUserInteractionEnabled(true);
-            self->ui->topMenu_outlet->hide();
-            self->ui->bottomMenu_outlet->hide();
+            self->m_topMenu->hide();
+            self->m_bottomMenu->hide();
             self->ActivateBottomMenuOption(-1);
         });
 }
@@ -1241,7 +1271,10 @@ void ReadControllerTarvel::bottomMenu_Action(QAbstractButton *sender) {
 }
 
 void ReadControllerTarvel::ActivateBottomMenuOption(int tag) {
-    for (QWidget *option : ui->bottomMenu_outlet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    m_activeMenuOption = tag;
+    if (!m_bottomMenu)
+        return; // drawn so when it is built
+    for (QWidget *option : m_bottomMenu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         for (QLabel *label : option->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
             platform::setTextColor(label, platform::viewTag(label) == tag ? Qt::black : Qt::white);
 }

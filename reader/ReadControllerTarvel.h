@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include <functional>
 
@@ -23,6 +24,8 @@ class QLabel;
 class QPushButton;
 class PageAudioPanel;
 class PageBookmarksPanel;
+class PageBottomMenu;
+class PageTopMenu;
 class PageFontPanel;
 class PageModePanel;
 class PageNavigatePanel;
@@ -38,8 +41,8 @@ class TapRecognizer;
 namespace Ui {
 class ReadControllerTarvelScreen;
 
-// Every outlet of the page reader by its name. The panels' widgets are reached through the
-// reader's panel accessors, so reading one builds its panel.
+// Every outlet of the page reader by its name. The menus' and panels' widgets are reached through
+// the reader's accessors, so reading one builds its menu or panel.
 class ReadControllerTarvel {
 public:
     template <class W> class Outlet {
@@ -55,25 +58,26 @@ public:
     QLabel *surahTopLabel_outlet = nullptr;
     QLabel *juzzTopLabel_outlet = nullptr;
     platform::TableView *myQuranTable_outlet = nullptr;
-    QWidget *topMenu_outlet = nullptr;
-    QPushButton *backBtn_outlet = nullptr;
-    QPushButton *bookMarkBtn_outlet = nullptr;
-    QWidget *bottomMenu_outlet = nullptr;
-    QWidget *bottomOption1 = nullptr;
-    QPushButton *bottomOptionBtn1 = nullptr;
-    QLabel *bottomOptionLbl1 = nullptr;
-    QWidget *bottomOption2 = nullptr;
-    QPushButton *bottomOptionBtn2 = nullptr;
-    QLabel *bottomOptionLbl2 = nullptr;
-    QWidget *bottomOption3 = nullptr;
-    QPushButton *bottomOptionBtn3 = nullptr;
-    QLabel *bottomOptionLbl3 = nullptr;
-    QWidget *bottomOption4 = nullptr;
-    QPushButton *bottomOptionBtn4 = nullptr;
-    QLabel *bottomOptionLbl4 = nullptr;
-    QWidget *bottomOption5 = nullptr;
-    QPushButton *bottomOptionBtn5 = nullptr;
-    QLabel *bottomOptionLbl5 = nullptr;
+    // PageTopMenu and PageBottomMenu: hidden until the first tap on the page
+    Outlet<QWidget> topMenu_outlet;
+    Outlet<QPushButton> backBtn_outlet;
+    Outlet<QPushButton> bookMarkBtn_outlet;
+    Outlet<QWidget> bottomMenu_outlet;
+    Outlet<QWidget> bottomOption1;
+    Outlet<QPushButton> bottomOptionBtn1;
+    Outlet<QLabel> bottomOptionLbl1;
+    Outlet<QWidget> bottomOption2;
+    Outlet<QPushButton> bottomOptionBtn2;
+    Outlet<QLabel> bottomOptionLbl2;
+    Outlet<QWidget> bottomOption3;
+    Outlet<QPushButton> bottomOptionBtn3;
+    Outlet<QLabel> bottomOptionLbl3;
+    Outlet<QWidget> bottomOption4;
+    Outlet<QPushButton> bottomOptionBtn4;
+    Outlet<QLabel> bottomOptionLbl4;
+    Outlet<QWidget> bottomOption5;
+    Outlet<QPushButton> bottomOptionBtn5;
+    Outlet<QLabel> bottomOptionLbl5;
     // Never shown: built when asked for
     Outlet<platform::ReadOnlyTextView> QuranTextField_outlet;
     // PageAudioPanel
@@ -140,6 +144,9 @@ public:
 
     Ui::ReadControllerTarvel *outlets() const { return ui; }
 
+    // The menus, built together the first time they are asked for (the first tap on the page).
+    PageTopMenu *topMenu();
+    PageBottomMenu *bottomMenu();
     // The panels, each built the first time it is asked for (the first time the user opens it).
     PageAudioPanel *audioPanel();
     PageFontPanel *fontPanel();
@@ -291,6 +298,7 @@ private:
     void colorSection(platform::JustifiedTextLayout &layout) const;
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);
+    int bottomMenuTop() const;
     void setUserInteractionEnabled(bool enabled);
     void layoutScreen();
     void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
@@ -305,6 +313,9 @@ private:
     Ui::ReadControllerTarvelScreen *m_screen = nullptr;
     Ui::ReadControllerTarvel m_outlets;
     Ui::ReadControllerTarvel *const ui = &m_outlets;
+    PageTopMenu *m_topMenu = nullptr;
+    PageBottomMenu *m_bottomMenu = nullptr;
+    std::optional<int> m_activeMenuOption; // the bottom menu's option drawn black, kept while it is not built
     PageAudioPanel *m_audioPanel = nullptr;
     PageFontPanel *m_fontPanel = nullptr;
     PageModePanel *m_modePanel = nullptr;

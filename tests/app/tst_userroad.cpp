@@ -79,7 +79,8 @@ class UserRoadTest : public QObject {
             else if (auto *progress = qobject_cast<ProgressController *>(screen))
                 back = progress->outlets()->backBtn;
             else if (auto *reader = qobject_cast<ReadControllerTarvel *>(screen))
-                back = showReaderMenus(reader) ? reader->outlets()->backBtn_outlet : nullptr;
+                if (showReaderMenus(reader))
+                    back = reader->outlets()->backBtn_outlet;
             if (!back || !testsupport::tap(back).isEmpty())
                 return false;
             if (!QTest::qWaitFor([&] { return top() != screen; }, kScreenTimeoutMs))

@@ -13,9 +13,9 @@
 // registered as the application registers them and its verses laid out once with QTextLayout at
 // the reader's width and size in those fonts (the work no reader can avoid), and the ratio of the
 // figure to it.
-//   build/bench/bench_readers [--fonts DIR] [--quick] [--only open]
+//   build/bench/bench_readers [--fonts DIR] [--quick] [--only open|parts]
 // --quick reads surahs 1 to 20, juz 1 and 2 and hizb 1 to 4 only, for a first look; --only open
-// measures the opening alone, for a profile.
+// measures the opening alone, --only parts the juz and hizb readers alone, for a profile.
 #include "bench/BenchUtil.h"
 #include "platform/FontRegistry.h"
 #include "platform/ViewController.h"
@@ -208,10 +208,14 @@ int main(int argc, char **argv) {
     stack.show();
     QElapsedTimer timer;
 
+    // "--only parts": the juz and hizb readers alone, for a profile.
+    const qsizetype onlyAt = app.arguments().indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 ? app.arguments().value(onlyAt + 1) : QString();
+
     // Opening: a new screen for each chunk of each surah.
     std::vector<double> opens, openFloors;
     int chunks = 0;
-    for (int surah = 1; surah <= surahs; ++surah) {
+    for (int surah = 1; surah <= surahs && only != QLatin1String("parts"); ++surah) {
         const int count = int(dm->getPageDeatils(surah).size());
         for (int chunk = 0; chunk < count; ++chunk) {
             timer.start();
@@ -229,47 +233,49 @@ int main(int argc, char **argv) {
             ++chunks;
         }
     }
-    printFigure("open a chunk", opens, openFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
-    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--only"));
-        at >= 0 && app.arguments().value(at + 1) == QLatin1String("open"))
+    if (only != QLatin1String("parts"))
+        printFigure("open a chunk", opens, openFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
+    if (only == QLatin1String("open"))
         return 0;
 
-    // Reading through the whole book, each page's font new to the process again.
-    benchutil::forgetPageFonts();
-    auto *reader = new TimedReader;
-    reader->surahtapped = 1;
-    stack.pushViewController(reader, false);
-    const double before = benchutil::residentMegabytes();
-    std::vector<double> moves, moveFloors;
-    while (!(reader->surahtapped == surahs && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
-        const int surah = reader->surahtapped;
-        const int chunk = reader->swipeValue;
-        moves.push_back(move(reader, true));
-        moveFloors.push_back(layoutFloorMs(reader));
-        if (reader->surahtapped == surah && reader->swipeValue == chunk) {
-            std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
-            return 1;
+    if (only != QLatin1String("parts")) {
+        // Reading through the whole book, each page's font new to the process again.
+        benchutil::forgetPageFonts();
+        auto *reader = new TimedReader;
+        reader->surahtapped = 1;
+        stack.pushViewController(reader, false);
+        const double before = benchutil::residentMegabytes();
+        std::vector<double> moves, moveFloors;
+        while (!(reader->surahtapped == surahs && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
+            const int surah = reader->surahtapped;
+            const int chunk = reader->swipeValue;
+            moves.push_back(move(reader, true));
+            moveFloors.push_back(layoutFloorMs(reader));
+            if (reader->surahtapped == surah && reader->swipeValue == chunk) {
+                std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
+                return 1;
+            }
         }
-    }
-    printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
-    const double afterBook = benchutil::residentMegabytes();
-    std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
-                chunks, afterBook, before);
+        printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
+        const double afterBook = benchutil::residentMegabytes();
+        std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
+                    chunks, afterBook, before);
 
-    // Back and forth between two chunks of surah 2.
-    reader->surahtapped = 2;
-    reader->swipeValue = 10;
-    reader->loadFutureData();
-    reader->loadPageSlider();
-    const double start = benchutil::residentMegabytes();
-    for (int turn = 0; turn < 1000; ++turn)
-        move(reader, turn % 2 == 0);
-    const double end = benchutil::residentMegabytes();
-    std::printf(
-        "resident growth over 1000 moves between chunks 10 and 11 of surah 2: %+.1f MB (%.1f -> %.1f MB; "
-        "goal: none beyond noise)\n",
-        end - start, start, end);
-    benchutil::closeTopScreen(stack);
+        // Back and forth between two chunks of surah 2.
+        reader->surahtapped = 2;
+        reader->swipeValue = 10;
+        reader->loadFutureData();
+        reader->loadPageSlider();
+        const double start = benchutil::residentMegabytes();
+        for (int turn = 0; turn < 1000; ++turn)
+            move(reader, turn % 2 == 0);
+        const double end = benchutil::residentMegabytes();
+        std::printf(
+            "resident growth over 1000 moves between chunks 10 and 11 of surah 2: %+.1f MB (%.1f -> %.1f MB; "
+            "goal: none beyond noise)\n",
+            end - start, start, end);
+        benchutil::closeTopScreen(stack);
+    }
 
     // The juz and hizb readers, part by part from start to end.
     std::vector<double> juzMoves, juzFloors, hizbMoves, hizbFloors;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
+#include <QTimer>
 #include <QtEndian>
 
 #include <hb.h>
@@ -48,14 +49,35 @@ struct Entry {
 // The fonts used last: a page's and those of the pages beside it, at a size or two.
 constexpr int kKeptFonts = 12;
 
+// Fonts no longer kept, let go a moment later: an engine that has drawn a page holds every glyph
+// it drew, and freeing them is no work for the move that reads the next font.
+constexpr int kLetGoAfterMs = 250;
+
+QList<std::shared_ptr<const ShapingFont>> &leaving() {
+    static QList<std::shared_ptr<const ShapingFont>> fonts;
+    return fonts;
+}
+
 QList<Entry> &entries() {
     static QList<Entry> list = [] {
         // Let go with the application, not after it: the fonts' engines belong to its font system.
         if (QCoreApplication::instance())
-            qAddPostRoutine([] { entries().clear(); });
+            qAddPostRoutine([] {
+                entries().clear();
+                leaving().clear();
+            });
         return QList<Entry>();
     }();
     return list; // the one used last at the end
+}
+
+void letGoSoon(std::shared_ptr<const ShapingFont> font) {
+    QList<std::shared_ptr<const ShapingFont>> &fonts = leaving();
+    if (!QCoreApplication::instance())
+        return; // goes here and now
+    if (fonts.isEmpty())
+        QTimer::singleShot(kLetGoAfterMs, QCoreApplication::instance(), [] { leaving().clear(); });
+    fonts.append(std::move(font));
 }
 
 } // namespace
@@ -84,7 +106,7 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
                 list.move(i, list.size() - 1);
             return list.last().font;
         }
-        list.removeAt(i); // replaced on disk
+        letGoSoon(list.takeAt(i).font); // replaced on disk
         break;
     }
 
@@ -154,7 +176,7 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
 
     list.append(Entry{key, pointSize, *stamp, font});
     while (list.size() > kKeptFonts)
-        list.removeFirst();
+        letGoSoon(list.takeFirst().font);
     return font;
 }
 

@@ -1,7 +1,7 @@
 // A font read for shaping (never registered) sets text exactly as Qt's own layout sets it in the
 // same font registered: the same advances, the same glyphs at the same places, the same line
 // breaks and natural widths, Arabic-Indic verse numbers left to right within the right-to-left
-// line. A file that is missing or no font gives no font.
+// line. A file that is missing or no font gives no font; a font no longer kept goes.
 #include "platform/FontRegistry.h"
 #include "platform/JustifiedTextLayout.h"
 #include "platform/Paths.h"
@@ -153,6 +153,21 @@ private slots:
         const auto font = ShapingFont::load(bad.fileName(), 20);
         QVERIFY(font);
         QCOMPARE(font->family(), QStringLiteral("noorehira"));
+    }
+
+    // The fonts used last are kept for the next turn; one no longer kept is let go (with every
+    // glyph it drew) soon after, not at once and never not at all.
+    void fontsNoLongerKeptAreLetGo() {
+        const QString file = fontFile("noorehira.ttf");
+        std::weak_ptr<const ShapingFont> first = ShapingFont::load(file, 10);
+        QVERIFY(!first.expired());
+        QList<std::shared_ptr<const ShapingFont>> kept;
+        for (int size = 11; size <= 22; ++size)
+            kept << ShapingFont::load(file, size);
+        for (int size = 11; size <= 22; ++size)
+            QCOMPARE(ShapingFont::load(file, size), kept[size - 11]); // still kept
+        kept.clear();
+        QTRY_VERIFY(first.expired());
     }
 };
 

@@ -50,8 +50,10 @@ struct Entry {
 constexpr int kKeptFonts = 12;
 
 // Fonts no longer kept, let go a moment later: an engine that has drawn a page holds every glyph
-// it drew, and freeing them is no work for the move that reads the next font.
+// it drew, and freeing them is no work for the move that reads the next font. A few wait at most,
+// so that turns faster than the wait do not gather fonts.
 constexpr int kLetGoAfterMs = 250;
+constexpr int kMostWaiting = 3;
 
 QList<std::shared_ptr<const ShapingFont>> &leaving() {
     static QList<std::shared_ptr<const ShapingFont>> fonts;
@@ -78,6 +80,8 @@ void letGoSoon(std::shared_ptr<const ShapingFont> font) {
     if (fonts.isEmpty())
         QTimer::singleShot(kLetGoAfterMs, QCoreApplication::instance(), [] { leaving().clear(); });
     fonts.append(std::move(font));
+    while (fonts.size() > kMostWaiting)
+        fonts.removeFirst();
 }
 
 } // namespace

@@ -131,6 +131,19 @@ QString bannerTitle(const QString &sura) {
     return QStringLiteral("سورة    ") + surahName(sura);
 }
 
+// The banner over a surah's first verse, in the look's image and ink.
+QWidget *makeBanner(const QString &sura, int width, bool day) {
+    auto *header = new SurahBanner(bannerTitleSize());
+    header->resize(width, platform::Device::pick(100, 235));
+    platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
+                                                     : QStringLiteral("soura_label_night.png"));
+    QLabel *title = header->title;
+    title->setText(bannerTitle(sura));
+    title->setFont(bannerFont(title->text(), header->titleSize.width()));
+    platform::setTextColor(title, day ? Qt::black : Qt::white);
+    return header;
+}
+
 // Kept to the range of an int before narrowing, so that a huge stored number does not wrap
 // round to a small one.
 int integerOf(const QString &text) {
@@ -694,7 +707,7 @@ ReadControllerTarvel::PageTexts &ReadControllerTarvel::pageTexts(int page) {
                                                 qAbs(texts.key.page - pageNumber) > 1;
                                      }),
                       m_pageTexts.end());
-    m_pageTexts.append(PageTexts{key, surahSections(m_pageVerseTable->verses(page)), {}});
+    m_pageTexts.append(PageTexts{key, surahSections(m_pageVerseTable->verses(page)), {}, {}});
     return m_pageTexts.last();
 }
 
@@ -750,7 +763,8 @@ void ReadControllerTarvel::warmFontsForTurns() {
     QFontDatabase::families();
     const QFontMetricsF surahTitle(ui->surahTopLabel_outlet->font());
     const QFontMetricsF juzTitle(ui->juzzTopLabel_outlet->font());
-    const int width = bannerTitleSize().width();
+    const bool day = isDayLook();
+    const int width = ui->myQuranTable_outlet->viewport()->width();
     for (const int page : {pageNumber + 1, pageNumber - 1}) {
         if (page < PageVerseTable::kFirstPage || page > PageVerseTable::kLastPage)
             continue;
@@ -760,11 +774,23 @@ void ReadControllerTarvel::warmFontsForTurns() {
         // A letter the titles' font lacks sends Qt through its fallback fonts.
         surahTitle.horizontalAdvance(topSurahTitle(verses.last()));
         juzTitle.horizontalAdvance(GetJuzNameFromPAge(verses.last().pageNumber));
-        for (const PageVerse &verse : verses)
-            if (verse.idNumber == 1) {
-                const QString title = bannerTitle(verse.sura);
-                QFontMetricsF(bannerFont(title, width)).horizontalAdvance(title);
-            }
+        // The banners the turn shows, made now (a banner is three widgets and its title's fit).
+        PageTexts &texts = pageTexts(page);
+        for (int section = 0; section < texts.surahs.size(); ++section) {
+            const QList<int> &indexes = texts.surahs[section].verses;
+            if (indexes.isEmpty() || verses[indexes.first()].idNumber != 1)
+                continue;
+            const QString &sura = verses[indexes.first()].sura;
+            if (const auto kept = texts.banners.value(section);
+                kept && kept->widget && kept->day == day && kept->width == width && kept->sura == sura)
+                continue;
+            auto prepared = std::make_shared<PreparedBanner>();
+            prepared->widget = makeBanner(sura, width, day);
+            prepared->day = day;
+            prepared->width = width;
+            prepared->sura = sura;
+            texts.banners.insert(section, prepared);
+        }
     }
 }
 
@@ -871,18 +897,16 @@ QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableV
         return nullptr;
     const PageVerse &first = pageVerses()[m_sections[section].verses.first()];
     const bool day = isDayLook();
-    const int height = platform::Device::pick(100, 235);
     const int width = tableView->viewport()->width();
-
-    auto *header = new SurahBanner(bannerTitleSize());
-    header->resize(width, height);
-    platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
-                                                     : QStringLiteral("soura_label_night.png"));
-    QLabel *title = header->title;
-    title->setText(bannerTitle(first.sura));
-    title->setFont(bannerFont(title->text(), header->titleSize.width()));
-    platform::setTextColor(title, day ? Qt::black : Qt::white);
-    return header;
+    // One made while the reader was idle, if it is this one.
+    PageTexts &texts = pageTexts(pageNumber);
+    if (auto found = texts.banners.find(section); found != texts.banners.end()) {
+        const std::shared_ptr<PreparedBanner> prepared = *found;
+        texts.banners.erase(found);
+        if (prepared->widget && prepared->day == day && prepared->width == width && prepared->sura == first.sura)
+            return std::exchange(prepared->widget, nullptr);
+    }
+    return makeBanner(first.sura, width, day);
 }
 
 void ReadControllerTarvel::tableView_didSelectRowAtIndexPath(platform::TableView *tableView,

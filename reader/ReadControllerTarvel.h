@@ -358,10 +358,23 @@ private:
     };
     // A page's sections and those of them laid out: the page shown and, prepared while the
     // reader is idle, the pages on either side.
+    // A surah banner made while the reader was idle, for the look and width it was made in; one
+    // no table took goes with it.
+    struct PreparedBanner {
+        QWidget *widget = nullptr;
+        bool day = true;
+        int width = 0;
+        QString sura;
+        PreparedBanner() = default;
+        PreparedBanner(const PreparedBanner &) = delete;
+        PreparedBanner &operator=(const PreparedBanner &) = delete;
+        ~PreparedBanner() { delete widget; }
+    };
     struct PageTexts {
         LayoutKey key;
         QList<SurahSection> surahs;
-        QHash<int, SectionText> layouts; // by section
+        QHash<int, SectionText> layouts;                         // by section
+        QHash<int, std::shared_ptr<PreparedBanner>> banners; // by section
     };
     PageTexts &pageTexts(int page);
     QList<PageTexts> m_pageTexts;

@@ -162,6 +162,51 @@ private slots:
             QStringLiteral("reader_turn_after_rest_%1_%2").arg(page).arg(screen.reader->size)));
     }
 
+    // The banners of a page turned to after a rest (made while the reader was idle) are that
+    // page's, in the look of the moment, also when the look changed after they were made.
+    void bannersAfterRest_data() {
+        QTest::addColumn<bool>("changeLook");
+        QTest::newRow("same look") << false;
+        QTest::newRow("look changed at rest") << true;
+    }
+    void bannersAfterRest() {
+        QFETCH(bool, changeLook);
+        readertest::Screen screen = readertest::openReader(603);
+        QSignalSpy prepared(screen.reader.data(), &ReadControllerTarvel::sidePagesPrepared);
+        QVERIFY(readertest::waitForPage(screen.reader, 603));
+        QVERIFY(prepared.wait(20000));
+        const auto *ui = screen.reader->outlets();
+        bool day = Preferences::standard().string("Day") == QLatin1String("1");
+        if (changeLook) {
+            QVERIFY(readertest::showMenus(screen.reader));
+            readertest::clickAt(ui->bottomOptionBtn3);
+            QTRY_VERIFY(ui->modeChooseView_outlet->isVisible());
+            readertest::clickAt(day ? ui->nightBtn_outlet : ui->dayBtn_outlet);
+            day = !day;
+            QTRY_COMPARE(Preferences::standard().string("Day") == QLatin1String("1"), day);
+            readertest::tapPage(screen.reader);
+            QTRY_VERIFY(ui->topMenu_outlet->isHidden());
+        }
+        drag(pageText(screen.reader), {60, 200}, {220, 210});
+        QVERIFY(readertest::waitForPage(screen.reader, 604));
+        platform::TableView *table = ui->myQuranTable_outlet;
+        const QStringList titles{"سورة    الإخلاص", "سورة    الفلق", "سورة    الناس"};
+        QCOMPARE(table->numberOfSections(), int(titles.size()));
+        for (int section = 0; section < titles.size(); ++section) {
+            QWidget *header = table->headerViewForSection(section);
+            QVERIFY(header && header->isVisible());
+            QCOMPARE(header->parentWidget()->parentWidget(), table->viewport());
+            auto *title = header->findChild<QLabel *>("bannerTitle");
+            QCOMPARE(title->text(), titles[section]);
+            QCOMPARE(platform::textColor(title), day ? QColor(Qt::black) : QColor(Qt::white));
+            QCOMPARE(platform::Image::viewImageName(header->findChild<QLabel *>("bannerImage")),
+                     day ? QStringLiteral("soura_label_day.png") : QStringLiteral("soura_label_night.png"));
+            QCOMPARE(header->width(), table->viewport()->width());
+        }
+        QVERIFY(readertest::render(screen.stack.get(),
+                                   QStringLiteral("reader_banners_after_rest_%1").arg(day ? "day" : "night")));
+    }
+
     // A page reached by a move shows from its first line, wherever the page left was scrolled to
     // (a backward turn shows the page's end, where reading back goes on). The moves are made as
     // a user makes them, at a size where the page is taller than a phone's screen, with the

@@ -184,6 +184,10 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
     return font;
 }
 
+void ShapingFont::letGoOfUnkept() {
+    leaving().clear();
+}
+
 ShapingFont::~ShapingFont() {
     if (m_hb)
         hb_font_destroy(m_hb);

@@ -23,6 +23,9 @@ public:
     // that can be read. The fonts used last are kept, so that asking again costs a look-up; a file
     // replaced on disk is read again.
     static std::shared_ptr<const ShapingFont> load(const QString &path, int pointSize);
+    // Lets go now of the fonts no longer kept, which otherwise go a moment after they leave: for a
+    // reader at rest, so that the freeing falls in no turn.
+    static void letGoOfUnkept();
     // The pixel size Qt gives a font of that point size.
     static qreal pixelSizeFor(int pointSize);
 

@@ -750,6 +750,7 @@ void ReadControllerTarvel::prepareNextSection() {
         }
     }
     warmFontsForTurns();
+    platform::ShapingFont::letGoOfUnkept();
     emit sidePagesPrepared();
 }
 

@@ -782,8 +782,7 @@ void ReadControllerTarvel::warmFontsForTurns() {
             if (indexes.isEmpty() || verses[indexes.first()].idNumber != 1)
                 continue;
             const QString &sura = verses[indexes.first()].sura;
-            if (const auto kept = texts.banners.value(section);
-                kept && kept->widget && kept->day == day && kept->width == width && kept->sura == sura)
+            if (const auto kept = texts.banners.value(section); kept && kept->fits(sura, width, day))
                 continue;
             auto prepared = std::make_shared<PreparedBanner>();
             prepared->widget = makeBanner(sura, width, day);
@@ -904,7 +903,7 @@ QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableV
     if (auto found = texts.banners.find(section); found != texts.banners.end()) {
         const std::shared_ptr<PreparedBanner> prepared = *found;
         texts.banners.erase(found);
-        if (prepared->widget && prepared->day == day && prepared->width == width && prepared->sura == first.sura)
+        if (prepared->fits(first.sura, width, day))
             return std::exchange(prepared->widget, nullptr);
     }
     return makeBanner(first.sura, width, day);

@@ -369,6 +369,9 @@ private:
         PreparedBanner(const PreparedBanner &) = delete;
         PreparedBanner &operator=(const PreparedBanner &) = delete;
         ~PreparedBanner() { delete widget; }
+        bool fits(const QString &forSura, int forWidth, bool forDay) const {
+            return widget && sura == forSura && width == forWidth && day == forDay;
+        }
     };
     struct PageTexts {
         LayoutKey key;

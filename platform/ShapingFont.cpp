@@ -86,13 +86,41 @@ void letGoSoon(std::shared_ptr<const ShapingFont> font) {
 
 } // namespace
 
-qreal ShapingFont::pixelSizeFor(int pointSize) {
+qreal ShapingFont::pixelSizeFor(qreal pointSize) {
     int dpi = 96;
     if (QCoreApplication::instance() && !QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             dpi = qRound(screen->logicalDotsPerInchY());
     // As Qt's font database rounds a size given in points.
     return qRound(std::floor(pointSize * dpi / 72.0 * 100 + 0.5) / 100);
+}
+
+qreal ShapingFont::advanceInEms(const QString &path, const QString &text) {
+    static QHash<QString, hb_font_t *> fonts; // at the face's own units
+    hb_font_t *&font = fonts[path];
+    if (!font) {
+        hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(path).constData());
+        hb_face_t *face = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        font = hb_font_create(face);
+        hb_face_destroy(face);
+    }
+    hb_face_t *face = hb_font_get_face(font);
+    const unsigned unitsPerEm = hb_face_get_upem(face);
+    if (hb_face_get_glyph_count(face) == 0 || unitsPerEm == 0 || text.isEmpty())
+        return 0;
+    hb_buffer_t *buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
+                        int(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+    qint64 units = 0;
+    for (unsigned i = 0; i < count; ++i)
+        units += positions[i].x_advance;
+    hb_buffer_destroy(buffer);
+    return qreal(units) / unitsPerEm;
 }
 
 std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int pointSize) {

@@ -27,7 +27,12 @@ public:
     // reader at rest, so that the freeing falls in no turn.
     static void letGoOfUnkept();
     // The pixel size Qt gives a font of that point size.
-    static qreal pixelSizeFor(int pointSize);
+    static qreal pixelSizeFor(qreal pointSize);
+    // The advance of a line of text shaped in the font of that file, in ems: times a pixel size,
+    // the unhinted advance Qt's engine gives it at that size, to within a 64th of a pixel a glyph.
+    // Zero when the file holds no font. Made without a font engine of Qt's, and the file's face
+    // is kept for the process: for the bundle's fonts.
+    static qreal advanceInEms(const QString &path, const QString &text);
 
     ~ShapingFont();
     ShapingFont(const ShapingFont &) = delete;

@@ -93,8 +93,11 @@ QSize bannerTitleSize() {
     return platform::Device::pick(QSize(96, 60), QSize(190, 113));
 }
 
-// The banner's title font, shrunk to fit its width as a phone's label does. Each size tried is a
-// font engine of its own, so the size found is kept per title and width.
+// The banner's title font, shrunk in half points to the largest size that fits its width (6 points
+// at least), as a phone's label does. Each size measured is a font engine of its own, so the size
+// is first worked out from the title's advance shaped apart from Qt (see ShapingFont::advanceInEms),
+// then measured, with its neighbours while the fit is that near. The size found is kept per title
+// and width.
 QFont bannerFont(const QString &text, int width) {
     static QHash<QPair<QString, int>, qreal> fitted;
     QFont font(QString::fromLatin1(kBannerFamily));
@@ -103,10 +106,30 @@ QFont bannerFont(const QString &text, int width) {
         font.setPointSizeF(*found);
         return font;
     }
-    font.setPointSizeF(platform::Device::pick(15, 25));
-    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(text) > width)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    fitted.insert(key, font.pointSizeF());
+    constexpr qreal kSmallest = 6;
+    constexpr qreal kNearPx = 1; // how far past the width a worked-out advance is still measured
+    const qreal largest = platform::Device::pick(15, 25);
+    const qreal ems = platform::ShapingFont::advanceInEms(
+        platform::Paths::bundleResource(QString::fromLatin1(kBannerFamily) + QStringLiteral(".ttf")), text);
+    auto estimate = [&](qreal size) { return ems * platform::ShapingFont::pixelSizeFor(size); };
+    auto fits = [&](qreal size) {
+        font.setPointSizeF(size);
+        return QFontMetricsF(font).horizontalAdvance(text) <= width;
+    };
+    qreal size = largest;
+    while (size > kSmallest && estimate(size) > width)
+        size -= 0.5;
+    if (fits(size)) {
+        while (size < largest && estimate(size + 0.5) <= width + kNearPx && fits(size + 0.5))
+            size += 0.5;
+    } else {
+        do
+            size -= 0.5;
+        while (size > kSmallest && !fits(size));
+        size = qMax(kSmallest, size);
+    }
+    font.setPointSizeF(size);
+    fitted.insert(key, size);
     return font;
 }
 

@@ -77,6 +77,28 @@ private slots:
         QCOMPARE(ShapingFont::load(fontFile(file), pointSize), font); // read once
     }
 
+    // A line's advance worked out without Qt's engines is the one Qt measures, at every size a
+    // label may take (Qt rounds a size to whole pixels), to within a 64th of a pixel a glyph.
+    void advanceInEmsIsQtsOwn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("pointSize");
+        for (const qreal size : {6.0, 6.5, 12.0, 14.5, 25.0}) {
+            QTest::addRow("surah title, %.1f pt", size) << QStringLiteral("سورة    المائدة") << size;
+            QTest::addRow("Latin, %.1f pt", size) << QStringLiteral("Sura 5") << size;
+        }
+    }
+    void advanceInEmsIsQtsOwn() {
+        QFETCH(QString, text);
+        QFETCH(qreal, pointSize);
+        const qreal ems = ShapingFont::advanceInEms(fontFile("noorehira.ttf"), text);
+        QVERIFY(ems > 0);
+        QFont font(QStringLiteral("noorehira"));
+        font.setPointSizeF(pointSize);
+        const qreal qt = QFontMetricsF(font).horizontalAdvance(text);
+        QVERIFY2(qAbs(ems * ShapingFont::pixelSizeFor(pointSize) - qt) <= text.size() / 64.0,
+                 qPrintable(QStringLiteral("%1 against Qt's %2").arg(ems * ShapingFont::pixelSizeFor(pointSize)).arg(qt)));
+    }
+
     // The same paragraph, laid out in the font read for shaping and in the font registered.
     void linesAreQtsOwn_data() {
         QTest::addColumn<QString>("file");
@@ -147,6 +169,8 @@ private slots:
         bad.write("<html><body>Service Unavailable</body></html>");
         bad.close();
         QVERIFY(!ShapingFont::load(bad.fileName(), 20));
+        QCOMPARE(ShapingFont::advanceInEms(dir.filePath("missing.ttf"), QStringLiteral("سورة")), 0);
+        QCOMPARE(ShapingFont::advanceInEms(bad.fileName(), QStringLiteral("سورة")), 0);
         // The same file, now a font: read again.
         QVERIFY(bad.remove());
         QVERIFY(QFile::copy(fontFile("noorehira.ttf"), bad.fileName()));

@@ -2,6 +2,7 @@
 // page's font; a missing font fetched from the peer server, a damaged one replaced, a server
 // that never gives it ending in the connection alert; the surah picker; a closed reader.
 #include "platform/Alert.h"
+#include "platform/Device.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -109,6 +110,14 @@ private slots:
             QWidget *header = table->headerViewForSection(section);
             auto *title = header ? header->findChild<QLabel *>("bannerTitle") : nullptr;
             QCOMPARE(title ? title->text() : QString(), bannerTitles[section]);
+            if (title) {
+                // The title's size is the largest half point at which it fits its label.
+                QFont font = title->font();
+                QVERIFY(QFontMetricsF(font).horizontalAdvance(title->text()) <= title->width());
+                const bool largest = font.pointSizeF() >= platform::Device::pick(15, 25);
+                font.setPointSizeF(font.pointSizeF() + 0.5);
+                QVERIFY(largest || QFontMetricsF(font).horizontalAdvance(title->text()) > title->width());
+            }
             // The row is at least as tall as its text.
             QVERIFY(table->rectForRowAtIndexPath({section, 0}).height() > 40);
         }

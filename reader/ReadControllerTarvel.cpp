@@ -64,6 +64,73 @@ constexpr int kRestBeforePreparingMs = 20;
 const QString kConnectionError =
     QStringLiteral("Connection error - check your internet connection and try again");
 
+constexpr auto kBannerFamily = "noorehira";
+
+QSize bannerTitleSize() {
+    return platform::Device::pick(QSize(96, 60), QSize(190, 113));
+}
+
+// The banner's title size: the largest half point at which the title fits its width (6 points at
+// least), as a phone's label shrinks it. Each size Qt measures is a font engine of its own, so the
+// size is worked out from the title's advance shaped apart from Qt (see
+// ShapingFont::advanceInEms), and checked against Qt's own measure when the banner is first drawn,
+// where the engine of the size found is made anyway. Kept per title and width.
+struct BannerFit {
+    qreal size = 0;
+    bool checked = false;
+};
+constexpr qreal kSmallestBannerSize = 6;
+
+QHash<QPair<QString, int>, BannerFit> &bannerFits() {
+    static QHash<QPair<QString, int>, BannerFit> fits;
+    return fits;
+}
+
+qreal largestBannerSize() {
+    return platform::Device::pick(15, 25);
+}
+
+qreal workedOutAdvance(const QString &text, qreal size) {
+    static const QString file =
+        platform::Paths::bundleResource(QString::fromLatin1(kBannerFamily) + QStringLiteral(".ttf"));
+    return platform::ShapingFont::advanceInEms(file, text) * platform::ShapingFont::pixelSizeFor(size);
+}
+
+BannerFit bannerFit(const QString &text, int width) {
+    const auto key = qMakePair(text, width);
+    if (auto found = bannerFits().constFind(key); found != bannerFits().constEnd())
+        return *found;
+    qreal size = largestBannerSize();
+    while (size > kSmallestBannerSize && workedOutAdvance(text, size) > width)
+        size -= 0.5;
+    return *bannerFits().insert(key, BannerFit{size, false});
+}
+
+qreal checkedBannerSize(const QString &text, int width) {
+    constexpr qreal kNearPx = 1; // how far past the width a worked-out advance is still measured
+    BannerFit fit = bannerFit(text, width);
+    if (fit.checked)
+        return fit.size;
+    QFont font(QString::fromLatin1(kBannerFamily));
+    auto fits = [&](qreal size) {
+        font.setPointSizeF(size);
+        return QFontMetricsF(font).horizontalAdvance(text) <= width;
+    };
+    qreal size = fit.size;
+    if (fits(size)) {
+        while (size < largestBannerSize() && workedOutAdvance(text, size + 0.5) <= width + kNearPx &&
+               fits(size + 0.5))
+            size += 0.5;
+    } else {
+        do
+            size -= 0.5;
+        while (size > kSmallestBannerSize && !fits(size));
+        size = qMax(kSmallestBannerSize, size);
+    }
+    bannerFits().insert(qMakePair(text, width), BannerFit{size, true});
+    return size;
+}
+
 // The header over a surah's first verse: the frame image across the table, the surah's title
 // centred on it.
 class SurahBanner : public QWidget {
@@ -78,60 +145,26 @@ public:
     const QSize titleSize;
     QLabel *const frame;
     QLabel *const title;
+    bool fitChecked = false; // the title's size, against Qt's measure
 
 protected:
+    // Drawn before its title, whose size is checked here the first time (see bannerFit).
+    void paintEvent(QPaintEvent *) override {
+        if (std::exchange(fitChecked, true))
+            return;
+        const qreal size = checkedBannerSize(title->text(), titleSize.width());
+        if (title->font().pointSizeF() != size) {
+            QFont font = title->font();
+            font.setPointSizeF(size);
+            title->setFont(font);
+        }
+    }
     void resizeEvent(QResizeEvent *) override {
         frame->setGeometry(rect());
         title->setGeometry(
             QRect(QPoint((width() - titleSize.width()) / 2, (height() - titleSize.height()) / 2), titleSize));
     }
 };
-
-constexpr auto kBannerFamily = "noorehira";
-
-QSize bannerTitleSize() {
-    return platform::Device::pick(QSize(96, 60), QSize(190, 113));
-}
-
-// The banner's title font, shrunk in half points to the largest size that fits its width (6 points
-// at least), as a phone's label does. Each size measured is a font engine of its own, so the size
-// is first worked out from the title's advance shaped apart from Qt (see ShapingFont::advanceInEms),
-// then measured, with its neighbours while the fit is that near. The size found is kept per title
-// and width.
-QFont bannerFont(const QString &text, int width) {
-    static QHash<QPair<QString, int>, qreal> fitted;
-    QFont font(QString::fromLatin1(kBannerFamily));
-    const auto key = qMakePair(text, width);
-    if (auto found = fitted.constFind(key); found != fitted.constEnd()) {
-        font.setPointSizeF(*found);
-        return font;
-    }
-    constexpr qreal kSmallest = 6;
-    constexpr qreal kNearPx = 1; // how far past the width a worked-out advance is still measured
-    const qreal largest = platform::Device::pick(15, 25);
-    const qreal ems = platform::ShapingFont::advanceInEms(
-        platform::Paths::bundleResource(QString::fromLatin1(kBannerFamily) + QStringLiteral(".ttf")), text);
-    auto estimate = [&](qreal size) { return ems * platform::ShapingFont::pixelSizeFor(size); };
-    auto fits = [&](qreal size) {
-        font.setPointSizeF(size);
-        return QFontMetricsF(font).horizontalAdvance(text) <= width;
-    };
-    qreal size = largest;
-    while (size > kSmallest && estimate(size) > width)
-        size -= 0.5;
-    if (fits(size)) {
-        while (size < largest && estimate(size + 0.5) <= width + kNearPx && fits(size + 0.5))
-            size += 0.5;
-    } else {
-        do
-            size -= 0.5;
-        while (size > kSmallest && !fits(size));
-        size = qMax(kSmallest, size);
-    }
-    font.setPointSizeF(size);
-    fitted.insert(key, size);
-    return font;
-}
 
 // A surah's name from the verse store, which does not change while the application runs: asked of
 // the store once per surah, not at every page and banner.
@@ -162,7 +195,11 @@ QWidget *makeBanner(const QString &sura, int width, bool day) {
                                                      : QStringLiteral("soura_label_night.png"));
     QLabel *title = header->title;
     title->setText(bannerTitle(sura));
-    title->setFont(bannerFont(title->text(), header->titleSize.width()));
+    QFont font(QString::fromLatin1(kBannerFamily));
+    const BannerFit fit = bannerFit(title->text(), header->titleSize.width());
+    font.setPointSizeF(fit.size);
+    title->setFont(font);
+    header->fitChecked = fit.checked;
     platform::setTextColor(title, day ? Qt::black : Qt::white);
     return header;
 }

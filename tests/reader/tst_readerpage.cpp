@@ -104,6 +104,7 @@ private slots:
         readertest::Screen screen = readertest::openReader(pageNumber);
         QVERIFY(readertest::waitForPage(screen.reader, pageNumber));
         platform::TableView *table = page(screen.reader);
+        table->viewport()->grab(); // drawn, as the banners' titles take their checked size there
         QCOMPARE(table->numberOfSections(), headerHeights.size());
         for (int section = 0; section < headerHeights.size(); ++section) {
             QCOMPARE(table->rectForHeaderInSection(section).height(), headerHeights[section]);

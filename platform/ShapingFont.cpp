@@ -9,11 +9,14 @@
 #include <QList>
 #include <QScreen>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -73,6 +76,38 @@ QList<Entry> &entries() {
     return list; // the one used last at the end
 }
 
+QString fileKey(const QString &path) {
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir(path).absolutePath();
+}
+
+// Font files read ahead on a worker, held until a load takes them: the last few asked for.
+struct ReadAhead {
+    QString path;
+    FileStamp stamp;
+    QFuture<QByteArray> bytes;
+};
+constexpr int kReadAheadFiles = 8;
+
+QList<ReadAhead> &readAheads() {
+    static QList<ReadAhead> files;
+    return files;
+}
+
+// The bytes of that file read ahead, if they are its bytes still (else the file is read again).
+std::optional<QByteArray> takeReadAhead(const QString &key, const FileStamp &stamp) {
+    QList<ReadAhead> &files = readAheads();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files[i].path != key)
+            continue;
+        ReadAhead file = files.takeAt(i);
+        if (file.stamp != stamp)
+            return std::nullopt;
+        QByteArray bytes = file.bytes.result(); // waits for the worker if it is still reading
+        return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+    }
+    return std::nullopt;
+}
+
 void letGoSoon(std::shared_ptr<const ShapingFont> font) {
     QList<std::shared_ptr<const ShapingFont>> &fonts = leaving();
     if (!QCoreApplication::instance())
@@ -123,8 +158,29 @@ qreal ShapingFont::advanceInEms(const QString &path, const QString &text) {
     return qreal(units) / unitsPerEm;
 }
 
+void ShapingFont::readAhead(const QStringList &paths) {
+    QList<ReadAhead> &files = readAheads();
+    for (const QString &path : paths) {
+        const QString key = fileKey(path);
+        const auto kept = [&key](const Entry &e) { return e.path == key; };
+        const auto asked = [&key](const ReadAhead &file) { return file.path == key; };
+        if (std::any_of(entries().cbegin(), entries().cend(), kept) ||
+            std::any_of(files.cbegin(), files.cend(), asked))
+            continue;
+        const std::optional<FileStamp> stamp = regularFileStamp(key);
+        if (!stamp)
+            continue;
+        files.append(ReadAhead{key, *stamp, QtConcurrent::run([key] {
+                                   QFile file(key);
+                                   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                               })});
+    }
+    while (files.size() > kReadAheadFiles)
+        files.removeFirst();
+}
+
 std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int pointSize) {
-    const QString key = QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir(path).absolutePath();
+    const QString key = fileKey(path);
     const std::optional<FileStamp> stamp = regularFileStamp(key);
     if (!stamp)
         return nullptr;
@@ -142,10 +198,15 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
         break;
     }
 
-    QFile file(key);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    if (std::optional<QByteArray> ahead = takeReadAhead(key, *stamp)) {
+        data = *ahead;
+    } else {
+        QFile file(key);
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        data = file.readAll();
+    }
     const qreal pixelSize = pixelSizeFor(pointSize);
     std::shared_ptr<ShapingFont> font(new ShapingFont);
     font->m_raw.loadFromData(data, pixelSize, QFont::PreferNoHinting);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +24,12 @@ public:
     // that can be read. The fonts used last are kept, so that asking again costs a look-up; a file
     // replaced on disk is read again.
     static std::shared_ptr<const ShapingFont> load(const QString &path, int pointSize);
+    // Reads those font files into memory on a worker thread, so that a load of one of them soon
+    // after waits for no disk (a disk busy with another program's writes can keep a read waiting
+    // for tens of milliseconds, and a file not read for a while may no longer be in memory). Files
+    // whose font is kept or already read ahead are skipped; the last few read are held until a
+    // load takes them, and a file changed since is read again.
+    static void readAhead(const QStringList &paths);
     // Lets go now of the fonts no longer kept, which otherwise go a moment after they leave: for a
     // reader at rest, so that the freeing falls in no turn.
     static void letGoOfUnkept();

@@ -707,6 +707,8 @@ void ReadControllerTarvel::reloadDataOfTable() {
         m_followVerse = -1;
     }
     emit pageTableReloaded(pageNumber);
+    // The fonts of the pages beside, read off this thread before the rest prepares them.
+    versetext::readAheadPageFonts(pageNumber, pageNumber, 1);
     m_prepareTimer.start(kRestBeforePreparingMs);
 }
 

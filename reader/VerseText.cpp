@@ -3,6 +3,7 @@
 #include "platform/FontRegistry.h"
 #include "platform/Paths.h"
 #include "platform/ShapingFont.h"
+#include "reader/PageVerseTable.h"
 #include "store/DataManagerHey.h"
 
 #include <QFileInfo>
@@ -52,6 +53,15 @@ QString pageFontFile(int page) {
 std::shared_ptr<const platform::ShapingFont> shapingFont(int page, int pointSize) {
     auto font = platform::ShapingFont::load(pageFontFile(page), qMax(1, pointSize));
     return font && font->family() == pageFontName(page) ? font : nullptr;
+}
+
+void readAheadPageFonts(int first, int last, int pagesBeside) {
+    QStringList files;
+    for (int page = last + 1; page <= qMin(last + pagesBeside, PageVerseTable::kLastPage); ++page)
+        files << pageFontFile(page);
+    for (int page = first - 1; page >= qMax(first - pagesBeside, PageVerseTable::kFirstPage); --page)
+        files << pageFontFile(page);
+    platform::ShapingFont::readAhead(files);
 }
 
 void useRegisteredFonts(QList<platform::JustifiedTextLayout::Run> &runs, const QList<int> &pages) {

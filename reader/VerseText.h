@@ -49,6 +49,10 @@ QString pageFontFile(int page);
 // the file).
 std::shared_ptr<const platform::ShapingFont> shapingFont(int page, int pointSize);
 
+// Reads ahead (see ShapingFont::readAhead) the fonts of that many pages on either side of the
+// pages from first to last, those a move from there shows next.
+void readAheadPageFonts(int first, int last, int pagesBeside);
+
 // A text with a stand-in for a font not here yet is laid out by Qt: its runs whose page font is
 // here (pages[i] for runs[i]) are drawn in that font registered, until the missing one comes.
 void useRegisteredFonts(QList<platform::JustifiedTextLayout::Run> &runs, const QList<int> &pages);

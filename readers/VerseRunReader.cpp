@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 using platform::Preferences;
 
 namespace {
@@ -347,6 +349,11 @@ void VerseRunReader::Load_Ayat_Data() {
         FinalAttrString->layout(width);
         m_layoutKey = key;
         m_layoutComplete = complete;
+        // The fonts of the next move's pages (a chunk spans a page or two), read while this chunk
+        // is read.
+        if (!runPages.isEmpty())
+            versetext::readAheadPageFonts(*std::min_element(runPages.cbegin(), runPages.cend()),
+                                          *std::max_element(runPages.cbegin(), runPages.cend()), 3);
     }
     // Other verses than those shown (a move, a part, a saved verse) are read from their first
     // line; the same verses again (a tap, a new size, a font that came) keep their place.

@@ -8,6 +8,7 @@
 #include "platform/ShapingFont.h"
 
 #include <QRawFont>
+#include <QThreadPool>
 #include <QtTest>
 
 using platform::JustifiedTextLayout;
@@ -177,6 +178,49 @@ private slots:
         const auto font = ShapingFont::load(bad.fileName(), 20);
         QVERIFY(font);
         QCOMPARE(font->family(), QStringLiteral("noorehira"));
+    }
+
+    // A file read ahead is loaded from the bytes read, not from the disk (here the file's bytes
+    // are spoilt after the read, keeping its size and time: only the bytes read ahead make a
+    // font); a file changed since is read again, and one not read ahead is read as it is.
+    void readAheadServesTheLoad() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("page.ttf");
+        QVERIFY(QFile::copy(fontFile("noorehira.ttf"), file));
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+        auto spoil = [&] {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            QVERIFY(f.write(QByteArray(size, 'x')) == size);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        ShapingFont::readAhead({file});
+        QThreadPool::globalInstance()->waitForDone();
+        spoil();
+        const auto font = ShapingFont::load(file, 31);
+        QVERIFY(font);
+        QCOMPARE(font->family(), QStringLiteral("noorehira"));
+        // Taken once: the next size reads the disk, which holds no font now.
+        QVERIFY(!ShapingFont::load(file, 32));
+
+        // Read ahead, then changed: the new file is read.
+        const QString other = dir.filePath("other.ttf");
+        QVERIFY(QFile::copy(fontFile("noorehira.ttf"), other));
+        ShapingFont::readAhead({other});
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(QFile::remove(other));
+        QVERIFY(QFile::copy(fontFile("AQF_P001_HA.ttf"), other));
+        const auto changed = ShapingFont::load(other, 31);
+        QVERIFY(changed);
+        QCOMPARE(changed->family(), QStringLiteral("AQF_P001_HA"));
     }
 
     // The fonts used last are kept for the next turn; one no longer kept is let go (with every

@@ -18,10 +18,42 @@ void JustifiedTextView::setTextLayout(std::shared_ptr<const JustifiedTextLayout>
     update();
 }
 
+void JustifiedTextView::setLeadLine(std::shared_ptr<const JustifiedTextLayout> line) {
+    if (line == m_lead)
+        return;
+    m_lead = std::move(line);
+    updateGeometry();
+    update();
+}
+
+void JustifiedTextView::setTextOpacity(double opacity) {
+    opacity = qBound(0.0, opacity, 1.0);
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+int JustifiedTextView::leadLineHeightOf(const JustifiedTextLayout *line) {
+    if (!line || line->lines().isEmpty())
+        return 0;
+    // A third of a line apart from the text, as a printed copy sets its basmala.
+    const qreal height = line->size().height();
+    return int(std::ceil(height + height / line->lines().size() / 3));
+}
+
+int JustifiedTextView::leadLineHeight() const {
+    return leadLineHeightOf(m_lead.get());
+}
+
+QPoint JustifiedTextView::textOrigin() const {
+    return contentsRect().topLeft() + QPoint(0, leadLineHeight());
+}
+
 int JustifiedTextView::keyAt(const QPoint &point) const {
-    if (!m_layout)
+    if (!m_layout || point.y() < textOrigin().y())
         return -1;
-    return m_layout->keyAt(QPointF(point - contentsRect().topLeft()));
+    return m_layout->keyAt(QPointF(point - textOrigin()));
 }
 
 QList<QRect> JustifiedTextView::rectsForKey(int key) const {
@@ -29,25 +61,39 @@ QList<QRect> JustifiedTextView::rectsForKey(int key) const {
     if (!m_layout)
         return rects;
     for (const QRectF &r : m_layout->rectsForKey(key))
-        rects.append(r.translated(contentsRect().topLeft()).toAlignedRect());
+        rects.append(r.translated(textOrigin()).toAlignedRect());
     return rects;
 }
 
 QSize JustifiedTextView::sizeHint() const {
     const QMargins m = contentsMargins();
+    const int lead = leadLineHeight();
     if (!m_layout)
-        return QSize(m.left() + m.right(), m.top() + m.bottom());
+        return QSize(m.left() + m.right(), lead + m.top() + m.bottom());
     return QSize(int(std::ceil(m_layout->width())) + m.left() + m.right(),
-                 int(std::ceil(m_layout->size().height())) + m.top() + m.bottom());
+                 lead + int(std::ceil(m_layout->size().height())) + m.top() + m.bottom());
 }
 
 void JustifiedTextView::paintEvent(QPaintEvent *event) {
-    if (!m_layout)
+    if (!m_layout && !m_lead)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    const QPointF origin = contentsRect().topLeft();
-    m_layout->draw(&painter, origin, QRectF(event->rect()).translated(-origin));
+    painter.setOpacity(m_opacity);
+    if (m_lead) {
+        // Centred on the text's column, line by line as the layout set them right-aligned.
+        const QRect column = contentsRect();
+        for (const JustifiedTextLayout::Line &line : m_lead->lines()) {
+            const qreal shift = (line.rect.width() - line.naturalWidth) / 2;
+            const QPointF origin(column.left() + (column.width() - m_lead->width()) / 2 - shift,
+                                 column.top());
+            m_lead->draw(&painter, origin, line.rect);
+        }
+    }
+    if (m_layout) {
+        const QPointF origin = textOrigin();
+        m_layout->draw(&painter, origin, QRectF(event->rect()).translated(-origin));
+    }
 }
 
 } // namespace platform

@@ -19,6 +19,19 @@ public:
     void setTextLayout(std::shared_ptr<const JustifiedTextLayout> layout);
     const std::shared_ptr<const JustifiedTextLayout> &textLayout() const { return m_layout; }
 
+    // A line of its own drawn centred above the text (a surah's opening basmala), in the view's
+    // ink; nothing in it can be tapped. None by default.
+    void setLeadLine(std::shared_ptr<const JustifiedTextLayout> line);
+    const std::shared_ptr<const JustifiedTextLayout> &leadLine() const { return m_lead; }
+    // The room the lead line takes above the text, its gap below included; 0 without one.
+    int leadLineHeight() const;
+    static int leadLineHeightOf(const JustifiedTextLayout *line);
+
+    // The text drawn at this opacity (0 to 1) over whatever lies under the view, which stays
+    // clear: the same as a fresh draw at that opacity after any scroll.
+    void setTextOpacity(double opacity);
+    double textOpacity() const { return m_opacity; }
+
     // The key of the run at a point of the view (-1 none), and where a key's runs are.
     int keyAt(const QPoint &point) const;
     QList<QRect> rectsForKey(int key) const;
@@ -29,7 +42,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPoint textOrigin() const;
+
     std::shared_ptr<const JustifiedTextLayout> m_layout;
+    std::shared_ptr<const JustifiedTextLayout> m_lead;
+    double m_opacity = 1.0;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #include "platform/Gestures.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -264,6 +266,53 @@ void TableView::updateRanges() {
 void TableView::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
     layoutContent();
+    placeVeil();
+}
+
+namespace {
+
+// The table's background laid over its content at the share of it that the content's opacity
+// leaves out. Nothing under it scrolls by copying pixels (a covered widget is drawn again), so
+// the content shows at the same opacity wherever it moves.
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QColor color;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), color);
+    }
+};
+
+} // namespace
+
+void TableView::setContentOpacity(double opacity) {
+    m_contentOpacity = qBound(0.0, opacity, 1.0);
+    if (!m_veil) {
+        if (m_contentOpacity >= 1.0)
+            return;
+        m_veil = new Veil(viewport());
+    }
+    placeVeil();
+}
+
+void TableView::placeVeil() {
+    if (!m_veil)
+        return;
+    auto *veil = static_cast<Veil *>(m_veil);
+    QColor color = viewport()->palette().color(QPalette::Window);
+    color.setAlphaF(float(1.0 - m_contentOpacity));
+    veil->color = color;
+    veil->setGeometry(viewport()->rect());
+    veil->setVisible(m_contentOpacity < 1.0);
+    veil->raise();
+    veil->update();
 }
 
 void TableView::scrollContentsBy(int dx, int dy) {
@@ -395,6 +444,7 @@ void TableView::setBackgroundColor(const QColor &color) {
     viewport()->setAutoFillBackground(true);
     m_content->setPalette(p);
     m_content->setAutoFillBackground(true);
+    placeVeil();
 }
 
 } // namespace platform

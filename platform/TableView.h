@@ -127,6 +127,11 @@ public:
     bool allowsMultipleSelectionDuringEditing() const { return m_multipleSelectionDuringEditing; }
 
     void setBackgroundColor(const QColor &color);
+    // Draws the rows and headers at this opacity (0 to 1) over the table's own background: a veil
+    // of the background lies over them, so that the result is that of a fresh draw at that
+    // opacity after any scroll or reload, and nothing beneath the table shows through.
+    void setContentOpacity(double opacity);
+    double contentOpacity() const { return m_contentOpacity; }
 
     DragScroller *dragScroller() const { return m_drag; }
 
@@ -163,10 +168,13 @@ private:
     void updateRanges();
     void watchCell(TableViewCell *cell);
     void tapped(const QPoint &atViewport);
+    void placeVeil();
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
     QWidget *m_content;
+    QWidget *m_veil = nullptr; // made when the content is first dimmed
+    double m_contentOpacity = 1.0;
     QPointer<QWidget> m_tableHeader;
     QList<Section> m_sections;
     std::map<Row, QPointer<TableViewCell>> m_visible;

@@ -9,13 +9,13 @@
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
 #include "platform/JustifiedTextLayout.h"
-#include "platform/ShapingFont.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PickerView.h"
 #include "platform/Preferences.h"
 #include "platform/ReadOnlyTextView.h"
+#include "platform/ShapingFont.h"
 #include "platform/Slider.h"
 #include "platform/ViewStyle.h"
 #include "reader/BookMarkCell1.h"
@@ -340,8 +340,9 @@ PageTopMenu *ReadControllerTarvel::topMenu() {
         wire(top->backBtn_outlet, &ReadControllerTarvel::backButton_Action);
         wire(top->bookMarkBtn_outlet, &ReadControllerTarvel::bookMark_Action);
         auto *bottom = m_bottomMenu = new PageBottomMenu(this);
-        for (QAbstractButton *option : {bottom->bottomOptionBtn1, bottom->bottomOptionBtn2, bottom->bottomOptionBtn3,
-                                        bottom->bottomOptionBtn4, bottom->bottomOptionBtn5})
+        for (QAbstractButton *option :
+             {bottom->bottomOptionBtn1, bottom->bottomOptionBtn2, bottom->bottomOptionBtn3,
+              bottom->bottomOptionBtn4, bottom->bottomOptionBtn5})
             wire(option, &ReadControllerTarvel::bottomMenu_Action);
         if (m_activeMenuOption)
             ActivateBottomMenuOption(*m_activeMenuOption);
@@ -733,8 +734,9 @@ ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
                 fontPage = verseFontPage;
                 shaping = versetext::shapingFont(fontPage, size);
                 if (!shaping && fontPage != 1)
-                    DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(
-                        DataManagerHey::pageFontBaseName(fontPage));
+                    DataManagerHey::DataManagerSharedInstance()
+                        ->Check_If_Font_Exist_Else_First_Download_It_For_Name(
+                            DataManagerHey::pageFontBaseName(fontPage));
             }
             run.font = versetext::pageFont(fontPage, size);
             run.shaping = shaping;
@@ -769,8 +771,21 @@ ReadControllerTarvel::PageTexts &ReadControllerTarvel::pageTexts(int page) {
                                                 qAbs(texts.key.page - pageNumber) > 1;
                                      }),
                       m_pageTexts.end());
-    m_pageTexts.append(PageTexts{key, surahSections(m_pageVerseTable->verses(page)), {}, {}});
+    m_pageTexts.append(PageTexts{key, surahSections(m_pageVerseTable->verses(page)), {}, {}, {}});
     return m_pageTexts.last();
+}
+
+std::shared_ptr<const platform::JustifiedTextLayout>
+ReadControllerTarvel::sectionLeadLine(int page, const QList<SurahSection> &sections, int section) {
+    if (section < 0 || section >= sections.size() || sections[section].verses.isEmpty())
+        return nullptr;
+    const PageVerse &first = m_pageVerseTable->verses(page)[sections[section].verses.first()];
+    if (first.idNumber != 1 || !versetext::opensWithBasmalaLine(first.suraNumber))
+        return nullptr;
+    PageTexts &texts = pageTexts(page);
+    if (!texts.basmala)
+        texts.basmala = versetext::basmalaLine(page, size, texts.key.width);
+    return texts.basmala;
 }
 
 ReadControllerTarvel::SectionText ReadControllerTarvel::sectionLayout(int section) {
@@ -807,6 +822,7 @@ void ReadControllerTarvel::prepareNextSection() {
             if (!complete)
                 break; // the font is not usable: the turn will see to it
             texts.layouts.insert(section, layout);
+            sectionLeadLine(page, texts.surahs, section);
             m_prepareTimer.start(0);
             return;
         }
@@ -857,8 +873,12 @@ void ReadControllerTarvel::warmFontsForTurns() {
 }
 
 // The colours are the look's and the recited verse's of the moment, not part of the layout.
+QColor ReadControllerTarvel::ink() const {
+    return isDayLook() ? Qt::black : Qt::white;
+}
+
 void ReadControllerTarvel::colorSection(platform::JustifiedTextLayout &layout) const {
-    const QColor ink = isDayLook() ? Qt::black : Qt::white;
+    const QColor ink = this->ink();
     const PageVerses &verses = pageVerses();
     for (int run = 0; run < layout.runs().size(); ++run) {
         const int index = layout.runs()[run].key;
@@ -881,6 +901,11 @@ void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::JustifiedTe
     FinalAttrString = sectionLayout(section);
     colorSection(*FinalAttrString);
     applyLook();
+    if (QPalette palette = textView->palette(); palette.color(QPalette::WindowText) != ink()) {
+        palette.setColor(QPalette::WindowText, ink());
+        textView->setPalette(palette);
+    }
+    textView->setLeadLine(sectionLeadLine(pageNumber, m_sections, section));
     textView->setTextLayout(FinalAttrString);
 }
 
@@ -892,7 +917,9 @@ QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
         bool complete = false;
         layout = buildSection(pageNumber, m_sections, section, width, &complete);
     }
-    return QSize(width, int(std::ceil(layout->size().height())) + 2 * kTextMargin);
+    const int lead =
+        platform::JustifiedTextView::leadLineHeightOf(sectionLeadLine(pageNumber, m_sections, section).get());
+    return QSize(width, lead + int(std::ceil(layout->size().height())) + 2 * kTextMargin);
 }
 
 int ReadControllerTarvel::numberOfSectionsInTableView(platform::TableView *tableView) {
@@ -1184,7 +1211,8 @@ void ReadControllerTarvel::layoutScreen() {
         top->bookMarkBtn_outlet->move(w - top->bookMarkBtn_outlet->width() - 8, top->bookMarkBtn_outlet->y());
     }
     if (PageBottomMenu *bottom = m_bottomMenu) {
-        bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w, bottom->height());
+        bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w,
+                            bottom->height());
         const QList<QWidget *> options = {bottom->bottomOption1, bottom->bottomOption2, bottom->bottomOption3,
                                           bottom->bottomOption4, bottom->bottomOption5};
         for (int i = 0; i < options.size(); ++i) {
@@ -1291,8 +1319,7 @@ void ReadControllerTarvel::AddMenuView_Animation() {
                 return;
             self->setUserInteractionEnabled(true);
             platform::TableView *table = self->ui->myQuranTable_outlet;
-            table->resize(table->width(),
-                          self->height() - table->y() - self->m_bottomMenu->height());
+            table->resize(table->width(), self->height() - table->y() - self->m_bottomMenu->height());
             if (self->isAudioPlaying) {
                 self->AddAudioView();
                 self->bottomSelectedValue = 1;
@@ -1438,7 +1465,8 @@ void ReadControllerTarvel::setPageAlpha(double alpha) {
     m_pageAlpha = alpha;
     if (m_quranTextField)
         platform::setViewAlpha(m_quranTextField, alpha);
-    platform::setViewAlpha(ui->myQuranTable_outlet, alpha);
+    // Over the page's own ground, never the screen beneath (see TableView::setContentOpacity).
+    ui->myQuranTable_outlet->setContentOpacity(alpha);
 }
 
 void ReadControllerTarvel::LoadUserPrefernces() {

@@ -291,6 +291,11 @@ private:
     bool ensurePageFont(int page);
     void showConnectionAlert();
     SectionText sectionLayout(int section);
+    QColor ink() const; // the page text's colour in the look shown
+    // The basmala line set under a section's banner, or null for a section that opens no surah
+    // (or opens the first or the ninth).
+    std::shared_ptr<const platform::JustifiedTextLayout>
+    sectionLeadLine(int page, const QList<SurahSection> &sections, int section);
     SectionText buildSection(int page, const QList<SurahSection> &sections, int section, int width,
                              bool *complete);
     void prepareNextSection();
@@ -376,8 +381,9 @@ private:
     struct PageTexts {
         LayoutKey key;
         QList<SurahSection> surahs;
-        QHash<int, SectionText> layouts;                         // by section
-        QHash<int, std::shared_ptr<PreparedBanner>> banners; // by section
+        QHash<int, SectionText> layouts;                              // by section
+        std::shared_ptr<const platform::JustifiedTextLayout> basmala; // the page's basmala line
+        QHash<int, std::shared_ptr<PreparedBanner>> banners;          // by section
     };
     PageTexts &pageTexts(int page);
     QList<PageTexts> m_pageTexts;

@@ -14,6 +14,29 @@ int drawingPage(int fontPage, int verse) {
     return verse == 0 ? 1 : fontPage;
 }
 
+QString basmalaText() {
+    // Surah 1's first verse, as the verse store holds it, with the page table's word gaps.
+    static const QString text =
+        QString::fromUtf8("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ").replace(QLatin1Char(' '), QChar(0x2004));
+    return text;
+}
+
+bool opensWithBasmalaLine(int surah) {
+    return surah >= 2 && surah <= 114 && surah != 9;
+}
+
+std::shared_ptr<const platform::JustifiedTextLayout> basmalaLine(int page, int pointSize, int width) {
+    platform::JustifiedTextLayout::Run run;
+    run.shaping = shapingFont(page, pointSize);
+    if (!run.shaping)
+        return nullptr;
+    run.font = pageFont(page, pointSize);
+    run.text = basmalaText();
+    auto line = std::make_shared<platform::JustifiedTextLayout>(QList{run}, Qt::RightToLeft, false);
+    line->layout(qMax(1, width));
+    return line;
+}
+
 void registerBundledFonts() {
     for (const char *font : {"AQF_P001_HA.ttf", "noorehira.ttf"})
         platform::FontRegistry::registerFile(platform::Paths::bundleResource(QLatin1String(font)),

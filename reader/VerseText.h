@@ -21,6 +21,14 @@ namespace versetext {
 // basmala, and its font lacks some of the basmala's letters.
 int drawingPage(int fontPage, int verse);
 
+// The basmala as the printed copy sets it on a line of its own before every surah but the first
+// (where it is the first verse) and the ninth (which has none), its words apart as on a page.
+QString basmalaText();
+bool opensWithBasmalaLine(int surah);
+// That line in a printed page's font at a size, for a column of that width: one unjustified
+// line (the view centres it), not tied to any verse. Null while the page's font is not here.
+std::shared_ptr<const platform::JustifiedTextLayout> basmalaLine(int page, int pointSize, int width);
+
 // The fonts the text and its titles are drawn in that ship with the application (page 1's and
 // "noorehira"), registered for the life of the process.
 void registerBundledFonts();

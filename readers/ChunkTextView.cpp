@@ -25,6 +25,11 @@ void ChunkTextView::setTextLayout(std::shared_ptr<const platform::JustifiedTextL
     m_text->update();
 }
 
+void ChunkTextView::setLeadLine(std::shared_ptr<const platform::JustifiedTextLayout> line) {
+    m_text->setLeadLine(std::move(line));
+    m_text->resize(m_text->sizeHint());
+}
+
 void ChunkTextView::applyMargins() {
     const int side = sideMargin();
     m_text->setContentsMargins(side, kMargin + m_insetTop, side, kMargin + m_insetBottom);

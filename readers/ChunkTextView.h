@@ -18,6 +18,8 @@ public:
     explicit ChunkTextView(QWidget *parent = nullptr);
 
     void setTextLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
+    // A line of its own over the text (a surah's basmala), centred and not tappable; null: none.
+    void setLeadLine(std::shared_ptr<const platform::JustifiedTextLayout> line);
     // Room kept above and below the text for the bars and panels lying over the view: the text
     // can be scrolled clear of them at both ends. What is shown does not move when they change,
     // but for text shown from its top, whose first line stays in sight.

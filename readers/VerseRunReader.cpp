@@ -318,6 +318,9 @@ void VerseRunReader::Load_Ayat_Data() {
         bool complete = true;
         for (int i = 0; i < ayahToShow.size(); ++i) {
             const Ayah &ayah = ayahToShow.at(i);
+            // The store's basmala record (surah 2's verse 0) is drawn as the surah's basmala line.
+            if (ayah.number() == 0)
+                continue;
             const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
             auto known = fonts.constFind(page);
             if (known == fonts.constEnd())
@@ -348,7 +351,9 @@ void VerseRunReader::Load_Ayat_Data() {
         FinalAttrString = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
         FinalAttrString->layout(width);
         m_layoutKey = key;
-        m_layoutComplete = complete;
+        m_basmala = basmalaLineOfChunk(width);
+        // Built again once the font of a basmala line drawn without it is here.
+        m_layoutComplete = complete && (m_basmala || !opensSurah());
         // The fonts of the next move's pages (a chunk spans a page or two), read while this chunk
         // is read.
         if (!runPages.isEmpty())
@@ -361,6 +366,7 @@ void VerseRunReader::Load_Ayat_Data() {
                            key.verses != m_shownKey.verses || key.first != m_shownKey.first;
     m_shownKey = key;
     applyTheme();
+    TextView->setLeadLine(m_basmala);
     TextView->setTextLayout(FinalAttrString);
     if (newVerses)
         TextView->scrollToTop();
@@ -389,6 +395,19 @@ void VerseRunReader::customEvent(QEvent *event) {
         m_retiredLayouts.clear();
     else
         platform::ViewController::customEvent(event);
+}
+
+bool VerseRunReader::opensSurah() const {
+    if (ayahToShow.isEmpty() || !versetext::opensWithBasmalaLine(ayahToShow.first().ayahSurahNumber()))
+        return false;
+    return ayahToShow.first().number() <= 1;
+}
+
+// A chunk that opens a surah starts with its basmala line, in the font of the surah's first page.
+std::shared_ptr<const platform::JustifiedTextLayout> VerseRunReader::basmalaLineOfChunk(int width) const {
+    if (!opensSurah())
+        return nullptr;
+    return versetext::basmalaLine(ayahToShow.first().fontPage().toInt(), size, width);
 }
 
 void VerseRunReader::applyTheme() {
@@ -822,7 +841,7 @@ void VerseRunReader::sizeSliderAction(platform::Slider *sender) {
 
 void VerseRunReader::brightnessSliderAction(platform::Slider *sender) {
     // Never so dark that the text cannot be found again.
-    platform::setViewAlpha(TextView, qBound(0.2, sender->value(), 1.0));
+    TextView->textView()->setTextOpacity(qBound(0.2, sender->value(), 1.0));
 }
 
 void VerseRunReader::backFromRead() {

@@ -55,6 +55,8 @@ public:
     QList<Ayah> ayahToShow;
     QStringList surahNamesInfo;
     std::shared_ptr<platform::JustifiedTextLayout> FinalAttrString;
+    // The basmala line over the chunk's text when it opens a surah; null otherwise.
+    std::shared_ptr<const platform::JustifiedTextLayout> m_basmala;
     int currentVerse = 0; // the number of the verse being recited
     platform::AudioPlayer *audioPlayer11 = nullptr;
     platform::TapRecognizer *tap = nullptr;
@@ -96,6 +98,9 @@ public:
     void Calculate_Lables_Heights();
     // Renders ayahToShow again (the recited verse in red) without fetching.
     void Load_Ayat_Data();
+    // Whether the chunk shown starts a surah that opens with a basmala line, and that line.
+    bool opensSurah() const;
+    std::shared_ptr<const platform::JustifiedTextLayout> basmalaLineOfChunk(int width) const;
     // The reader's chunk load: fetch, clear the recited mark, render, take the busy cover down.
     virtual void loadFutureData() = 0;
     // Font requests made by this screen, by printed page (tests and the bench read it).

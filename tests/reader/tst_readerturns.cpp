@@ -521,7 +521,7 @@ private slots:
         QCOMPARE(ui->fontSlider_outlet->maximumValue(), maximum);
         QCOMPARE(ui->fontSlider_outlet->value(), double(size));
         QCOMPARE(ui->brightnessSlider_outlet->value(), alpha);
-        QCOMPARE(platform::viewAlpha(ui->myQuranTable_outlet), alpha);
+        QCOMPARE(ui->myQuranTable_outlet->contentOpacity(), alpha);
         QCOMPARE(platform::viewAlpha(ui->QuranTextField_outlet), alpha);
         auto *cell = ui->myQuranTable_outlet->cellForRowAtIndexPath({0, 0});
         auto *text = cell->findChild<platform::JustifiedTextView *>("readTextView_outlet");
@@ -543,7 +543,7 @@ private slots:
         QCOMPARE(readertest::sectionRuns(screen.reader, 0).size() > 0, true);
         QTest::keyClick(ui->brightnessSlider_outlet, Qt::Key_Home);
         QCOMPARE(Preferences::standard().real("BrightnessValue"), 0.3);
-        QCOMPARE(platform::viewAlpha(ui->myQuranTable_outlet), 0.3);
+        QCOMPARE(ui->myQuranTable_outlet->contentOpacity(), 0.3);
     }
 
     // Back asks for the first kind of interstitial during the first five launches, then for

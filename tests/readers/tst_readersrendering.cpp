@@ -5,7 +5,9 @@
 
 #include "platform/Alert.h"
 #include "platform/HttpClient.h"
+#include "platform/JustifiedTextView.h"
 #include "platform/Paths.h"
+#include "reader/VerseText.h"
 #include "readers/ChunkTextView.h"
 #include "store/DataManagerHey.h"
 #include "tests/support/ClickThrough.h"
@@ -21,7 +23,7 @@ class TstReadersRendering : public QObject {
 private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
-        QVERIFY(readertest::makePageFonts({2, 440, 604}));
+        QVERIFY(readertest::makePageFonts({2, 50, 187, 440, 604}));
     }
 
     void chunkInItsFonts_data() {
@@ -32,6 +34,8 @@ private slots:
             const char *look = day ? "day" : "night";
             QTest::addRow("surah1_%s", look) << 1 << 0 << day;
             QTest::addRow("surah2_chunk0_%s", look) << 2 << 0 << day;
+            QTest::addRow("surah3_chunk0_%s", look) << 3 << 0 << day;
+            QTest::addRow("surah9_chunk0_%s", look) << 9 << 0 << day;
             QTest::addRow("surah36_chunk0_%s", look) << 36 << 0 << day;
             QTest::addRow("surah114_%s", look) << 114 << 0 << day;
         }
@@ -42,22 +46,44 @@ private slots:
         QFETCH(bool, day);
         m_home->reset();
         platform::Reachability::force(false); // everything needed is in the documents folder
-        QVERIFY(readertest::installPageFonts({2, 440, 604}));
+        QVERIFY(readertest::installPageFonts({2, 50, 187, 440, 604}));
         DataManagerHey::DataManagerSharedInstance()->morning = day ? 1 : 0;
         readerstest::Screen screen = readerstest::openSurahReader(surah, chunk);
         ReadQuranController *reader = screen.reader;
         QVERIFY(reader->FinalAttrString);
+        // A surah's first chunk opens with the basmala on a line of its own, in the font of its
+        // page, but for the first surah (where it is the first verse) and the ninth; surah 2's
+        // basmala record is that line, not a verse of the text.
+        const platform::JustifiedTextView *text = reader->TextView->textView();
+        const bool basmala = chunk == 0 && surah != 1 && surah != 9;
+        QCOMPARE(bool(text->leadLine()), basmala);
+        if (basmala) {
+            QCOMPARE(text->leadLine()->text(), versetext::basmalaText());
+            QCOMPARE(text->leadLine()->lines().size(), 1);
+            QCOMPARE(text->leadLine()->runs().first().font.family(),
+                     versetext::pageFontName(reader->ayahToShow.first().fontPage().toInt()));
+            // Tapping it reaches no verse.
+            const QPoint onLine(text->width() / 2,
+                                text->contentsMargins().top() + text->leadLineHeight() / 2);
+            QCOMPARE(reader->TextView->keyAtGlobal(text->mapToGlobal(onLine)), -1);
+        }
+        QList<int> shown; // the indexes of the verses drawn as text
+        for (int i = 0; i < reader->ayahToShow.size(); ++i)
+            if (reader->ayahToShow.at(i).number() > 0)
+                shown << i;
+        QCOMPARE(shown.size() + (surah == 2 && chunk == 0 ? 1 : 0), reader->ayahToShow.size());
         const auto &runs = reader->FinalAttrString->runs();
-        QCOMPARE(runs.size(), reader->ayahToShow.size());
+        QCOMPARE(runs.size(), shown.size());
         QVERIFY(!runs.isEmpty());
         int characters = 0;
-        for (int i = 0; i < runs.size(); ++i) {
-            // The basmala line of surah 2 in page 1's font, where the basmala is.
+        for (int r = 0; r < runs.size(); ++r) {
+            const int i = shown[r];
+            QCOMPARE(runs[r].key, i);
             const Ayah &ayah = reader->ayahToShow.at(i);
-            const int page = ayah.number() == 0 ? 1 : ayah.fontPage().toInt();
+            const int page = ayah.fontPage().toInt();
             const QString family = QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
-            QCOMPARE(runs[i].font.family(), family);
-            QCOMPARE(runs[i].color, day ? QColor(Qt::black) : QColor(Qt::white));
+            QCOMPARE(runs[r].font.family(), family);
+            QCOMPARE(runs[r].color, day ? QColor(Qt::black) : QColor(Qt::white));
             const QString file = page == 1
                                      ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
                                      : m_home->fontPath(page);
@@ -65,11 +91,11 @@ private slots:
             QVERIFY(raw.isValid());
             QCOMPARE(raw.familyName(), family);
             QString missing;
-            for (const char32_t c : runs[i].text.toUcs4())
+            for (const char32_t c : runs[r].text.toUcs4())
                 if (!raw.supportsCharacter(c))
                     missing += QStringLiteral("U+%1 ").arg(uint(c), 4, 16, QLatin1Char('0'));
             QVERIFY2(missing.isEmpty(), qPrintable(missing));
-            characters += int(runs[i].text.size());
+            characters += int(runs[r].text.size());
         }
         QVERIFY(characters > 30);
         QVERIFY(reader->fontRequests().isEmpty());

@@ -79,6 +79,7 @@ private slots:
     void slidersKeepTheirFloors();
     void aTapRecitesTheTappedVerse_data();
     void aTapRecitesTheTappedVerse();
+    void aTapOnTheBasmalaLineRecitesNothing();
     void aTapOutsideTheChunkDoesNothing();
     void aTapWithoutAnAudioOutput_data();
     void aTapWithoutAnAudioOutput();
@@ -123,10 +124,15 @@ void TstSurahReader::opensAtChunkWithItsVerses() {
     QCOMPARE(reader->swipeValue, chunk);
     QCOMPARE(verseNumbers(reader), verses);
     QVERIFY(reader->FinalAttrString);
+    // Surah 2's basmala record is drawn as the line over the text, in the page's font.
+    const auto &lead = reader->TextView->textView()->leadLine();
+    QCOMPARE(bool(lead), surah == 2 && chunk == 0);
+    if (lead)
+        QCOMPARE(lead->runs().first().font.family(), family);
     const auto &runs = reader->FinalAttrString->runs();
-    QCOMPARE(runs.size(), verses.size());
-    for (int i = 0; i < runs.size(); ++i)
-        QCOMPARE(runs[i].font.family(), verses[i] == 0 ? QStringLiteral("AQF_P001_HA") : family);
+    QCOMPARE(runs.size(), verses.size() - verses.count(0));
+    for (const auto &run : runs)
+        QCOMPARE(run.font.family(), family);
     QCOMPARE(reader->size, 20);
     QCOMPARE(reader->sizeSlider->value(), 20.0);
     QCOMPARE(reader->myPageSlider->value(), double(chunk + 1));
@@ -515,7 +521,7 @@ void TstSurahReader::textSizeAndBrightness() {
         QCOMPARE(run.font.pointSize(), reader->size);
     QCOMPARE(reader->SelectedIndex, -1);
     dragSlider(reader->brightnessSlider, 0.0);
-    QTRY_COMPARE(platform::viewAlpha(reader->TextView), 0.2);
+    QTRY_COMPARE(reader->TextView->textView()->textOpacity(), 0.2);
     QVERIFY(testsupport::renderWindow(reader, QStringLiteral("surah2-chunk0-size-dim")).size());
 }
 
@@ -530,7 +536,7 @@ void TstSurahReader::slidersKeepTheirFloors() {
     reader->brightnessSlider->setMinimumValue(0);
     reader->brightnessSlider->setValue(0);
     reader->brightnessSliderAction(reader->brightnessSlider);
-    QCOMPARE(platform::viewAlpha(reader->TextView), 0.2);
+    QCOMPARE(reader->TextView->textView()->textOpacity(), 0.2);
 }
 
 void TstSurahReader::aTapRecitesTheTappedVerse_data() {
@@ -539,7 +545,6 @@ void TstSurahReader::aTapRecitesTheTappedVerse_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("file");
     QTest::newRow("surah 1 verse 7") << 1 << 0 << 6 << QStringLiteral("001007.mp3");
-    QTest::newRow("the basmala line of surah 2") << 2 << 0 << 0 << QStringLiteral("001001.mp3");
     QTest::newRow("surah 2 verse 6, first of chunk 1") << 2 << 1 << 0 << QStringLiteral("002006.mp3");
 }
 
@@ -566,6 +571,24 @@ void TstSurahReader::aTapRecitesTheTappedVerse() {
     // The next chunk load clears the mark.
     reader->loadFutureData();
     QCOMPARE(reader->SelectedIndex, -1);
+}
+
+// The basmala line over a surah's first chunk is no verse: a tap on it recites nothing.
+void TstSurahReader::aTapOnTheBasmalaLineRecitesNothing() {
+    QVERIFY(readertest::installPageFonts({2}));
+    Screen screen = openSurahReader(2, 0);
+    ReadQuranController *reader = screen.reader;
+    const platform::JustifiedTextView *text = reader->TextView->textView();
+    QVERIFY(text->leadLine());
+    const QPoint onLine =
+        text->mapTo(reader->window(),
+                    QPoint(text->width() / 2, text->contentsMargins().top() + text->leadLineHeight() / 2));
+    QTest::mouseClick(reader->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, onLine);
+    QTest::qWait(200);
+    QCOMPARE(reader->SelectedIndex, -1);
+    QVERIFY(!reader->audioPlayer11);
+    QVERIFY(recitedFiles(*peers).isEmpty());
+    QVERIFY(platform::Alert::shown().isEmpty());
 }
 
 void TstSurahReader::aTapOutsideTheChunkDoesNothing() {

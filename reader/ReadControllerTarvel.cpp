@@ -48,7 +48,6 @@ ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 namespace {
 
 constexpr int kPageTableTag = 100;
-constexpr int kTitleHeight = 64; // the surah and juz titles, at a phone's title size
 constexpr int kTitleMargin = 4;
 constexpr int kTextMargin = 4; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
@@ -179,6 +178,23 @@ QString surahName(const QString &number) {
 }
 
 // The title above the page: the surah of its last verse.
+// The height a centred one-line label of that font needs for the letters of all those texts,
+// marks above and below included, to lie inside it: the line box is centred, so the room is
+// kept equal on both sides of its middle.
+int titleHeightFor(const QFont &font, const QStringList &texts) {
+    // Kept for the process: the titles and their fonts do not change.
+    static QHash<QString, int> known;
+    const QString key = font.toString() + texts.value(0);
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    const QFontMetrics metrics(font);
+    const int middle = metrics.ascent() - metrics.height() / 2; // of the line box, from the baseline
+    // One line of them all reaches as high and as low as the highest and lowest of them.
+    const QRect ink = metrics.tightBoundingRect(texts.join(QLatin1Char(' ')));
+    const int reach = qMax(-(middle + ink.top()), middle + ink.bottom() + 1);
+    return *known.insert(key, 2 * reach + 2);
+}
+
 QString topSurahTitle(const PageVerse &last) {
     return QStringLiteral("     سورة    ") + surahName(last.sura);
 }
@@ -1207,8 +1223,12 @@ void ReadControllerTarvel::layoutScreen() {
     layoutTitles();
 
     if (PageTopMenu *top = m_topMenu) {
-        top->setGeometry(0, m_menusShown ? 0 : -top->height(), w, top->height());
-        top->bookMarkBtn_outlet->move(w - top->bookMarkBtn_outlet->width() - 8, top->bookMarkBtn_outlet->y());
+        // Over the titles band, whatever its height.
+        const int band = titlesHeight();
+        top->setGeometry(0, m_menusShown ? 0 : -band, w, band);
+        top->backBtn_outlet->move(top->backBtn_outlet->x(), (band - top->backBtn_outlet->height()) / 2);
+        top->bookMarkBtn_outlet->move(w - top->bookMarkBtn_outlet->width() - 8,
+                                      (band - top->bookMarkBtn_outlet->height()) / 2);
     }
     if (PageBottomMenu *bottom = m_bottomMenu) {
         bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w,
@@ -1225,8 +1245,9 @@ void ReadControllerTarvel::layoutScreen() {
     }
     const int bottomHeight = m_bottomMenu ? m_bottomMenu->height() : kMenuHeight;
 
-    const int tableHeight = m_menusShown ? h - kTitleHeight - bottomHeight : h - kTitleHeight;
-    ui->myQuranTable_outlet->setGeometry(0, kTitleHeight, w, qMax(0, tableHeight));
+    const int titles = titlesHeight();
+    const int tableHeight = m_menusShown ? h - titles - bottomHeight : h - titles;
+    ui->myQuranTable_outlet->setGeometry(0, titles, w, qMax(0, tableHeight));
     if (m_quranTextField)
         m_quranTextField->setGeometry(ui->myQuranTable_outlet->geometry());
 
@@ -1281,14 +1302,31 @@ void ReadControllerTarvel::layoutTitles() {
     const int w = width();
     QWidget *left = ui->topLeftBtn_outlet;
     QWidget *right = ui->topRightBtn_outlet;
-    left->move(kTitleMargin, (kTitleHeight - left->height()) / 2);
-    right->move(w - kTitleMargin - right->width(), (kTitleHeight - right->height()) / 2);
+    const int titles = titlesHeight();
+    left->move(kTitleMargin, (titles - left->height()) / 2);
+    right->move(w - kTitleMargin - right->width(), (titles - right->height()) / 2);
     const int x = left->geometry().right() + 1 + kTitleMargin;
     const int titleWidth = qMax(0, right->x() - kTitleMargin - x);
     QLabel *surah = ui->surahTopLabel_outlet;
     QLabel *juz = ui->juzzTopLabel_outlet;
-    surah->setGeometry(x, 0, titleWidth, surah->height());
-    juz->setGeometry(x, surah->height(), titleWidth, juz->height());
+    surah->setGeometry(x, 0, titleWidth, m_titleHeights.first);
+    juz->setGeometry(x, m_titleHeights.first, titleWidth, m_titleHeights.second);
+}
+
+// The band of the surah and juz titles over the page: tall enough for every title it can show.
+int ReadControllerTarvel::titlesHeight() {
+    if (m_titleHeights.first == 0) {
+        QStringList surahs;
+        for (int surah = 1; surah <= 114; ++surah)
+            surahs << QStringLiteral("     سورة    ") + surahName(QString::number(surah));
+        QStringList juzs;
+        for (int page = PageVerseTable::kFirstPage; page <= PageVerseTable::kLastPage; ++page)
+            if (juzs.isEmpty() || juzs.last() != GetJuzNameFromPAge(page))
+                juzs << GetJuzNameFromPAge(page);
+        m_titleHeights = {titleHeightFor(ui->surahTopLabel_outlet->font(), surahs),
+                          titleHeightFor(ui->juzzTopLabel_outlet->font(), juzs)};
+    }
+    return m_titleHeights.first + m_titleHeights.second;
 }
 
 void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {

@@ -292,6 +292,8 @@ private:
     void showConnectionAlert();
     SectionText sectionLayout(int section);
     QColor ink() const; // the page text's colour in the look shown
+    int titlesHeight();
+    std::pair<int, int> m_titleHeights; // surah and juz titles, measured once
     // The basmala line set under a section's banner, or null for a section that opens no surah
     // (or opens the first or the ninth).
     std::shared_ptr<const platform::JustifiedTextLayout>

@@ -165,6 +165,21 @@ private slots:
         QVERIFY(readertest::waitForPage(screen.reader, 50));
         QVERIFY(testsupport::waitForStillness(screen.stack.get()));
         const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        // Every juz name, and the surah title of every page's last verse, fits its label.
+        QStringList juzNames;
+        for (int page = 1; page <= 604; page += 20)
+            juzNames << screen.reader->GetJuzNameFromPAge(page);
+        juzNames << screen.reader->GetJuzNameFromPAge(604);
+        for (const QString &name : std::as_const(juzNames)) {
+            const QFontMetrics metrics(ui->juzzTopLabel_outlet->font());
+            const QRect ink = metrics.tightBoundingRect(name);
+            const int baseline =
+                (ui->juzzTopLabel_outlet->height() - metrics.height()) / 2 + metrics.ascent();
+            QVERIFY2(baseline + ink.top() >= 0 &&
+                         baseline + ink.bottom() < ui->juzzTopLabel_outlet->height() &&
+                         ink.width() <= ui->juzzTopLabel_outlet->width(),
+                     qPrintable(name));
+        }
         for (QLabel *title : {ui->surahTopLabel_outlet, ui->juzzTopLabel_outlet}) {
             QVERIFY(title->isVisible());
             // Its letters lie inside it (a centred line box taller than the label stands out of

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <hb-ot.h>
+
 namespace platform {
 
 bool isFontData(const QByteArray &data) {
@@ -25,7 +27,7 @@ bool isFontData(const QByteArray &data) {
     return true;
 }
 
-QString fontFamilyName(const QByteArray &data) {
+QString fontName(const QByteArray &data, int nameId) {
     if (!isFontData(data))
         return {};
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
@@ -52,22 +54,56 @@ QString fontFamilyName(const QByteArray &data) {
     for (int i = 0; i < count; ++i) {
         const uchar *record = name + 6 + i * 12;
         const quint16 platformId = qFromBigEndian<quint16>(record);
-        const quint16 nameId = qFromBigEndian<quint16>(record + 6);
+        const quint16 id = qFromBigEndian<quint16>(record + 6);
         const qint64 length = qFromBigEndian<quint16>(record + 8);
         const qint64 offset = table + strings + qFromBigEndian<quint16>(record + 10);
-        if (nameId != 1 || offset + length > size || offset + length > table + tableLength)
+        if (id != nameId || offset + length > size || offset + length > table + tableLength)
             continue;
         const uchar *text = bytes + offset;
         if (platformId == 0 || platformId == 3) {
-            QString family(qsizetype(length / 2), Qt::Uninitialized);
+            QString value(qsizetype(length / 2), Qt::Uninitialized);
             for (qint64 k = 0; k < length / 2; ++k)
-                family[qsizetype(k)] = QChar(qFromBigEndian<quint16>(text + 2 * k));
-            return family;
+                value[qsizetype(k)] = QChar(qFromBigEndian<quint16>(text + 2 * k));
+            return value;
         }
         if (platformId == 1 && mac.isEmpty())
             mac = QString::fromLatin1(reinterpret_cast<const char *>(text), qsizetype(length));
     }
     return mac;
+}
+
+QString fontFamilyName(const QByteArray &data) {
+    return fontName(data, 1);
+}
+
+QString pageFontVersionString() {
+    return QStringLiteral("AQF page-font set %1").arg(kPageFontSetVersion);
+}
+
+QString pageFontProblem(const QByteArray &data, const QString &family) {
+    if (!isFontData(data))
+        return QStringLiteral("not a font");
+    if (const QString named = fontFamilyName(data); named != family)
+        return QStringLiteral("the font \"%1\", not \"%2\"").arg(named.left(64), family);
+    if (const QString version = fontName(data, 5); version != pageFontVersionString())
+        return QStringLiteral("a font of another set (\"%1\"), not \"%2\"")
+            .arg(version.left(64), pageFontVersionString());
+
+    // HarfBuzz reads a table it cannot make sense of as empty: the text is then drawn with
+    // letters unjoined or marks out of place, and nothing else says so.
+    hb_blob_t *blob =
+        hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    QString problem;
+    if (hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GSUB) == 0)
+        problem = QStringLiteral("a font whose substitution table (GSUB) HarfBuzz does not take");
+    else if (hb_ot_layout_table_get_lookup_count(face, HB_OT_TAG_GPOS) == 0)
+        problem = QStringLiteral("a font whose positioning table (GPOS) HarfBuzz does not take");
+    else if (!hb_ot_layout_has_glyph_classes(face))
+        problem = QStringLiteral("a font whose glyph classes (GDEF) HarfBuzz does not take");
+    hb_face_destroy(face);
+    return problem;
 }
 
 bool isFontFile(const QString &path) {

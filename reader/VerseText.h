@@ -53,9 +53,14 @@ QFont pageFont(int page, int pointSize);
 QString pageFontFile(int page);
 
 // A printed page's font read for shaping at a size, without registering it; null while its file
-// is not there or holds no font of the page's family (the caller draws in a stand-in and asks for
-// the file).
+// is not there or holds no usable font of the page (another page's, one of an older page-font
+// set, or one whose shaping tables are damaged): the caller draws in a stand-in and asks for the
+// file.
 std::shared_ptr<const platform::ShapingFont> shapingFont(int page, int pointSize);
+
+// Whether a printed page's font must be fetched: its file is missing, or it gives no usable font
+// at that size, and is then removed (and logged) so that a fetch can replace it.
+bool pageFontNeedsFetching(int page, int pointSize);
 
 // Reads ahead (see ShapingFont::readAhead) the fonts of that many pages on either side of the
 // pages from first to last, those a move from there shows next.

@@ -28,7 +28,6 @@
 #include "store/DataManagerHey.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
@@ -333,11 +332,11 @@ void VerseRunReader::Load_Ayat_Data() {
                 complete = false;
                 run.font = QFont(font());
                 run.font.setPointSize(size);
-                if (requestsMissingFonts() && page > 1 && !asked.contains(page) &&
-                    !QFileInfo::exists(
-                        DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page)))) {
+                // A file of no use (an older page-font set, damaged) goes in every reader.
+                if (page > 1 && !asked.contains(page)) {
                     asked.insert(page);
-                    requestFont(page);
+                    if (versetext::pageFontNeedsFetching(page, size) && requestsMissingFonts())
+                        requestFont(page);
                 }
             }
             run.key = i;

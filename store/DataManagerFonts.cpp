@@ -182,15 +182,12 @@ void DataManagerHey::fetchPageFont(const QString &baseName, std::function<void(d
     platform::HttpClient::Options options;
     options.maxBytes = kMaxFontBytes;
     options.check = [page](const QByteArray &body) -> QString {
-        // A 2xx answer that is no font (an error page served as success), or another page's
-        // font, never becomes this page's font.
-        if (!platform::isFontData(body))
-            return QStringLiteral("the answer is not a font");
-        const QString family = platform::fontFamilyName(body);
-        const QString expected = QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
-        if (family != expected)
-            return QStringLiteral("the answer is the font \"%1\", not \"%2\"").arg(family.left(64), expected);
-        return {};
+        // A 2xx answer that is no font (an error page served as success), another page's font,
+        // a font of an older set or one whose shaping tables are damaged never becomes this
+        // page's font.
+        const QString problem =
+            platform::pageFontProblem(body, QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0')));
+        return problem.isEmpty() ? QString() : QStringLiteral("the answer is %1").arg(problem);
     };
     // No disk sync per font (it was most of the chain's time): the rename still means a crash
     // never leaves a partial page_N.ttf, and the empty file a power cut may leave is what the

@@ -5,6 +5,7 @@
 #include "platform/Alert.h"
 #include "platform/Animation.h"
 #include "platform/Config.h"
+#include "platform/FontFile.h"
 #include "platform/FontRegistry.h"
 #include "platform/HttpClient.h"
 #include "platform/JustifiedTextView.h"
@@ -27,16 +28,38 @@
 
 namespace readertest {
 
+namespace {
+
+// A font the maker made for the page-font set the application reads now: one made by an older
+// maker would be turned down (and fetched again) by the readers.
+bool isCurrentPageFont(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           platform::fontName(file.readAll(), 5) == platform::pageFontVersionString();
+}
+
+} // namespace
+
 QString fontCache() {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/page-fonts");
-    QDir().mkpath(dir);
-    return dir;
+    static const QString cache = [] {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/page-fonts");
+        QDir().mkpath(dir);
+        // Fonts kept from a build before the maker changed are made again, here and by the peer
+        // server that serves this folder.
+        const QDir folder(dir);
+        for (const QString &name : folder.entryList({QStringLiteral("page_*.ttf")}, QDir::Files))
+            if (!isCurrentPageFont(folder.filePath(name)))
+                QFile::remove(folder.filePath(name));
+        return dir;
+    }();
+    QDir().mkpath(cache);
+    return cache;
 }
 
 bool makePageFonts(const QList<int> &pages) {
     QStringList missing;
     for (int page : pages)
-        if (page > 1 && !QFileInfo::exists(fontCache() + QStringLiteral("/page_%1.ttf").arg(page)))
+        if (page > 1 && !isCurrentPageFont(fontCache() + QStringLiteral("/page_%1.ttf").arg(page)))
             missing << QString::number(page);
     if (missing.isEmpty())
         return true;

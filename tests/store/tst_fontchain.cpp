@@ -1,10 +1,12 @@
 // The page-font chain against a real HTTP server on 127.0.0.1: pages in order from 2, requests
 // at the head of the line, and every way a transfer can fail leaving no font behind.
 #include "platform/Config.h"
+#include "platform/FontFile.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "store/DataManagerHey.h"
+#include "tests/support/PageFontBytes.h"
 #include "tests/support/TempHome.h"
 #include "tools/peers/peerserver.h"
 
@@ -227,6 +229,48 @@ private slots:
         // Every font request asks for the body unencoded.
         for (const peers::Request &r : m_server->requests())
             QCOMPARE(r.headers.value("accept-encoding"), QByteArray("identity"));
+    }
+
+    // A font answered in full and named for its page, but of an older page-font set or with
+    // shaping tables HarfBuzz cannot read (the letters would be drawn unjoined), is no font for
+    // the page: nothing is written, the log says why, and the chain goes on.
+    void unusableFontsLeaveNoFont_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("why");
+        QFile file(fontPath(m_serverFonts.path(), 3));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray font = file.readAll();
+        QTest::newRow("an older set")
+            << testsupport::ofPageFontSet(font, 1)
+            << "a font of another set (\"AQF page-font set 1\"), not \"AQF page-font set 2\"";
+        QTest::newRow("GSUB noise") << testsupport::withNoisyTables(font, {"GSUB"})
+                                    << "a font whose substitution table (GSUB) HarfBuzz does not take";
+        QTest::newRow("GSUB, GPOS and GDEF noise")
+            << testsupport::withNoisyTables(font, {"GSUB", "GPOS", "GDEF"})
+            << "a font whose substitution table (GSUB) HarfBuzz does not take";
+        QTest::newRow("GPOS noise") << testsupport::withNoisyTables(font, {"GPOS"})
+                                    << "a font whose positioning table (GPOS) HarfBuzz does not take";
+        QTest::newRow("GDEF noise") << testsupport::withNoisyTables(font, {"GDEF"})
+                                    << "a font whose glyph classes (GDEF) HarfBuzz does not take";
+    }
+    void unusableFontsLeaveNoFont() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, why);
+        QVERIFY(!answer.isEmpty());
+        QCOMPARE(platform::fontFamilyName(answer), QStringLiteral("AQF_P003_HA"));
+        fillDocumentsExcept({3, 4});
+        m_server->setCannedAnswer("/Quran_fonts/page_3.ttf", answer);
+        platform::startLogCapture();
+        int calls = 0;
+        dm->downloadFontNumber_OnComplete(2, [&](bool) { ++calls; });
+        waitForTheChainToEnd();
+        const QStringList log = platform::takeCapturedLog().filter("page_3");
+        QCOMPARE(fontRequests(), (QStringList{"page_3.ttf", "page_4.ttf"}));
+        QVERIFY(!QFileInfo::exists(fontPath(m_home->documents(), 3)));
+        QVERIFY(QFileInfo::exists(fontPath(m_home->documents(), 4)));
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+        QCOMPARE(calls, 1);
+        QVERIFY2(!log.filter("the answer is " + why).isEmpty(), qPrintable(log.join('\n')));
     }
 
     // A page's font trickling in: the transfer is abandoned at the low-speed limit, long before

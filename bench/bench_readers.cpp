@@ -48,7 +48,7 @@ namespace {
 double layoutFloorMs(const VerseRunReader *reader) {
     QStringList files;
     for (const Ayah &ayah : reader->ayahToShow) {
-        const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
+        const int page = ayah.fontPage().toInt();
         const QString file = DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
         if (page != 1 && !files.contains(file))
             files << file;
@@ -67,7 +67,7 @@ double layoutFloorMs(const VerseRunReader *reader) {
         range.start = int(text.size());
         text += versetext::verseRunText(ayah.text(), ayah.number());
         range.length = int(text.size()) - range.start;
-        QFont font(versetext::pageFontName(versetext::drawingPage(ayah.fontPage().toInt(), ayah.number())));
+        QFont font(versetext::pageFontName(ayah.fontPage().toInt()));
         font.setPointSize(reader->size);
         font.setHintingPreference(QFont::PreferNoHinting);
         range.format.setFont(font);

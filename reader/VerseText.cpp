@@ -15,14 +15,13 @@
 
 namespace versetext {
 
-int drawingPage(int fontPage, int verse) {
-    return verse == 0 ? 1 : fontPage;
-}
-
 QString basmalaText() {
-    // Surah 1's first verse, as the verse store holds it, with the page table's word gaps.
+    // Surah 1's first verse as the verse store holds it (by code point, marks in the store's
+    // order), with the page table's word gaps.
     static const QString text =
-        QString::fromUtf8("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ").replace(QLatin1Char(' '), QChar(0x2004));
+        QString::fromUtf16(u"\u0628\u0650\u0633\u06E1\u0645\u0650\u2004\u0671\u0644\u0644\u0651\u064E\u0647"
+                           u"\u0650\u2004\u0671\u0644\u0631\u0651\u064E\u062D\u06E1\u0645\u064E\u0670\u0646"
+                           u"\u0650\u2004\u0671\u0644\u0631\u0651\u064E\u062D\u0650\u064A\u0645\u0650");
     return text;
 }
 

@@ -16,11 +16,6 @@ class ShapingFont;
 // printed page, ended by its mark.
 namespace versetext {
 
-// The printed page whose font draws a verse. A surah's opening basmala line (verse 0) is drawn
-// in page 1's font, where the basmala is the first verse: the page its record names holds no
-// basmala, and its font lacks some of the basmala's letters.
-int drawingPage(int fontPage, int verse);
-
 // The basmala as the printed copy sets it on a line of its own before every surah but the first
 // (where it is the first verse) and the ninth (which has none), its words apart as on a page.
 QString basmalaText();

@@ -320,7 +320,7 @@ void VerseRunReader::Load_Ayat_Data() {
             // The store's basmala record (surah 2's verse 0) is drawn as the surah's basmala line.
             if (ayah.number() == 0)
                 continue;
-            const int page = versetext::drawingPage(ayah.fontPage().toInt(), ayah.number());
+            const int page = ayah.fontPage().toInt();
             auto known = fonts.constFind(page);
             if (known == fonts.constEnd())
                 known = fonts.insert(page, versetext::shapingFont(page, size));

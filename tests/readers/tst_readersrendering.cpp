@@ -59,6 +59,10 @@ private slots:
         QCOMPARE(bool(text->leadLine()), basmala);
         if (basmala) {
             QCOMPARE(text->leadLine()->text(), versetext::basmalaText());
+            // The line is the store's basmala record, the words apart as on a page.
+            if (surah == 2)
+                QCOMPARE(versetext::basmalaText(), reader->ayahToShow.first().text().trimmed().replace(
+                                                       QLatin1Char(' '), QChar(0x2004)));
             QCOMPARE(text->leadLine()->lines().size(), 1);
             QCOMPARE(text->leadLine()->runs().first().font.family(),
                      versetext::pageFontName(reader->ayahToShow.first().fontPage().toInt()));

@@ -3,7 +3,8 @@
 // everyday file measured in the same run (the floor), with their ratio to it: what the main
 // thread spends on the launch's read (it is read on a worker) and on a change (written later on a
 // worker), the read and the write themselves on the worker, the saved-verse list, a day count and
-// the grid's plan days.
+// the grid's plan days. Then a file that is not a property list at all, 200 MB of it, refused (and
+// moved aside) as the store opens it, beside a 1 kB one (the floor).
 #include "bench/BenchUtil.h"
 #include "plan/DaySchedule.h"
 #include "platform/Preferences.h"
@@ -12,7 +13,9 @@
 #include "readers/NamedBookmarks.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -85,13 +88,55 @@ Figures measure(const QString &path, const QVariantMap &content, int rounds) {
     return f;
 }
 
-} // namespace
+// Opening a store on a file of junk of the given size: the time to the store ready (the file
+// refused and moved aside) and the growth of peak memory meanwhile. The file is made once and
+// moved back after each round.
+struct Refusal {
+    double ms, peakMb;
+};
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir dir;
-    const double before = benchutil::residentMegabytes();
+Refusal junkRefusal(const QString &folder, qint64 size, int rounds) {
+    const QString path = folder + QStringLiteral("/junk.plist");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QRandomGenerator random(7);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 left = size; left > 0; left -= block.size()) {
+            random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+            block[0] = 'j'; // never a property list's first bytes
+            file.write(block.constData(), std::min<qint64>(left, block.size()));
+        }
+    }
+    std::vector<double> times;
+    double peak = 0;
+    for (int i = 0; i < rounds; ++i) {
+        // The peak is counted from here (Linux resets it on "5").
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const double before = benchutil::residentMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            Preferences p(path);
+            p.keys();
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        peak = std::max(peak, benchutil::peakResidentMegabytes() - before);
+        const QStringList aside =
+            QDir(folder).entryList({QStringLiteral("junk.plist.unreadable-*")}, QDir::Files);
+        if (aside.size() != 1 || !QFile::rename(folder + QLatin1Char('/') + aside.first(), path)) {
+            std::printf("the junk file was not moved aside\n");
+            break;
+        }
+    }
+    QFile::remove(path);
+    return {benchutil::percentile(times, 0.5), peak};
+}
+
+void storedValues(const QTemporaryDir &dir, int rounds) {
     const Figures floor = measure(dir.filePath("small.plist"), preferences(20, 0, 7), rounds);
     struct Case {
         const char *name;
@@ -114,6 +159,30 @@ int main(int argc, char **argv) {
                     f.planDays, f.planDays / floor.planDays, f.read, f.read / floor.read, f.write,
                     f.write / floor.write);
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int rounds = 5;
+    bool junkOnly = false; // --only junk
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            junkOnly = qstrcmp(argv[++i], "junk") == 0;
+        else
+            rounds = std::max(1, atoi(argv[i]));
+    }
+    QTemporaryDir dir;
+    const double before = benchutil::residentMegabytes();
+    if (!junkOnly)
+        storedValues(dir, rounds);
+    const Refusal smallJunk = junkRefusal(dir.path(), 1024, rounds);
+    const Refusal bigJunk = junkRefusal(dir.path(), 200LL * 1024 * 1024, rounds);
+    std::printf("a file that is not a property list, refused and moved aside as the store opens it: "
+                "1 kB (the floor) %.3f ms, peak memory +%.1f MB; 200 MB %.3f ms (x%.1f), peak memory "
+                "+%.1f MB (goal: about the floor)\n",
+                smallJunk.ms, smallJunk.peakMb, bigJunk.ms, bigJunk.ms / smallJunk.ms, bigJunk.peakMb);
     std::printf("resident memory: %.0f MB at start, %.0f MB at the end\n", before,
                 benchutil::residentMegabytes());
     return 0;

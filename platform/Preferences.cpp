@@ -52,36 +52,17 @@ QThreadPool *pool(bool writes) {
     return writes ? writer : reader;
 }
 
-// What a value costs the property-list reader once written, counted its way (see BinaryWriter):
-// each object 32 bytes beside its payload, a list 16 bytes an item, a dictionary 64 an entry.
-qint64 readCost(const QVariant &value) {
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return 32 + 2 * qint64(value.toString().size());
-    case QMetaType::QByteArray:
-        return 32 + qint64(value.toByteArray().size());
-    case QMetaType::QVariantList: {
-        const QVariantList list = value.toList();
-        qint64 cost = 32 + 16 * qint64(list.size());
-        for (const QVariant &item : list)
-            cost += readCost(item);
-        return cost;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        qint64 cost = 32 + 64 * qint64(map.size());
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            cost += 32 + 2 * qint64(it.key().size()) + readCost(it.value());
-        return cost;
-    }
-    default:
-        return 32;
-    }
+// A key of the root dictionary with its value, as reading the file back counts it (see
+// PropertyList::Cost; an upper bound, as texts used again are counted each time).
+qint64 entryCost(const QString &key, const QVariant &value) {
+    using Cost = PropertyList::Cost;
+    return Cost::dictionary(1) - Cost::dictionary(0) + Cost::text(quint64(key.size())) +
+           PropertyList::decodedCost(value);
 }
 
-// A key of the root dictionary with its value.
-qint64 entryCost(const QString &key, const QVariant &value) {
-    return 64 + 32 + 2 * qint64(key.size()) + readCost(value);
+// What the file costs with no key in it.
+qint64 emptyCost() {
+    return PropertyList::decodedCost(QVariantMap());
 }
 
 // The value as the store keeps it (and as it reads back from the file): every integer as qint64
@@ -96,6 +77,9 @@ QVariant normalized(const QVariant &value, QString *why, int depth = 0) {
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString text = value.toString();
+        *why = PropertyList::textProblem(text);
+        if (!why->isEmpty())
+            return {};
         return text.isNull() ? QString(QLatin1String("")) : text;
     }
     case QMetaType::Bool:
@@ -120,6 +104,9 @@ QVariant normalized(const QVariant &value, QString *why, int depth = 0) {
         return value.toDouble();
     case QMetaType::QDateTime: {
         const QDateTime date = value.toDateTime();
+        *why = PropertyList::dateProblem(date);
+        if (!why->isEmpty())
+            return {};
         return date.isValid() ? QVariant(date.toTimeZone(QTimeZone::utc())) : QVariant(date);
     }
     case QMetaType::QByteArray:
@@ -139,6 +126,9 @@ QVariant normalized(const QVariant &value, QString *why, int depth = 0) {
         const QVariantMap source = value.toMap();
         QVariantMap map;
         for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
+            *why = PropertyList::textProblem(it.key());
+            if (!why->isEmpty())
+                return {};
             QVariant kept = normalized(it.value(), why, depth + 1);
             if (!kept.isValid())
                 return {};
@@ -442,8 +432,8 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
         remove(key);
         return;
     }
-    QString why;
-    const QVariant kept = normalized(value, &why);
+    QString why = PropertyList::textProblem(key);
+    const QVariant kept = why.isEmpty() ? normalized(value, &why) : QVariant();
     if (!kept.isValid()) {
         log(QStringLiteral("Preferences: not storing \"%1\": %2").arg(logValue(key), why));
         return;
@@ -636,24 +626,17 @@ void Preferences::load() {
     // nothing changes the store until it is, and a reload has saved what it held.
     QVariantMap values;
     QHash<QString, qint64> costs;
-    qint64 total = 32;
+    qint64 total = emptyCost();
     bool writeBlocked = false;
+    // A dangling link reads as no file (and is replaced by the first write).
     if (QFileInfo::exists(m_path)) {
         QString why;
         QVariant root;
         QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly)) {
-            // A large file is mapped rather than copied into a fresh buffer.
-            const qint64 size = file.size();
-            const uchar *mapped = size >= 256 * 1024 ? file.map(0, size) : nullptr;
-            root = mapped
-                       ? PropertyList::fromData(
-                             QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
-                             &why)
-                       : PropertyList::fromData(file.readAll(), &why);
-        } else {
-            why = file.errorString();
-        }
+        // Anything but a regular file (a pipe would keep the read waiting for ever) is set
+        // aside like a damaged one.
+        if (PropertyList::openForReading(file, &why))
+            root = PropertyList::fromFile(file, &why);
         if (root.typeId() == QMetaType::QVariantMap) {
             values = root.toMap();
             for (auto it = values.constBegin(); it != values.constEnd(); ++it) {

@@ -25,7 +25,10 @@ namespace platform {
 //
 // Reading follows the phone platform's rules: integer() and real() read a text value by its
 // leading number ("12abc" -> 12; absent or non-numeric -> 0), string() turns numbers into text.
-// A file that cannot be read is renamed aside (never overwritten) and the store starts empty.
+// A file that cannot be read, or anything at the path but a regular file, is renamed aside (never
+// overwritten) and the store starts empty. A value that could not be read back as it was (too
+// large once read, a text with a lone surrogate, a date past what the file holds) is refused
+// alone, with a log line.
 class Preferences {
 public:
     // Now: the file is read before the constructor returns. InBackground: it is read on a worker;

@@ -19,7 +19,10 @@
 #include <memory>
 #include <vector>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,9 +40,84 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
+using Cost = PropertyList::Cost;
+
 void setError(QString *error, const QString &text) {
     if (error)
         *error = text;
+}
+
+// A date as the file holds it: seconds from the reference date, not a number for an invalid one.
+double dateSeconds(const QDateTime &date) {
+    if (!date.isValid())
+        return std::numeric_limits<double>::quiet_NaN();
+    qint64 msecs = 0;
+    if (__builtin_sub_overflow(date.toMSecsSinceEpoch(), kReferenceMSecs, &msecs))
+        return date.toMSecsSinceEpoch() < 0 ? -HUGE_VAL : HUGE_VAL;
+    return double(msecs) / 1000.0;
+}
+
+// And back, to the millisecond. Every double is a date the format allows: one that is not a
+// number reads as an invalid date (and is written back as it was), one past some 300,000 years
+// from now or before is held at that distance (other writers may make them; ours refuses them).
+QDateTime dateFromSeconds(double seconds) {
+    if (std::isnan(seconds))
+        return QDateTime();
+    const double kept = std::clamp(seconds, -kMaxDateSeconds, kMaxDateSeconds);
+    // A UTC date keeps its time inline; a time-zone object would cost an allocation for each of
+    // what may be a great many dates.
+    return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(kept * 1000), Qt::UTC);
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Where the first surrogate without its partner is, or -1.
+qsizetype loneSurrogate(const char16_t *units, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (isHighSurrogate(units[i]) && i + 1 < size && isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (isHighSurrogate(units[i]) || isLowSurrogate(units[i]))
+            return i;
+    }
+    return -1;
+}
+
+void replaceLoneSurrogates(char16_t *units, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (isHighSurrogate(units[i]) && i + 1 < size && isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (isHighSurrogate(units[i]) || isLowSurrogate(units[i]))
+            units[i] = 0xFFFD;
+    }
+}
+
+// Whether the data can be a property list at all: binary, or XML, which begins (after a
+// byte-order mark and a few blanks) with its declaration, its document type or the plist element.
+// As many bytes as that takes.
+const qint64 kHeadBytes = 2048;
+
+bool looksLikePropertyList(QByteArrayView data) {
+    if (data.startsWith("bplist00"))
+        return true;
+    QByteArrayView rest = data;
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    qsizetype blanks = 0;
+    while (blanks < rest.size() && blanks < 1024 &&
+           (rest[blanks] == ' ' || rest[blanks] == '\t' || rest[blanks] == '\r' || rest[blanks] == '\n'))
+        ++blanks;
+    rest = rest.sliced(blanks);
+    return rest.startsWith("<?xml") || rest.startsWith("<plist") || rest.startsWith("<!DOCTYPE");
+}
+
+QString notAPropertyList() {
+    return QStringLiteral("the data is not a property list (it begins neither with \"bplist00\" nor as XML)");
 }
 
 // ---- reading text property lists --------------------------------------------------------------
@@ -246,10 +324,9 @@ private:
 
     QVariant damaged() { return fail(QStringLiteral("the binary property list is damaged")); }
 
-    // Counts what a decoded value takes (its payload and a value's own size); false once the
-    // whole would pass the limit.
-    bool spend(quint64 bytes) {
-        const qint64 cost = qint64(std::min<quint64>(bytes, quint64(PropertyList::kMaxDecodedBytes))) + 32;
+    // Counts what the decoded values take (see PropertyList::Cost); false once the whole would
+    // pass the limit.
+    bool charge(qint64 cost) {
         m_bytesLeft -= cost;
         if (m_bytesLeft >= 0)
             return true;
@@ -285,7 +362,7 @@ private:
                             .arg(PropertyList::kMaxDepth));
         if (ref >= m_count || m_budget-- == 0)
             return damaged();
-        if (!spend(0))
+        if (!charge(Cost::kValue))
             return {};
         quint64 pos = bigEndian(m_data + m_table + ref * m_offsetSize, m_offsetSize);
         if (pos < 8 || pos >= m_objectsEnd)
@@ -308,21 +385,12 @@ private:
         case 0x3: {
             if (marker != 0x33 || !fits(pos, 1, 8))
                 return damaged();
-            // Every double is a date the format allows: one that is not a number reads as an
-            // invalid date (and is written back as it was), one past some 300,000 years from now
-            // or before is held at that distance.
-            const double seconds = real(m_data + pos, 8);
-            if (std::isnan(seconds))
-                return QDateTime();
-            const double kept = std::clamp(seconds, -kMaxDateSeconds, kMaxDateSeconds);
-            // A UTC date keeps its time inline; a time-zone object would cost an allocation
-            // for each of what may be a great many dates.
-            return QDateTime::fromMSecsSinceEpoch(kReferenceMSecs + std::llround(kept * 1000), Qt::UTC);
+            return dateFromSeconds(real(m_data + pos, 8));
         }
         case 0x4:
             if (!length(pos, marker, count) || !fits(pos, count, 1))
                 return damaged();
-            if (!spend(count))
+            if (!charge(Cost::data(count)))
                 return {};
             return QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(count));
         case 0x5:
@@ -342,7 +410,7 @@ private:
             return qint64(value);
         }
         case 0xA: {
-            if (!length(pos, marker, count) || !fits(pos, count, m_refSize) || !spend(count * 16))
+            if (!length(pos, marker, count) || !fits(pos, count, m_refSize) || !charge(Cost::list(count)))
                 return error.isEmpty() ? damaged() : QVariant();
             QVariantList list;
             list.reserve(qsizetype(count));
@@ -354,7 +422,8 @@ private:
             return list;
         }
         case 0xD: {
-            if (!length(pos, marker, count) || !fits(pos, count, 2 * m_refSize) || !spend(count * 64))
+            if (!length(pos, marker, count) || !fits(pos, count, 2 * m_refSize) ||
+                !charge(Cost::dictionary(count)))
                 return error.isEmpty() ? damaged() : QVariant();
             QVariantMap map;
             const quint64 values = pos + count * m_refSize;
@@ -430,7 +499,7 @@ private:
             return true;
         }
         quint64 count = 0;
-        if (!length(pos, marker, count) || !spend(count * 2))
+        if (!length(pos, marker, count) || !charge(Cost::text(count)))
             return false;
         const uchar *p = m_data + pos;
         if ((marker >> 4) == 0x5) {
@@ -444,6 +513,10 @@ private:
             char16_t *out = reinterpret_cast<char16_t *>(text.data());
             for (quint64 i = 0; i < count; ++i)
                 out[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+            // A surrogate without its partner (another writer's) is no character: it is read
+            // as the replacement character, as in a text file, so that what is read can be
+            // written again.
+            replaceLoneSurrogates(out, text.size());
         }
         // An empty string is not null, so it is cached too.
         cached = text.isNull() ? QString(QLatin1String("")) : text;
@@ -516,10 +589,15 @@ private:
 
     // libplist keeps text as C strings: a NUL would silently cut it short.
     bool storable(const QString &text) {
-        if (!text.contains(QChar(0)))
-            return true;
-        fail(QStringLiteral("a text holding a NUL character cannot be stored in a property list"));
-        return false;
+        if (text.contains(QChar(0))) {
+            fail(QStringLiteral("a text holding a NUL character cannot be stored in a property list"));
+            return false;
+        }
+        if (QString why = PropertyList::textProblem(text); !why.isEmpty()) {
+            fail(why);
+            return false;
+        }
+        return true;
     }
 
     plist_t text(const QString &text) {
@@ -608,7 +686,7 @@ public:
         const quint64 offsetSize = bytesFor(table);
         for (quint64 offset : offsets)
             appendBigEndian(out, offset, offsetSize);
-        out.append(6, '\0');
+        out.append(5, '\0'); // unused
         out.append(char(0)); // sort version
         out.append(char(offsetSize));
         out.append(char(refSize));
@@ -630,7 +708,8 @@ private:
     std::vector<quint64> m_refs;
     QHash<QString, quint64> m_texts; // each distinct text once, as readers cache them
     quint64 m_payload = 0;
-    // What reading the file back will count against its limit, counted the reader's way.
+    // What reading the file back will count against its limit, counted as the reader counts:
+    // each distinct text once, as it is written once.
     qint64 m_decodedLeft = PropertyList::kMaxDecodedBytes;
 
     quint64 fail(const QString &text) {
@@ -639,8 +718,8 @@ private:
         return 0;
     }
 
-    bool spend(quint64 bytes) {
-        m_decodedLeft -= qint64(std::min<quint64>(bytes, quint64(PropertyList::kMaxDecodedBytes))) + 32;
+    bool charge(qint64 cost) {
+        m_decodedLeft -= cost;
         if (m_decodedLeft >= 0)
             return true;
         fail(QStringLiteral("the values take more than %1 MB, more than a property list may be read with")
@@ -653,10 +732,13 @@ private:
         return m_objects.size() - 1;
     }
 
+    // A text, as a key or as a value (which add() has counted as such).
     quint64 text(const QString &value) {
         if (auto it = m_texts.constFind(value); it != m_texts.constEnd())
-            return spend(0) ? *it : 0;
-        if (!spend(quint64(value.size()) * 2))
+            return *it;
+        if (QString why = PropertyList::textProblem(value); !why.isEmpty())
+            return fail(why);
+        if (!charge(Cost::text(quint64(value.size()))))
             return 0;
         m_payload += quint64(value.size()) * 2 + 9;
         const quint64 id = push(Kind::Text, value);
@@ -669,11 +751,13 @@ private:
             return fail(
                 QStringLiteral("a value nested deeper than %1 levels cannot be stored in a property list")
                     .arg(PropertyList::kMaxDepth));
+        if (!charge(Cost::kValue))
+            return 0;
         switch (value.typeId()) {
         case QMetaType::QString:
             return text(value.toString());
         case QMetaType::Bool:
-            return spend(0) ? push(Kind::Bool, value) : 0;
+            return push(Kind::Bool, value);
         case QMetaType::Int:
         case QMetaType::Long:
         case QMetaType::LongLong:
@@ -681,30 +765,32 @@ private:
         case QMetaType::SChar:
         case QMetaType::Char:
             m_payload += 9;
-            return spend(0) ? push(Kind::Signed, value.toLongLong()) : 0;
+            return push(Kind::Signed, value.toLongLong());
         case QMetaType::UInt:
         case QMetaType::ULong:
         case QMetaType::ULongLong:
         case QMetaType::UShort:
         case QMetaType::UChar:
             m_payload += 17;
-            return spend(0) ? push(Kind::Unsigned, value.toULongLong()) : 0;
+            return push(Kind::Unsigned, value.toULongLong());
         case QMetaType::Double:
         case QMetaType::Float:
             m_payload += 9;
-            return spend(0) ? push(Kind::Real, value.toDouble()) : 0;
+            return push(Kind::Real, value.toDouble());
         case QMetaType::QDateTime:
+            if (QString why = PropertyList::dateProblem(value.toDateTime()); !why.isEmpty())
+                return fail(why);
             m_payload += 9;
-            return spend(0) ? push(Kind::Date, value) : 0;
+            return push(Kind::Date, value);
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
             m_payload += quint64(bytes.size()) + 9;
-            return spend(quint64(bytes.size())) ? push(Kind::Data, bytes) : 0;
+            return charge(Cost::data(quint64(bytes.size()))) ? push(Kind::Data, bytes) : 0;
         }
         case QMetaType::QStringList:
         case QMetaType::QVariantList: {
             const QVariantList list = value.toList();
-            if (!spend(quint64(list.size()) * 16))
+            if (!charge(Cost::list(quint64(list.size()))))
                 return 0;
             const quint64 id = push(Kind::Array);
             const quint64 first = m_refs.size();
@@ -721,7 +807,7 @@ private:
         }
         case QMetaType::QVariantMap: {
             const QVariantMap map = value.toMap();
-            if (!spend(quint64(map.size()) * 64))
+            if (!charge(Cost::dictionary(quint64(map.size()))))
                 return 0;
             const quint64 id = push(Kind::Dict);
             const quint64 count = quint64(map.size());
@@ -818,14 +904,9 @@ private:
         case Kind::Real:
             appendDouble(out, 0x23, item.value.toDouble());
             return;
-        case Kind::Date: {
-            const QDateTime date = item.value.toDateTime();
-            const double seconds = date.isValid()
-                                       ? double(date.toMSecsSinceEpoch() - kReferenceMSecs) / 1000.0
-                                       : std::numeric_limits<double>::quiet_NaN();
-            appendDouble(out, 0x33, seconds);
+        case Kind::Date:
+            appendDouble(out, 0x33, dateSeconds(item.value.toDateTime()));
             return;
-        }
         case Kind::Data: {
             const QByteArray bytes = item.value.toByteArray();
             appendMarker(out, 0x40, quint64(bytes.size()));
@@ -899,6 +980,12 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error) {
         setError(error, QStringLiteral("the property list is empty"));
         return {};
     }
+    // Checked before anything else looks at the data, so that a large file of something else
+    // is refused without being read.
+    if (!looksLikePropertyList(data)) {
+        setError(error, notAPropertyList());
+        return {};
+    }
     if (quint64(data.size()) > std::numeric_limits<uint32_t>::max()) {
         setError(error, QStringLiteral("the property list is too large"));
         return {};
@@ -934,10 +1021,82 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error) {
     return value;
 }
 
-QVariant PropertyList::read(const QString &path, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+bool PropertyList::openForReading(QFile &file, QString *error) {
+    const int fd =
+        ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        setError(error, QStringLiteral("it is not a regular file"));
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+qint64 PropertyList::decodedCost(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return Cost::kValue + Cost::text(quint64(value.toString().size()));
+    case QMetaType::QByteArray:
+        return Cost::kValue + Cost::data(quint64(value.toByteArray().size()));
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        qint64 cost = Cost::kValue + Cost::list(quint64(list.size()));
+        for (const QVariant &item : list)
+            cost += decodedCost(item);
+        return cost;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qint64 cost = Cost::kValue + Cost::dictionary(quint64(map.size()));
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            cost += Cost::text(quint64(it.key().size())) + decodedCost(it.value());
+        return cost;
+    }
+    default:
+        return Cost::kValue;
+    }
+}
+
+QString PropertyList::textProblem(const QString &text) {
+    const qsizetype at = loneSurrogate(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+    if (at < 0)
+        return {};
+    return QStringLiteral("a text holding a lone surrogate (U+%1 at %2) cannot be stored in a property list")
+        .arg(QString::number(text.at(at).unicode(), 16).toUpper())
+        .arg(at);
+}
+
+QString PropertyList::dateProblem(const QDateTime &date) {
+    if (!date.isValid())
+        return {}; // written as not a number, read back as invalid
+    const double seconds = dateSeconds(date);
+    if (!(std::fabs(seconds) <= kMaxDateSeconds))
+        return QStringLiteral("the date %1 lies more than 10^13 seconds (some 317,000 years) from 2001, "
+                              "farther than a property list is read back with")
+            .arg(date.toString(Qt::ISODateWithMs));
+    if (dateFromSeconds(seconds) != date)
+        return QStringLiteral("the date %1 is finer than a property list holds that far from 2001")
+            .arg(date.toString(Qt::ISODateWithMs));
+    return {};
+}
+
+QVariant PropertyList::fromFile(QFile &file, QString *error) {
+    // The first bytes say whether it can be a property list at all, before a large file is
+    // mapped or read.
+    const QByteArray head = file.peek(kHeadBytes);
+    if (!head.isEmpty() && !looksLikePropertyList(head)) {
+        setError(error, file.error() != QFileDevice::NoError ? file.errorString() : notAPropertyList());
         return {};
     }
     // Large files (the bundle's page table) are mapped rather than copied: a fresh buffer of
@@ -950,11 +1109,20 @@ QVariant PropertyList::read(const QString &path, QString *error) {
     if (data.isNull())
         data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        setError(error, file.errorString());
         return {};
     }
+    return fromData(data, error);
+}
+
+QVariant PropertyList::read(const QString &path, QString *error) {
+    QFile file(path);
     QString why;
-    QVariant value = fromData(data, &why);
+    if (!openForReading(file, &why)) {
+        setError(error, QStringLiteral("cannot open %1: %2").arg(path, why));
+        return {};
+    }
+    QVariant value = fromFile(file, &why);
     if (!value.isValid())
         setError(error, QStringLiteral("%1: %2").arg(path, why));
     return value;

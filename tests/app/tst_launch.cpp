@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::Preferences;
 
 class LaunchTest : public QObject {
@@ -234,6 +238,39 @@ private slots:
         QVERIFY(defaults.synchronize());
         QCOMPARE(platform::PropertyList::read(home.documents() + "/Preferences.plist").toMap().value("count"),
                  QVariant(qint64(10)));
+    }
+
+    // A pipe at the preference file's path (no one writes to it) is not waited on: it is set aside
+    // with a log line, and the home screen follows the splash in its time.
+    void pipeInPlaceOfThePreferences() {
+        testsupport::TempHome home;
+        platform::LocalNotificationCenter::shared()->reload();
+        const QString path = home.documents() + "/Preferences.plist";
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        // Should the read wait on the pipe after all, a moment's writer lets it end, and the test
+        // with it.
+        const auto release = qScopeGuard([&path] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        platform::startLogCapture();
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
+        auto delegate = launch();
+        QVERIFY(delegate);
+        // The splash's 2.0 s, and two seconds to spare for a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<FirstViewController *>(rootStack(*delegate)->topViewController()), 4000);
+        qInfo("the home screen after %lld ms", sinceLaunch.elapsed());
+        QCOMPARE(platform::takeCapturedLog().filter("not a regular file").size(), 1);
+        QCOMPARE(Preferences::standard().integer("count"), 1);
+        QVERIFY(Preferences::standard().synchronize());
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QDir(home.documents())
+                     .entryList({"Preferences.plist.unreadable-*"}, QDir::System | QDir::Files)
+                     .size(),
+                 1);
     }
 
     // The store is marked as copied only when it is in place, so a failed copy is retried.

@@ -21,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::Preferences;
 using platform::PropertyList;
@@ -33,7 +35,8 @@ namespace {
 const char kFileName[] = "Preferences.plist";
 
 QStringList asideFiles(const QString &dir) {
-    return QDir(dir).entryList({QStringLiteral("Preferences.plist.unreadable-*")}, QDir::Files, QDir::Name);
+    return QDir(dir).entryList({QStringLiteral("Preferences.plist.unreadable-*")}, QDir::Files | QDir::System,
+                               QDir::Name);
 }
 
 // A binary property list whose root dictionary holds, under "a", an array of 100,000
@@ -76,6 +79,17 @@ QVariant nestedLists(int levels) {
         value = QVariantList{value};
     return value;
 }
+
+// Opens a pipe's writing end at the path for a moment, if a reader waits on it: a store stuck
+// opening it goes on (with nothing read), so that a failing test ends instead of hanging.
+struct PipeReleaser {
+    QString path;
+    ~PipeReleaser() {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -211,6 +225,17 @@ private slots:
         // Stored, it would make the next launch set the whole file aside.
         QTest::newRow("nested deeper than the file is read") << nestedLists(PropertyList::kMaxDepth);
         QTest::newRow("nested 100000 deep") << nestedLists(100000);
+        // Written, another reader would refuse the file, or this one read back something else.
+        QTest::newRow("a lone surrogate") << QVariant(QString(QStringLiteral("a")) + QChar(0xD83D));
+        QTest::newRow("a reversed pair in a list")
+            << QVariant(QVariantList{QString(QChar(0xDCD6)) + QChar(0xD83D)});
+        QTest::newRow("a lone surrogate in a dictionary key")
+            << QVariant(QVariantMap{{QString(QChar(0xDC00)), qint64(1)}});
+        QTest::newRow("a date in the year 5,000,000")
+            << QVariant(QDateTime(QDate(5'000'000, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        QTest::newRow("a plan day in the year 5,000,000")
+            << QVariant(QVariantList{QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc()),
+                                     QDateTime(QDate(5'000'000, 3, 1), QTime(0, 0), QTimeZone::utc())});
     }
     void refusedValueChangesNothing() {
         QFETCH(QVariant, value);
@@ -229,6 +254,102 @@ private slots:
         p.setInteger(QStringLiteral("other"), 1);
         QVERIFY(p.synchronize());
         QCOMPARE(Preferences(file()).keys(), QStringList({"other", "setting"}));
+    }
+
+    // A key that no reader could read back is refused like a value.
+    void keyWithALoneSurrogateIsRefused() {
+        Preferences p(file());
+        p.setString(QStringLiteral("keep"), QStringLiteral("kept"));
+        const QString key = QStringLiteral("name") + QChar(0xD800);
+        platform::startLogCapture();
+        p.setString(key, QStringLiteral("x"));
+        QCOMPARE(platform::takeCapturedLog().size(), 1);
+        QVERIFY(!p.contains(key));
+        QVERIFY(p.synchronize());
+        QCOMPARE(Preferences(file()).keys(), QStringList{QStringLiteral("keep")});
+    }
+
+    // The largest value the store takes (every kind that has a size of its own, then data up to
+    // the limit, as reading the file back counts it) is saved and read back with the other keys;
+    // one byte more is refused alone.
+    void largestValueReadsBack() {
+        const QVariantMap others{{"keep", QStringLiteral("kept")}, {"count", qint64(5)}};
+        QVariantList value;
+        for (int i = 0; i < 1000; ++i)
+            value << QStringLiteral("text %1").arg(i) << QVariant(QVariantList{})
+                  << QVariantMap{{QStringLiteral("key %1").arg(i), qint64(i)}} << QByteArray("x");
+        value << QByteArray();
+        QVariantMap all = others;
+        all.insert(QStringLiteral("big"), value);
+        // Every text is used once, so this is what reading the file counts, not a bound.
+        const qint64 room = PropertyList::kMaxDecodedBytes - PropertyList::decodedCost(all);
+        QByteArray pad(room + 1, 'p');
+        const auto withPad = [&value, &pad](qint64 size) {
+            QVariantList sized = value;
+            sized.last() = QByteArray::fromRawData(pad.constData(), size);
+            return sized;
+        };
+        {
+            Preferences p(file());
+            for (auto it = others.begin(); it != others.end(); ++it)
+                p.setObject(it.key(), it.value());
+            platform::startLogCapture();
+            p.setArray(QStringLiteral("big"), withPad(room));
+            QVERIFY(platform::takeCapturedLog().isEmpty());
+            QVERIFY(p.synchronize());
+
+            p.setArray(QStringLiteral("big"), withPad(room + 1));
+            const QStringList lines = platform::takeCapturedLog();
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].contains(QStringLiteral("\"big\"")), qPrintable(lines[0]));
+            QCOMPARE(p.array(QStringLiteral("big")).constLast().toByteArray().size(), room);
+            QCOMPARE(p.string(QStringLiteral("keep")), QStringLiteral("kept"));
+        }
+        platform::startLogCapture();
+        Preferences again(file());
+        QVERIFY(platform::takeCapturedLog().isEmpty());
+        QVERIFY(asideFiles(m_dir->path()).isEmpty());
+        QCOMPARE(again.string(QStringLiteral("keep")), QStringLiteral("kept"));
+        QCOMPARE(again.integer(QStringLiteral("count")), qint64(5));
+        const QVariantList back = again.array(QStringLiteral("big"));
+        QCOMPARE(back.size(), value.size());
+        QCOMPARE(back.mid(0, back.size() - 1), value.mid(0, value.size() - 1));
+        QCOMPARE(back.constLast().toByteArray().size(), room);
+    }
+
+    // Values that expand past what the file is read back with, though their file is far smaller,
+    // are refused alone: the file and every other key stay as they were.
+    void valueTooLargeToReadBackIsRefused_data() {
+        QTest::addColumn<int>("emptyLists");
+        QTest::addColumn<int>("texts");
+        QTest::newRow("4,000,000 empty lists") << 4'000'000 << 0;
+        QTest::newRow("3,500,000 short distinct texts") << 0 << 3'500'000;
+    }
+    void valueTooLargeToReadBackIsRefused() {
+        QFETCH(int, emptyLists);
+        QFETCH(int, texts);
+        QVariantList value(emptyLists, QVariant(QVariantList{}));
+        value.reserve(emptyLists + texts);
+        for (int i = 0; i < texts; ++i)
+            value << QString::number(i, 36);
+        {
+            Preferences p(file());
+            p.setString(QStringLiteral("keep"), QStringLiteral("kept"));
+            QVERIFY(p.synchronize());
+            platform::startLogCapture();
+            p.setArray(QStringLiteral("big"), value);
+            const QStringList lines = platform::takeCapturedLog();
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].contains(QStringLiteral("\"big\"")), qPrintable(lines[0]));
+            QVERIFY(!p.contains(QStringLiteral("big")));
+            QVERIFY(p.synchronize());
+        }
+        value.clear();
+        platform::startLogCapture();
+        Preferences again(file());
+        QVERIFY(platform::takeCapturedLog().isEmpty());
+        QVERIFY(asideFiles(m_dir->path()).isEmpty());
+        QCOMPARE(again.keys(), QStringList{QStringLiteral("keep")});
     }
 
     // A file holding values at the edges of the format (written by another program, or by an
@@ -490,12 +611,17 @@ private slots:
         QCOMPARE(p.integer(QStringLiteral("count")), qint64(42));
     }
 
-    // While the file is being read (here from a pipe that gives nothing until the test feeds
-    // it), the loop keeps running; the store is ready once the bytes are in.
+    // While a large file is read, the loop keeps running; the store is ready once it is read.
     void loopRunsWhileTheFileIsRead() {
-        QVERIFY(::mkfifo(QFile::encodeName(file()).constData(), 0600) == 0);
-        const QByteArray bytes = PropertyList::toData(
-            QVariantMap{{"marked", QVariantList(10'000, QVariantMap{{"surah", "2"}, {"page", "3"}})}});
+        QVariantList days;
+        for (int i = 0; i < 300'000; ++i)
+            days << QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + qint64(i) * 86'400'000LL,
+                                                   QTimeZone::utc());
+        QVERIFY(PropertyList::write(
+            file(),
+            QVariantMap{{"Alldates", days},
+                        {"marked", QVariantList(10'000, QVariantMap{{"surah", "2"}, {"page", "3"}})}}));
+        days.clear();
         Preferences p(file(), Preferences::Load::InBackground);
         int ticksWhileReading = 0;
         QTimer ticker;
@@ -504,16 +630,50 @@ private slots:
                 ++ticksWhileReading;
         });
         ticker.start(1);
-        QTRY_VERIFY(ticksWhileReading >= 3);
-        std::unique_ptr<QThread> feeder(QThread::create([this, bytes] {
-            QFile pipe(file());
-            if (pipe.open(QIODevice::WriteOnly))
-                pipe.write(bytes);
-        }));
-        feeder->start();
-        QTRY_VERIFY(p.isLoaded());
-        QVERIFY(feeder->wait());
+        // The loop itself, so that every tick is seen (a test wait sleeps between its turns).
+        QTimer guard;
+        guard.start(20000);
+        while (!p.isLoaded() && guard.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(p.isLoaded());
+        QVERIFY2(ticksWhileReading >= 3, qPrintable(QString::number(ticksWhileReading)));
         QCOMPARE(p.array(QStringLiteral("marked")).size(), 10'000);
+        QCOMPARE(p.array(QStringLiteral("Alldates")).size(), 300'000);
+    }
+
+    // Anything but a regular file at the path (a pipe no one writes to, a device that gives bytes
+    // for ever) is not read: it is set aside with a log line and the store starts at once.
+    void nonRegularFileIsSetAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a link to an endless device") << "device";
+    }
+    void nonRegularFileIsSetAside() {
+        QFETCH(QString, kind);
+        const QByteArray name = QFile::encodeName(file());
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file()));
+        platform::startLogCapture();
+        Preferences p(file(), Preferences::Load::InBackground);
+        PipeReleaser release{file()}; // before the store goes, which waits for its read
+        QTRY_VERIFY_WITH_TIMEOUT(p.isLoaded(), 5000);
+        const QStringList lines = platform::takeCapturedLog();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(file()) && lines[0].contains(QStringLiteral("not a regular file")),
+                 qPrintable(lines[0]));
+        QVERIFY(p.keys().isEmpty());
+        const QStringList aside = asideFiles(m_dir->path());
+        QCOMPARE(aside.size(), 1);
+        const QFileInfo moved(m_dir->filePath(aside.first()));
+        QVERIFY(kind == QLatin1String("pipe") ? !moved.isSymLink() && !moved.isFile()
+                                              : moved.symLinkTarget() == QLatin1String("/dev/zero"));
+
+        p.setString(QStringLiteral("a"), QStringLiteral("b"));
+        QVERIFY(p.synchronize());
+        QVERIFY(QFileInfo(file()).isFile() && !QFileInfo(file()).isSymLink());
+        QCOMPARE(Preferences(file()).string(QStringLiteral("a")), QStringLiteral("b"));
     }
 
     // An access that comes before the read ends waits for it and sees the file's values.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrl>
@@ -129,6 +130,29 @@ QByteArray binarySharedData() {
         array += bigEndian(1, 2);
     const QByteArray data = QByteArray("\x4F\x12", 2) + bigEndian(100000, 4) + QByteArray(100000, 'x');
     return binaryListWide({array, data}, 4, 2);
+}
+
+// A date so many milliseconds from 2001-01-01 (UTC).
+QDateTime fromReference(qint64 msecs) {
+    return QDateTime::fromMSecsSinceEpoch(978307200000LL + msecs, QTimeZone::utc());
+}
+
+// Reads a binary file with Python's plistlib, a reader that is none of ours, and writes what it
+// read to another binary file with plistlib's own writer; the error when it cannot.
+QString throughPlistlib(const QString &in, const QString &out) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import plistlib, sys\n"
+                                 "with open(sys.argv[1], 'rb') as f: value = plistlib.load(f)\n"
+                                 "with open(sys.argv[2], 'wb') as f: plistlib.dump(value, f, "
+                                 "fmt=plistlib.FMT_BINARY)\n"),
+                  in, out});
+    if (!python.waitForFinished(60000))
+        return QStringLiteral("python3 did not run: ") + python.errorString();
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardError());
+    return {};
 }
 
 } // namespace
@@ -271,6 +295,13 @@ private slots:
                                                                          10),
                                                               {8})
                                                 << QVariant(QStringLiteral("cut\0short"));
+        QTest::newRow("binary text with lone and reversed surrogates")
+            << binaryList(QByteArray("\x66\x00"
+                                     "a\xD8\x3D\xDC\xD6\xDC\xD6\xD8\x3D\x00"
+                                     "b",
+                                     13),
+                          {8})
+            << QVariant(QStringLiteral("a📖\uFFFD\uFFFDb"));
         const auto date = [](double seconds) {
             quint64 bits;
             std::memcpy(&bits, &seconds, sizeof bits);
@@ -352,6 +383,139 @@ private slots:
         QVERIFY(PropertyList::toData(value, PropertyList::Format::Xml, &error).isEmpty());
         QVERIFY(!error.isEmpty());
         QVERIFY(!PropertyList::toData(value, PropertyList::Format::Binary, &error).isEmpty());
+    }
+
+    // What is written reads back equal, through this reader and through Python's plistlib (then
+    // written again by plistlib and read here), or is refused: never a file another reader
+    // refuses or one that reads back something else.
+    void writtenValuesReadBack_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("plistlib"); // whether plistlib can hold it (its dates end at 9999)
+        QVariantList many;
+        for (int i = 0; i < 70000; ++i)
+            many << QVariantMap{{"surah", QString::number(i % 114 + 1)}, {"page", qint64(i)}};
+        QTest::newRow("every kind") << QVariant(everyKind(utc("2024-03-10T18:30:05.250"))) << false << true;
+        QTest::newRow("texts past the basic plane, Latin and Arabic")
+            << QVariant(QVariantMap{{"é", QStringLiteral("café 📖 ٱللَّهِ 𝕏")}, {"📖", QStringLiteral("\u00ff")}})
+            << false << true;
+        QTest::newRow("a NUL in a text") << QVariant(QStringLiteral("cut\0short")) << false << true;
+        QTest::newRow("integers at their ends")
+            << QVariant(QVariantList{std::numeric_limits<quint64>::max(), std::numeric_limits<qint64>::min(),
+                                     std::numeric_limits<qint64>::max(), qint64(255), qint64(256)})
+            << false << true;
+        QTest::newRow("dates from the year 1 to 9999 to the millisecond")
+            << QVariant(QVariantList{utc("0001-01-01T00:00:00.001"), utc("9999-12-31T23:59:59.999"),
+                                     utc("1969-12-31T23:59:59.999")})
+            << false << true;
+        QTest::newRow("70,000 objects") << QVariant(many) << false << true;
+        QTest::newRow("the farthest dates") << QVariant(QVariantList{fromReference(10'000'000'000'000'000LL),
+                                                                     fromReference(-10'000'000'000'000'000LL),
+                                                                     fromReference(8'000'000'000'000'001LL)})
+                                            << false << false;
+        QTest::newRow("a lone high surrogate")
+            << QVariant(QString(QStringLiteral("a")) + QChar(0xD83D) + QStringLiteral("b")) << true << true;
+        QTest::newRow("a lone low surrogate at the end")
+            << QVariant(QString(QStringLiteral("ab")) + QChar(0xDCD6)) << true << true;
+        QTest::newRow("a reversed pair")
+            << QVariant(QVariantList{QString(QChar(0xDCD6)) + QChar(0xD83D)}) << true << true;
+        QTest::newRow("a lone surrogate in a key")
+            << QVariant(QVariantMap{{QString(QChar(0xD800)), qint64(1)}}) << true << true;
+        QTest::newRow("a date in the year 5,000,000")
+            << QVariant(QVariantList{QDateTime(QDate(5'000'000, 1, 1), QTime(0, 0), QTimeZone::utc())})
+            << true << false;
+        QTest::newRow("a date a second past 10^13 s before 2001")
+            << QVariant(fromReference(-10'000'000'000'001'000LL)) << true << false;
+        QTest::newRow("a date 9 * 10^12 s after 2001 to the millisecond")
+            << QVariant(fromReference(9'000'000'000'000'001LL)) << true << false;
+    }
+    void writtenValuesReadBack() {
+        QFETCH(QVariant, value);
+        QFETCH(bool, refused);
+        QFETCH(bool, plistlib);
+        QString error;
+        const QByteArray data = PropertyList::toData(value, PropertyList::Format::Binary, &error);
+        if (refused) {
+            QVERIFY2(data.isEmpty(), "written, though no reader reads it back as it was");
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QVERIFY2(!data.isEmpty(), qPrintable(error));
+        const QVariant back = PropertyList::fromData(data, &error);
+        QCOMPARE(back, value);
+        QVERIFY(sameTypes(back, value));
+        if (!plistlib)
+            return;
+        const QString file = path(QStringLiteral("ours.plist"));
+        const QString again = path(QStringLiteral("plistlib.plist"));
+        QVERIFY(writeBytes(file, data));
+        const QString why = throughPlistlib(file, again);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        const QVariant theirs = PropertyList::read(again, &error);
+        QVERIFY2(theirs.isValid(), qPrintable(error));
+        QCOMPARE(theirs, value);
+    }
+
+    // A file holds, after its offset table, the 32-byte trailer of the format: 5 unused bytes,
+    // the sort version, the offset and reference sizes, then three 8-byte numbers.
+    void trailerIsThirtyTwoBytes_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("one object") << QVariant(true);
+        QTest::newRow("a dictionary") << QVariant(everyKind(utc("2024-03-10T18:30:05.000")));
+        QTest::newRow("300 objects, 2-byte offsets and references")
+            << QVariant(QVariantList(300, QVariant(QByteArray(300, 'x'))));
+    }
+    void trailerIsThirtyTwoBytes() {
+        QFETCH(QVariant, value);
+        const QByteArray data = PropertyList::toData(value);
+        QVERIFY(data.size() > 40);
+        const auto number = [&data](qsizetype at, int size) {
+            quint64 n = 0;
+            for (int i = 0; i < size; ++i)
+                n = (n << 8) | uchar(data[at + i]);
+            return n;
+        };
+        const qsizetype trailer = data.size() - 32;
+        QCOMPARE(data.mid(trailer, 6), QByteArray(6, '\0')); // unused, sort version
+        const quint64 offsetSize = number(trailer + 6, 1);
+        const quint64 count = number(trailer + 8, 8);
+        const quint64 table = number(trailer + 24, 8);
+        // The offset table ends where the trailer starts, and its last offset is the last object's.
+        QCOMPARE(table + count * offsetSize, quint64(trailer));
+        QVERIFY(number(qsizetype(table + (count - 1) * offsetSize), int(offsetSize)) < table);
+    }
+
+    // The writer counts what reading back will count, texts used again included: at the reader's
+    // limit exactly, the value is written and read back; one byte more, it is refused.
+    void writerRefusesWhatTheReaderWould() {
+        using Cost = PropertyList::Cost;
+        QVariantList value;
+        qint64 cost = Cost::kValue + Cost::list(3001 + 1);
+        for (int i = 0; i < 1000; ++i) {
+            value << QStringLiteral("same") << QVariant(QVariantList{}) << QVariantMap{{"k", qint64(i)}};
+            cost += Cost::kValue + Cost::kValue + Cost::list(0) + Cost::kValue + Cost::dictionary(1) +
+                    Cost::kValue;
+        }
+        value << QStringLiteral("once");
+        cost += Cost::text(4) * 2 + Cost::text(1) + Cost::kValue; // "same", "once", "k"
+        cost += Cost::kValue + Cost::data(0);
+        const qint64 room = PropertyList::kMaxDecodedBytes - cost;
+        QByteArray pad(room + 1, 'p');
+        value << QByteArray::fromRawData(pad.constData(), room);
+
+        QString error;
+        QByteArray data = PropertyList::toData(value, PropertyList::Format::Binary, &error);
+        QVERIFY2(!data.isEmpty(), qPrintable(error));
+        {
+            const QVariant back = PropertyList::fromData(data, &error);
+            QVERIFY2(back.isValid(), qPrintable(error));
+            QCOMPARE(back.toList().size(), value.size());
+            QCOMPARE(back.toList().constLast().toByteArray().size(), room);
+        }
+        data.clear();
+        value.last() = QByteArray::fromRawData(pad.constData(), room + 1);
+        QVERIFY(PropertyList::toData(value, PropertyList::Format::Binary, &error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("more than 256 MB")), qPrintable(error));
     }
 
     void writeLeavesOnlyTheFile() {

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <hb.h>
@@ -254,10 +255,15 @@ public:
         return {first, last};
     }
 
-    // The line from this character at this width, as Qt's layout breaks it: at the spaces between
-    // words, a word fitting when what it draws (its last glyph's overhang included) fits; a word
-    // wider than the line alone is broken between its letters.
-    LineFit fit(int from, Fixed width, bool anywhere = false) const {
+    // The line from this character at this width, as Qt's layout breaks it: after the spaces that
+    // follow a word, a word being taken when the line with it fits. Its last glyph's overhang
+    // counts in that only when the font's widest overhang could reach past the edge. The line
+    // that results is measured with the overhang of the glyph Qt's layout looks at last (not
+    // always one on the line); when it is wider than the width so measured, the line is laid out
+    // again broken between any two characters read as two (a word wider than the line, for one).
+    // No word that ends after `limit` is taken (the line then ends where it would at the widest
+    // width that keeps that word off it).
+    LineFit fit(int from, Fixed width, int limit, bool anywhere = false) const {
         struct Part {
             int length = 0;
             Fixed width = 0;
@@ -274,7 +280,7 @@ public:
         auto overhang = [&] { return rightBearing == kNotMeasured ? 0 : -rightBearing; };
         auto newWidth = [&] { return line.width + word.width + spaces.width + overhang(); };
         auto full = [&] {
-            if (line.length && newWidth() > width)
+            if (line.length && (newWidth() > width || pos > limit))
                 return true;
             line.length += word.length + spaces.length;
             line.width += word.width + spaces.width;
@@ -331,7 +337,7 @@ public:
                         wordEnds = true;
                         break;
                     }
-                    if (anywhere && !m_text[pos].isMark() && !m_text[pos].isLowSurrogate())
+                    if (anywhere && isGraphemeBoundary(pos))
                         break;
                 } while (pos < current.to);
                 if (wordEnds || anywhere) {
@@ -371,7 +377,7 @@ public:
             line.width += word.width;
         }
         if (!anywhere && line.width > width)
-            return fit(from, width, true);
+            return fit(from, width, limit, true);
         result.length = line.length;
         result.textWidth = line.width;
         result.trailingSpaces = spaces.length;
@@ -379,6 +385,18 @@ public:
     }
 
 private:
+    // Between two characters that the user sees as two: where a word too wide for the line is
+    // broken. Found once, when first needed (a line that cannot break between words is rare).
+    bool isGraphemeBoundary(int position) const {
+        if (m_graphemeBoundaries.isEmpty()) {
+            m_graphemeBoundaries.fill(false, m_text.size() + 1);
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text);
+            for (qsizetype at = 0; at >= 0; at = finder.toNextBoundary())
+                m_graphemeBoundaries[at] = true;
+        }
+        return m_graphemeBoundaries[position];
+    }
+
     void shape(hb_buffer_t *buffer, const ShapedItem &item, const hb_feature_t &kerning) {
         const int length = item.to - item.from;
         hb_buffer_clear_contents(buffer);
@@ -439,6 +457,7 @@ private:
     QList<ShapedGlyph> m_glyphs;
     QList<int> m_logClusters;
     QList<int> m_itemOf;
+    mutable QList<bool> m_graphemeBoundaries;
 };
 
 // The order items are drawn in, left to right (levels reversed from the highest down).
@@ -478,37 +497,14 @@ void JustifiedTextLayout::layoutShaped(qreal width) {
 
     qreal y = 0;
     for (int from = 0; from < n;) {
-        LineFit line = paragraph.fit(from, fullWidth);
-        // A line that would leave a verse's end mark to start the next gives up its last word,
-        // the way the layout in Qt's engine is narrowed for it below.
-        auto endOf = [&] { return from + line.length + line.trailingSpaces; };
-        if (endOf() < n && staysWithPreviousWord(m_text[endOf()])) {
-            const LineFit wide = line;
-            qreal narrower = width;
-            qreal step = 1;
-            bool kept = false;
-            for (;;) {
-                const int before = endOf();
-                narrower = qMin(narrower, fromFixed(line.textWidth)) - step;
-                if (narrower <= 0)
-                    break;
-                line = paragraph.fit(from, toFixed(narrower));
-                const int end = endOf();
-                if (end == before) {
-                    step *= 2;
-                    continue;
-                }
-                step = 1;
-                if (end <= from || !isGap(m_text[end - 1]))
-                    break;
-                if (!staysWithPreviousWord(m_text[end])) {
-                    kept = true;
-                    break;
-                }
-            }
-            if (!kept)
-                line = wide;
-        }
+        LineFit line = paragraph.fit(from, fullWidth, n);
+        // A line that would leave a verse's end mark (or a digit of its number) to start the next
+        // ends instead at its break before the verse's last word, as the layout in Qt's engine
+        // does below.
+        if (const int end = from + line.length + line.trailingSpaces;
+            end < n && staysWithPreviousWord(m_text[end]))
+            if (const int before = breakBefore(from, end); before > from)
+                line = paragraph.fit(from, fullWidth, before);
 
         // The items the line draws, and its height from their fonts.
         const int end = from + line.length;
@@ -632,8 +628,8 @@ bool JustifiedTextLayout::isGap(QChar c) {
 }
 
 bool JustifiedTextLayout::staysWithPreviousWord(QChar c) {
-    // The end-of-verse sign closes the verse before it.
-    return c.unicode() == 0x06DD;
+    // The end-of-verse sign closes the verse before it, and the digits of its number go with it.
+    return c.unicode() == 0x06DD || c.isDigit();
 }
 
 JustifiedTextLayout::JustifiedTextLayout(QList<Run> runs, Qt::LayoutDirection direction, bool justified)
@@ -703,35 +699,34 @@ void JustifiedTextLayout::layout(qreal width) {
         addLine(text.lineAt(i), i == text.lineCount() - 1);
 }
 
-// Qt may break after the gap before a character that belongs to the word before it; the line
-// then gives up its last word instead, so that the two start the next line together. A line
-// with no earlier gap to break at keeps Qt's break.
+// Qt may break after the gap before a character that belongs to the word before it (a verse's
+// end mark; a digit of its number, when Qt has to break between letters); the line then ends at
+// its break before that word instead, as at the widest width that ends it there, so that the two
+// start the next line together. A line with no such break keeps Qt's.
 void JustifiedTextLayout::keepWithPreviousWord(QTextLine &line, qreal width) const {
     auto endOf = [&line] { return line.textStart() + line.textLength(); };
     if (endOf() >= m_text.size() || !staysWithPreviousWord(m_text[endOf()]))
         return;
-    qreal narrower = width;
-    qreal step = 1;
-    for (;;) {
-        const int before = endOf();
-        // Narrower than the line's words, so that the last of them no longer fits; Qt lets a
-        // word stand out by its bearings, so a line that keeps it is narrowed further.
-        narrower = qMin(narrower, line.naturalTextWidth()) - step;
-        if (narrower <= 0)
-            break;
-        line.setLineWidth(narrower);
-        const int end = endOf();
-        if (end == before) {
-            step *= 2;
-            continue;
-        }
-        step = 1;
-        if (end <= line.textStart() || !isGap(m_text[end - 1]))
-            break; // no break between words left on the line
-        if (!staysWithPreviousWord(m_text[end]))
-            return;
+    const int before = breakBefore(line.textStart(), endOf());
+    if (before <= line.textStart())
+        return;
+    qreal fits = 0, wide = width;
+    while (wide - fits > 1.0 / 64) { // the precision of Qt's layout
+        const qreal middle = (fits + wide) / 2;
+        line.setLineWidth(middle);
+        (endOf() <= before ? fits : wide) = middle;
     }
-    line.setLineWidth(width);
+    line.setLineWidth(fits);
+    if (endOf() != before)
+        line.setLineWidth(width);
+}
+
+int JustifiedTextLayout::breakBefore(int from, int end) const {
+    for (int p = end - 1; p > from; --p)
+        if (isBreakableSpace(m_text[p - 1]) && !isBreakableSpace(m_text[p]) &&
+            !staysWithPreviousWord(m_text[p]))
+            return p;
+    return from;
 }
 
 QList<quint32> JustifiedTextLayout::gapGlyphs(const QRawFont &font) {

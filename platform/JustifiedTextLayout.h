@@ -94,6 +94,9 @@ private:
     struct LineWord;
     void layoutShaped(qreal width);
     void keepWithPreviousWord(QTextLine &line, qreal width) const;
+    // Where a line from `from` breaks last before `end` between words, the next not one that
+    // stays with the word before it; `from` when it has no such break.
+    int breakBefore(int from, int end) const;
     void addLine(const QTextLine &line, bool last);
     void finishLine(Line &entry, QList<LineWord> &words, QList<qreal> gaps, bool last);
     QList<quint32> gapGlyphs(const QRawFont &font);

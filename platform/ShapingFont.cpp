@@ -248,10 +248,16 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
         const qint64 size26 = qRound64(pixelSize * 64);
         const qint64 xScale = (size26 * 65536 + unitsPerEm / 2) / unitsPerEm; // FT_DivFix
         font->m_advances.resize(qMax(glyphCount, metricCount));
+        font->m_boxAdvances.resize(font->m_advances.size());
         for (int g = 0; g < font->m_advances.size(); ++g) {
             const qint64 units = quint16(tableValue(hmtx, 4 * qMin(g, metricCount - 1)));
             const qint64 linear = (units * xScale + 32) / 64; // FT_MulDiv, in 16.16 pixels
             font->m_advances[g] = int(linear >> 10);
+            // The glyph's own advance, scaled and rounded to whole pixels (FT_MulFix, then
+            // rounded): the end of the box its bearings are measured against. It may be a pixel
+            // more than the layout's advance rounded, which is cut to 1/64 pixel first.
+            const qint64 scaled = (units * xScale + 0x8000) >> 16;
+            font->m_boxAdvances[g] = int((scaled + 32) & ~63);
         }
     } else {
         QList<quint32> glyphs(glyphCount);
@@ -259,8 +265,11 @@ std::shared_ptr<const ShapingFont> ShapingFont::load(const QString &path, int po
             glyphs[g] = quint32(g);
         const QList<QPointF> advances = font->m_raw.advancesForGlyphIndexes(glyphs);
         font->m_advances.resize(advances.size());
-        for (qsizetype g = 0; g < advances.size(); ++g)
+        font->m_boxAdvances.resize(advances.size());
+        for (qsizetype g = 0; g < advances.size(); ++g) {
             font->m_advances[g] = qRound(advances[g].x() * 64);
+            font->m_boxAdvances[g] = (font->m_advances[g] + 32) & ~63;
+        }
     }
 
     font->m_ascent = qRound(font->m_raw.ascent() * 64);
@@ -291,7 +300,8 @@ int ShapingFont::rightBearing(quint32 glyph) const {
         return *it;
     // The outline's box against the advance rounded to a whole pixel, as Qt's engine keeps it.
     const QRectF box = m_raw.boundingRect(glyph);
-    const int value = ((advance(glyph) + 32) & ~63) - qRound(box.x() * 64) - qRound(box.width() * 64);
+    const int boxAdvance = glyph < quint32(m_boxAdvances.size()) ? m_boxAdvances[glyph] : 0;
+    const int value = boxAdvance - qRound(box.x() * 64) - qRound(box.width() * 64);
     m_rightBearings.insert(glyph, value);
     return value;
 }

@@ -71,7 +71,8 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     int m_leading = 0;
-    QList<int> m_advances; // by glyph
+    QList<int> m_advances;    // by glyph
+    QList<int> m_boxAdvances; // by glyph, whole pixels in 1/64 pixel
     mutable QHash<quint32, int> m_rightBearings;
 };
 

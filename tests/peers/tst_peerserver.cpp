@@ -1,11 +1,14 @@
 #include "peerserver.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -13,6 +16,11 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 using peers::PeerServer;
 using Behaviour = PeerServer::Behaviour;
@@ -104,6 +112,141 @@ FrameWalk walkMp3(const QByteArray &data) {
     return walk;
 }
 
+// Stands in for tools/make-page-fonts with its command line: declares font set 7, writes one
+// real font (a copy of its template) per page it is given, atomically, and records each run's
+// process, pages and end in a log, so that a test sees what ran at once and in which order. A
+// file "hold" in its folder holds every run before its first page, "hold-N" before page N.
+class StandInMaker {
+public:
+    struct Run {
+        qint64 pid = 0;
+        QList<int> pages;
+        bool ended = false;
+    };
+
+    explicit StandInMaker(const QByteArray &templateFont) {
+        QFile font(m_dir.filePath("template.ttf"));
+        if (!font.open(QIODevice::WriteOnly) || font.write(templateFont) != templateFont.size())
+            qFatal("cannot write the stand-in's template font");
+        QFile script(program());
+        if (!script.open(QIODevice::WriteOnly))
+            qFatal("cannot write the stand-in maker");
+        script.write(
+            "#!/bin/sh\n"
+            "PAGE_FONT_SET_VERSION = 7\n"
+            "ctl='" +
+            QFile::encodeName(m_dir.path()) +
+            "'\n"
+            "out= pages=\n"
+            "while [ $# -gt 0 ]; do\n"
+            "  case \"$1\" in\n"
+            "    --out) out=$2; shift 2;;\n"
+            "    --jobs) shift 2;;\n"
+            "    --quiet) shift;;\n"
+            "    *) pages=\"$pages $1\"; shift;;\n"
+            "  esac\n"
+            "done\n"
+            "echo \"start $$$pages\" >> \"$ctl/runs.log\"\n"
+            "for p in $pages; do\n"
+            "  while [ -e \"$ctl/hold\" ] || [ -e \"$ctl/hold-$p\" ]; do sleep 0.01; done\n"
+            "  cp \"$ctl/template.ttf\" \"$out/.tmp-$p\" && mv \"$out/.tmp-$p\" \"$out/page_$p.ttf\"\n"
+            "done\n"
+            "echo \"end $$\" >> \"$ctl/runs.log\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString program() const { return m_dir.filePath("make-page-fonts"); }
+
+    void hold(const QString &name = "hold") { QFile(m_dir.filePath(name)).open(QIODevice::WriteOnly); }
+    void release(const QString &name = "hold") { QFile::remove(m_dir.filePath(name)); }
+
+    // The runs in the order they started.
+    QList<Run> runs() const {
+        QFile log(m_dir.filePath("runs.log"));
+        QList<Run> runs;
+        if (!log.open(QIODevice::ReadOnly))
+            return runs;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() >= 2 && words[0] == "start") {
+                Run run;
+                run.pid = words[1].toLongLong();
+                for (qsizetype i = 2; i < words.size(); ++i)
+                    run.pages << words[i].toInt();
+                runs << run;
+            } else if (words.size() == 2 && words[0] == "end") {
+                for (Run &run : runs)
+                    if (run.pid == words[1].toLongLong())
+                        run.ended = true;
+            }
+        }
+        return runs;
+    }
+
+    // How many runs are going now.
+    int going() const {
+        const QList<Run> all = runs();
+        return int(std::count_if(all.cbegin(), all.cend(), [](const Run &run) { return !run.ended; }));
+    }
+
+    // The most runs that were going at once.
+    int mostAtOnce() const {
+        QFile log(m_dir.filePath("runs.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int going = 0, most = 0;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            if (line.startsWith("start "))
+                most = std::max(most, ++going);
+            else if (line.startsWith("end "))
+                --going;
+        }
+        return most;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QList<int> pagesOf(const QList<StandInMaker::Run> &runs) {
+    QList<int> pages;
+    for (const StandInMaker::Run &run : runs)
+        pages << run.pages;
+    return pages;
+}
+
+// The pages of each run in the order the server started them (runs that start together may
+// write their own log lines in any order).
+QList<QList<int>> runsOf(const QSignalSpy &making) {
+    QList<QList<int>> runs;
+    for (const QList<QVariant> &signal : making)
+        runs << signal.at(0).value<QList<int>>();
+    return runs;
+}
+
+QList<int> pagesOf(const QList<QList<int>> &runs) {
+    QList<int> pages;
+    for (const QList<int> &run : runs)
+        pages << run;
+    return pages;
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+bool processGone(qint64 pid) {
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 class PeerServerTest : public QObject {
@@ -121,6 +264,10 @@ private slots:
 
     void pageFontIsMadeOnceAndCached();
     void pageFontMakerFailureIsAnError();
+    void fontsAreMadeAheadOnSeveralWorkers();
+    void requestedPageJumpsTheQueue();
+    void fontIsServedAsSoonAsItIsMade();
+    void fontOfAnotherSetIsMadeAgainWhenAskedFor();
 
     void recitationIsSilentMp3OfTheVerseLength();
     void recitationLengthFollowsTheVerse();
@@ -145,8 +292,13 @@ private:
     Result get(const QString &path, const QByteArray &range = {}) { return finish(send(path, {}, range)); }
     Result post(const QString &path, const QByteArray &body) { return finish(send(path, body)); }
 
+    QNetworkReply *sendTo(const PeerServer &server, int page);
+
     QTemporaryDir m_fonts;
     QString m_maker;
+    QByteArray m_oldFont;      // a real font that says nothing of a font set
+    QByteArray m_currentFont;  // the same saying "AQF page-font set 7", as the stand-in makes
+    QByteArray m_otherSetFont; // the same saying "AQF page-font set 6"
     PeerServer m_server;
     QNetworkAccessManager m_nam;
 };
@@ -188,6 +340,30 @@ void PeerServerTest::initTestCase() {
     QVERIFY(m_server.setStorePath(bundle + "/QuranAyah.sqlite"));
     QVERIFY(m_server.listen());
     QVERIFY(m_server.port() != 0);
+
+    // Fonts of known sets, written by fontTools (which the font maker needs anyway).
+    m_oldFont = readFile(bundle + "/AQF_P001_HA.ttf");
+    QVERIFY(!m_oldFont.isEmpty());
+    QTemporaryDir work;
+    for (const int set : {6, 7}) {
+        const QString out = work.filePath(QString("set%1.ttf").arg(set));
+        QProcess python;
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import sys\n"
+                      "from fontTools.ttLib import TTFont\n"
+                      "font = TTFont(sys.argv[1])\n"
+                      "font['name'].removeNames(nameID=5)\n"
+                      "font['name'].setName(sys.argv[3], 5, 3, 1, 0x409)\n"
+                      "font['name'].setName(sys.argv[3], 5, 1, 0, 0)\n"
+                      "font.save(sys.argv[2])\n",
+                      bundle + "/AQF_P001_HA.ttf", out, QString("AQF page-font set %1").arg(set)});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        (set == 7 ? m_currentFont : m_otherSetFont) = readFile(out);
+    }
+    QVERIFY(QRawFont(m_currentFont, 20).isValid());
+    QVERIFY(m_currentFont != m_otherSetFont && m_currentFont != m_oldFont);
 }
 
 void PeerServerTest::init() {
@@ -331,6 +507,169 @@ void PeerServerTest::pageFontMakerFailureIsAnError() {
     m_server.setMakePageFontsProgram(m_fonts.filePath("no-such-program"));
     QCOMPARE(get("/Quran_fonts/page_2.ttf").status, 500);
     QVERIFY(!QFile::exists(m_fonts.filePath("page_2.ttf")));
+}
+
+QNetworkReply *PeerServerTest::sendTo(const PeerServer &server, int page) {
+    return m_nam.get(
+        QNetworkRequest(QUrl(server.baseUrl().toString() + QString("/Quran_fonts/page_%1.ttf").arg(page))));
+}
+
+// Unasked, the server makes every missing page font from page 2 on, several runs at once but no
+// more than it was given, front pages first and one to a run; a font of the maker's set is kept,
+// one of another set is made again; and no maker is left when the server stops.
+void PeerServerTest::fontsAreMadeAheadOnSeveralWorkers() {
+    StandInMaker maker(m_currentFont);
+    QTemporaryDir fonts;
+    // Pages from 40 on are made already (but 500, of another set); of the pages before, 6 is
+    // made, 5 and 7 of other sets. (Fewer pages to make keep the test short.)
+    for (int page = 40; page <= 604; ++page)
+        writeFile(fonts.filePath(QString("page_%1.ttf").arg(page)),
+                  page == 500 ? m_otherSetFont : m_currentFont);
+    writeFile(fonts.filePath("page_5.ttf"), m_oldFont);
+    writeFile(fonts.filePath("page_6.ttf"), m_currentFont);
+    writeFile(fonts.filePath("page_7.ttf"), m_otherSetFont);
+    QList<int> expected;
+    for (int page = 2; page < 40; ++page)
+        if (page != 6)
+            expected << page;
+    expected << 500;
+    QList<qint64> pids;
+    {
+        PeerServer server;
+        server.setFontsDirectory(fonts.path());
+        server.setMakePageFontsProgram(maker.program());
+        QCOMPARE(server.pageFontSet(), 7);
+        QVERIFY(server.listen());
+
+        QSignalSpy making(&server, &PeerServer::fontMakingStarted);
+        maker.hold();
+        server.makeFontsAhead(3);
+        QTRY_COMPARE_WITH_TIMEOUT(maker.runs().size(), 3, 20000);
+        // Three runs at once, each of one page from the front.
+        QTRY_COMPARE(making.count(), 3);
+        QCOMPARE(runsOf(making), QList<QList<int>>({{2}, {3}, {4}}));
+        QCOMPARE(maker.going(), 3);
+        maker.release();
+
+        QTRY_VERIFY_WITH_TIMEOUT(pagesOf(maker.runs()).size() == expected.size() && maker.going() == 0,
+                                 60000);
+        // Every page to make once, in page order; none of the maker's set made again.
+        QTRY_COMPARE(making.count(), maker.runs().size());
+        QCOMPARE(pagesOf(runsOf(making)), expected);
+        QCOMPARE(maker.mostAtOnce(), 3);
+        // Later runs take several pages each.
+        const QList<QList<int>> runs = runsOf(making);
+        QVERIFY(
+            std::any_of(runs.cbegin(), runs.cend(), [](const QList<int> &run) { return run.size() > 2; }));
+        QVERIFY(server.requests().isEmpty());
+        for (int page = 2; page <= 604; ++page)
+            QCOMPARE(readFile(fonts.filePath(QString("page_%1.ttf").arg(page))), m_currentFont);
+        QVERIFY(QDir(fonts.path()).entryList({".making-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+
+        // Served from the disk from now on.
+        making.clear();
+        const Result r = finish(sendTo(server, 300));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body, m_currentFont);
+        QCOMPARE(making.count(), 0);
+
+        // The server stops with runs going: they go with it. (Fonts replaced by older ones are
+        // made again.)
+        maker.hold();
+        writeFile(fonts.filePath("page_9.ttf"), m_oldFont);
+        writeFile(fonts.filePath("page_10.ttf"), m_oldFont);
+        server.makeFontsAhead(2);
+        QTRY_COMPARE_WITH_TIMEOUT(maker.going(), 2, 20000);
+        for (const auto &run : maker.runs())
+            if (!run.ended)
+                pids << run.pid;
+    }
+    QCOMPARE(pids.size(), 2);
+    for (qint64 pid : std::as_const(pids))
+        QVERIFY2(processGone(pid), qPrintable(QString::number(pid)));
+    maker.release();
+}
+
+// A page asked for is made at once, beside the runs working ahead, with the pages after it; when
+// every maker is busy it is the next made, before the pages ahead.
+void PeerServerTest::requestedPageJumpsTheQueue() {
+    StandInMaker maker(m_currentFont);
+    QTemporaryDir fonts;
+    PeerServer server;
+    server.setFontsDirectory(fonts.path());
+    server.setMakePageFontsProgram(maker.program());
+    QVERIFY(server.listen());
+
+    QSignalSpy making(&server, &PeerServer::fontMakingStarted);
+    maker.hold();
+    server.makeFontsAhead(2);
+    QTRY_COMPARE_WITH_TIMEOUT(maker.runs().size(), 2, 20000);
+    QNetworkReply *page300 = sendTo(server, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(maker.runs().size(), 3, 20000);
+    QNetworkReply *page500 = sendTo(server, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(maker.runs().size(), 4, 20000);
+    // Every maker is busy now (two ahead, two asked for): this one waits for the first free.
+    QNetworkReply *page550 = sendTo(server, 550);
+    QTRY_COMPARE(server.requests().size(), 3);
+    QCOMPARE(maker.runs().size(), 4);
+    maker.release();
+
+    for (QNetworkReply *reply : {page300, page500, page550}) {
+        const Result r = finish(reply);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body, m_currentFont);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(making.count() >= 6, 20000);
+    const QList<QList<int>> runs = runsOf(making);
+    QCOMPARE(runs.mid(0, 5),
+             QList<QList<int>>({{2}, {3}, {300, 301, 302, 303}, {500, 501, 502, 503}, {550, 551, 552, 553}}));
+    // Then on from where making ahead was, without the pages made already.
+    QCOMPARE(runs[5].first(), 4);
+    QVERIFY(!pagesOf(runs.mid(5)).contains(301));
+}
+
+// A run of several pages hands each page out as it is made, not when the run ends.
+void PeerServerTest::fontIsServedAsSoonAsItIsMade() {
+    StandInMaker maker(m_currentFont);
+    QTemporaryDir fonts;
+    PeerServer server;
+    server.setFontsDirectory(fonts.path());
+    server.setMakePageFontsProgram(maker.program());
+    QVERIFY(server.listen());
+
+    // One worker: runs of page 2, then pages 3 and 4, held before page 4.
+    maker.hold("hold-4");
+    server.makeFontsAhead(1);
+    QTRY_COMPARE_WITH_TIMEOUT(maker.runs().size(), 2, 20000);
+    const Result r = finish(sendTo(server, 3));
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body, m_currentFont);
+    const QList<StandInMaker::Run> runs = maker.runs();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].pages, QList<int>({3, 4}));
+    QVERIFY(!runs[1].ended);
+    maker.release("hold-4");
+    QCOMPARE(finish(sendTo(server, 4)).body, m_currentFont);
+}
+
+// Without making ahead, a font of another set is made again when it is asked for, not served.
+void PeerServerTest::fontOfAnotherSetIsMadeAgainWhenAskedFor() {
+    StandInMaker maker(m_currentFont);
+    QTemporaryDir fonts;
+    writeFile(fonts.filePath("page_9.ttf"), m_oldFont);
+    writeFile(fonts.filePath("page_10.ttf"), m_otherSetFont);
+    writeFile(fonts.filePath("page_11.ttf"), m_currentFont);
+    PeerServer server;
+    server.setFontsDirectory(fonts.path());
+    server.setMakePageFontsProgram(maker.program());
+    QVERIFY(server.listen());
+    for (const int page : {9, 10, 11}) {
+        const Result r = finish(sendTo(server, page));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body, m_currentFont);
+    }
+    QCOMPARE(pagesOf(maker.runs()), QList<int>({9, 10}));
+    QCOMPARE(readFile(fonts.filePath("page_9.ttf")), m_currentFont);
 }
 
 void PeerServerTest::recitationIsSilentMp3OfTheVerseLength() {

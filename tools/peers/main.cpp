@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -96,7 +98,12 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption portFileOption(QStringLiteral("port-file"),
                                             QStringLiteral("Write the port to FILE once listening."),
                                             QStringLiteral("FILE"));
-    parser.addOptions({portOption, bundleOption, fontsOption, makerOption, portFileOption});
+    const QCommandLineOption workersOption(
+        QStringLiteral("font-workers"),
+        QStringLiteral("Maker runs at once that make the missing page fonts ahead of any request "
+                       "(default: one per CPU; 0: make a font only when it is asked for)."),
+        QStringLiteral("N"), QString::number(std::max(1, QThread::idealThreadCount())));
+    parser.addOptions({portOption, bundleOption, fontsOption, makerOption, portFileOption, workersOption});
     parser.process(app);
 
     bool ok = false;
@@ -104,6 +111,12 @@ int main(int argc, char *argv[]) {
     if (!ok || port > 65535) {
         fprintf(stderr, "quran-peers: --port wants a number from 0 to 65535, not \"%s\"\n",
                 qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    const int workers = parser.value(workersOption).toInt(&ok);
+    if (!ok || workers < 0) {
+        fprintf(stderr, "quran-peers: --font-workers wants a number from 0 up, not \"%s\"\n",
+                qPrintable(parser.value(workersOption)));
         return 2;
     }
     if (!quitOnSignals())
@@ -122,6 +135,10 @@ int main(int argc, char *argv[]) {
 
     if (!server.listen(quint16(port)))
         return 1;
+    // A real font server has every font at hand: this one makes them from its start, so that a
+    // first launch waits for none.
+    if (workers > 0 && !parser.value(makerOption).isEmpty())
+        server.makeFontsAhead(workers);
 
     if (parser.isSet(portFileOption)) {
         QSaveFile file(parser.value(portFileOption));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,9 +30,17 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPeers, "quran.peers", QtInfoMsg)
 
@@ -50,7 +60,13 @@ constexpr int firstPage = 1;
 constexpr int lastPage = 604;
 constexpr qsizetype maxHeaderBytes = 64 * 1024;
 constexpr qsizetype maxBodyBytes = 8 * 1024 * 1024;
+// A page asked for comes with the pages after it that are still to make, up to this many in all.
 constexpr int pagesPerMakerRun = 4;
+// Runs made ahead grow to this many pages; a page asked for meanwhile may wait for a run's pages
+// before it.
+constexpr int maxPagesAheadPerRun = 8;
+// The application's home screen waits for the fonts of pages 2 to 9 at every launch.
+constexpr int lastPageALaunchWaitsFor = 9;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -108,17 +124,99 @@ Response htmlErrorPage() {
     return r;
 }
 
-Response fileResponse(const QString &fileName, const QByteArray &contentType) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPeers).noquote() << "cannot read" << fileName << ":" << file.errorString();
-        return plain(500, "Cannot read " + QFileInfo(fileName).fileName().toUtf8());
-    }
+Response fontResponse(const QByteArray &font) {
     Response r;
-    r.contentType = contentType;
-    r.body = file.readAll();
+    r.contentType = "font/ttf";
+    r.body = font;
     r.rangeable = true;
     return r;
+}
+
+quint16 be16(const QByteArray &data, qsizetype at) {
+    return at >= 0 && at + 2 <= data.size() ? qFromBigEndian<quint16>(data.constData() + at) : 0;
+}
+
+quint32 be32(const QByteArray &data, qsizetype at) {
+    return at >= 0 && at + 4 <= data.size() ? qFromBigEndian<quint32>(data.constData() + at) : 0;
+}
+
+// The version string (name ID 5) of a TrueType font, read through `read(offset, length)`: the
+// Windows record in US English first, then any Windows, Unicode or Macintosh Roman one. Empty
+// when there is none or the font cannot be read.
+QString fontVersion(const std::function<QByteArray(qint64, qint64)> &read) {
+    const QByteArray header = read(0, 12);
+    const int tables = be16(header, 4);
+    if (header.size() < 12 || tables == 0)
+        return {};
+    const QByteArray directory = read(12, 16 * tables);
+    qint64 offset = -1, length = 0;
+    for (int i = 0; i < tables && 16 * i + 16 <= directory.size(); ++i) {
+        if (directory.mid(16 * i, 4) == "name") {
+            offset = be32(directory, 16 * i + 8);
+            length = be32(directory, 16 * i + 12);
+        }
+    }
+    if (offset < 0 || length < 6 || length > 1024 * 1024)
+        return {};
+    const QByteArray names = read(offset, length);
+    const int count = be16(names, 2);
+    const int strings = be16(names, 4);
+    int best = 4;
+    QString version;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + 12 * qsizetype(i);
+        if (record + 12 > names.size() || be16(names, record + 6) != 5)
+            continue;
+        const int platform = be16(names, record), encoding = be16(names, record + 2);
+        const int language = be16(names, record + 4);
+        const int rank = platform == 3                    ? (language == 0x409 ? 0 : 1)
+                         : platform == 0                  ? 2
+                         : platform == 1 && encoding == 0 ? 3
+                                                          : 4;
+        const qsizetype at = strings + qsizetype(be16(names, record + 10));
+        const qsizetype size = be16(names, record + 8);
+        if (rank >= best || at + size > names.size())
+            continue;
+        const QByteArray text = names.mid(at, size);
+        if (platform == 1) {
+            version = QString::fromLatin1(text);
+        } else {
+            version.clear();
+            for (qsizetype k = 0; k + 1 < text.size(); k += 2)
+                version += QChar(be16(text, k));
+        }
+        best = rank;
+    }
+    return version;
+}
+
+QString fontVersion(const QByteArray &font) {
+    return fontVersion([&font](qint64 offset, qint64 length) { return font.mid(offset, length); });
+}
+
+QString fontFileVersion(const QString &fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return fontVersion([&file](qint64 offset, qint64 length) {
+        return file.seek(offset) ? file.read(length) : QByteArray();
+    });
+}
+
+// The page font set the maker makes, from its line "PAGE_FONT_SET_VERSION = N"; 0 when it says
+// none, and then any font in the folder counts as current.
+int makerFontSet(const QString &program) {
+    QFile file(program);
+    if (program.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression line(QStringLiteral("^PAGE_FONT_SET_VERSION\\s*=\\s*([0-9]+)\\s*(#.*)?$"),
+                                         QRegularExpression::MultilineOption);
+    const auto match = line.match(QString::fromUtf8(file.read(1024 * 1024)));
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString fontSetVersion(int set) {
+    return QStringLiteral("AQF page-font set %1").arg(set);
 }
 
 enum class RangeKind { Whole, Part, Unsatisfiable };
@@ -264,6 +362,7 @@ struct Shared {
     mutable QMutex mutex;
     QString fontsDirectory;
     QString makePageFonts;
+    int pageFontSet = 0;         // what the maker declares; 0: none, any font counts
     QHash<quint32, int> letters; // surah * 1000 + verse
     double secondsPerLetter = 0.06;
     double minimumSeconds = 1.0;
@@ -299,11 +398,13 @@ public:
     Engine(PeerServer *owner, std::shared_ptr<Shared> shared) : m_owner(owner), m_shared(std::move(shared)) {}
 
     ~Engine() override {
-        for (QProcess *process : std::as_const(m_makers)) {
-            process->disconnect();
-            process->kill();
-            process->waitForFinished(2000);
+        // No maker outlives the server: all are told to stop first, then waited for.
+        for (const auto &run : m_runs) {
+            run->process->disconnect();
+            run->process->kill();
         }
+        for (const auto &run : m_runs)
+            run->process->waitForFinished(2000);
     }
 
     bool listen(quint16 port);
@@ -328,16 +429,41 @@ private:
     Response soap(const Request &request) const;
     Response recitation(int surah, int verse) const;
     void pageFont(int page, const Reply &reply);
-    void startFontMaking();
-    void fontMakingDone(const QList<int> &pages, const QString &workDirectory, const QString &problem);
+
+public:
+    void makeFontsAhead(int workers);
+
+private:
+    // One run of the font maker: its pages, made in a private folder and moved into place one
+    // by one as they appear there, so that a run cut short never leaves half a font behind.
+    struct MakerRun {
+        QProcess *process = nullptr;
+        QList<int> pages;
+        QString directory;
+        std::unique_ptr<QTemporaryDir> work;
+        QSet<int> placed;
+        bool ahead = false;
+    };
+    bool servable(const QString &target, int page, QByteArray &font);
+    bool inRun(const QString &directory, int page) const;
+    void startRuns();
+    void startRun(const QString &directory, const QList<int> &pages, bool ahead);
+    void place(MakerRun *run);
+    void runEnded(MakerRun *run, const QString &problem);
+    void answerWaiters(const QString &target, const Response &response);
 
     PeerServer *m_owner; // outlives the engine: its destructor waits for the thread
     std::shared_ptr<Shared> m_shared;
     QTcpServer *m_server = nullptr;
-    QHash<int, QList<Reply>> m_fontWaiters;
-    QList<int> m_queuedPages;
-    QList<QProcess *> m_makers;
-    QString m_fontsDirectory; // as it was when the waiting pages were asked for
+    QHash<QString, QList<Reply>> m_fontWaiters; // by the font's file path
+    std::vector<std::unique_ptr<MakerRun>> m_runs;
+    QList<std::pair<QString, int>> m_requested; // asked for, waiting for a free maker
+    QList<int> m_ahead;                         // still to make ahead, in order
+    QString m_aheadDirectory;
+    int m_aheadWorkers = 0;
+    int m_aheadRuns = 0;
+    QSet<QString> m_made; // made here though not of the maker's set: served as they are
+    QFileSystemWatcher *m_watcher = nullptr;
 };
 
 // One client connection: reads requests one after another (pipelined ones wait their turn) and
@@ -908,114 +1034,263 @@ void Engine::pageFont(int page, const Reply &reply) {
         reply(plain(500, "No fonts directory is set"));
         return;
     }
-    const QString file = QDir(directory).filePath(QStringLiteral("page_%1.ttf").arg(page));
-    if (QFileInfo(file).size() > 0) {
-        reply(fileResponse(file, "font/ttf"));
+    const QString target = QDir(directory).filePath(QStringLiteral("page_%1.ttf").arg(page));
+    QByteArray font;
+    if (servable(target, page, font)) {
+        reply(fontResponse(font));
         return;
     }
-    // Requests for a page being made wait for that run instead of starting another.
-    const bool pending = m_fontWaiters.contains(page);
-    m_fontWaiters[page].append(reply);
-    if (!pending) {
-        m_fontsDirectory = directory;
-        m_queuedPages.append(page);
-        startFontMaking();
+    // Requests for a page being made wait for it instead of making it again.
+    const bool waiting = m_fontWaiters.contains(target);
+    m_fontWaiters[target].append(reply);
+    if (waiting || inRun(directory, page))
+        return;
+    // A page asked for goes before the pages being made ahead.
+    if (directory == m_aheadDirectory)
+        m_ahead.removeOne(page);
+    m_requested.append({directory, page});
+    startRuns();
+}
+
+// A font on the disk is served when it is of the set the maker makes now (or made here); one of
+// an older set is made again first.
+bool Engine::servable(const QString &target, int page, QByteArray &font) {
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly) || (font = file.readAll()).isEmpty())
+        return false;
+    int set = 0;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        set = m_shared->pageFontSet;
+    }
+    if (set == 0 || m_made.contains(target))
+        return true;
+    const QString version = fontVersion(font);
+    if (version == fontSetVersion(set))
+        return true;
+    qCInfo(lcPeers).noquote() << QStringLiteral("page_%1.ttf is of another font set (\"%2\", not \"%3\"); "
+                                                "making it again")
+                                     .arg(page)
+                                     .arg(version, fontSetVersion(set));
+    return false;
+}
+
+bool Engine::inRun(const QString &directory, int page) const {
+    return std::any_of(m_runs.cbegin(), m_runs.cend(), [&](const auto &run) {
+        return run->directory == directory && run->pages.contains(page) && !run->placed.contains(page);
+    });
+}
+
+void Engine::makeFontsAhead(int workers) {
+    QString directory;
+    int set = 0;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        directory = m_shared->fontsDirectory;
+        set = m_shared->pageFontSet;
+    }
+    m_aheadWorkers = std::max(0, workers);
+    m_ahead.clear();
+    m_aheadDirectory.clear();
+    if (m_aheadWorkers == 0 || directory.isEmpty())
+        return;
+    m_aheadDirectory = directory;
+    m_aheadRuns = 0;
+    // Page 1's font ships with the application, so it is made only when asked for.
+    for (int page = 2; page <= lastPage; ++page) {
+        const QString target = QDir(directory).filePath(QStringLiteral("page_%1.ttf").arg(page));
+        const bool present = QFileInfo(target).size() > 0;
+        if (present &&
+            (set == 0 || m_made.contains(target) || fontFileVersion(target) == fontSetVersion(set)))
+            continue;
+        if (!m_fontWaiters.contains(target) && !inRun(directory, page))
+            m_ahead.append(page);
+    }
+    if (m_ahead.isEmpty()) {
+        qCInfo(lcPeers).noquote() << "every page font is made in" << directory;
+        return;
+    }
+    qCInfo(lcPeers).noquote() << "making" << m_ahead.size() << "page fonts ahead on" << m_aheadWorkers
+                              << "workers in" << directory;
+    startRuns();
+}
+
+void Engine::startRuns() {
+    // Pages asked for may take two makers beyond those working ahead.
+    const int requestSlots =
+        m_aheadWorkers > 0 ? m_aheadWorkers + 2 : std::max(2, QThread::idealThreadCount());
+    while (!m_requested.isEmpty() && int(m_runs.size()) < requestSlots) {
+        const auto [directory, page] = m_requested.takeFirst();
+        QList<int> pages{page};
+        // A reader asks for the next pages soon after; they come with it.
+        if (directory == m_aheadDirectory)
+            for (int next = page + 1; next < page + pagesPerMakerRun && m_ahead.removeOne(next); ++next)
+                pages << next;
+        startRun(directory, pages, false);
+    }
+    while (m_aheadWorkers > 0 && !m_ahead.isEmpty() && int(m_runs.size()) < m_aheadWorkers) {
+        // The first pages go one to a worker, so that they come soonest; later runs grow, so that
+        // the maker's start-up is paid less often.
+        const int size = std::min(maxPagesAheadPerRun, 1 << std::min(m_aheadRuns / m_aheadWorkers, 8));
+        const QList<int> pages = m_ahead.mid(0, size);
+        m_ahead.remove(0, pages.size());
+        ++m_aheadRuns;
+        startRun(m_aheadDirectory, pages, true);
     }
 }
 
-void Engine::startFontMaking() {
-    const int parallel = std::max(2, QThread::idealThreadCount());
-    while (int(m_makers.size()) < parallel && !m_queuedPages.isEmpty()) {
-        const QList<int> pages = m_queuedPages.mid(0, pagesPerMakerRun);
-        m_queuedPages.remove(0, pages.size());
-        QString program;
-        {
-            QMutexLocker lock(&m_shared->mutex);
-            program = m_shared->makePageFonts;
-        }
+void Engine::startRun(const QString &directory, const QList<int> &pages, bool ahead) {
+    QString program;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        program = m_shared->makePageFonts;
+    }
+    auto owned = std::make_unique<MakerRun>();
+    MakerRun *run = owned.get();
+    run->pages = pages;
+    run->directory = directory;
+    run->ahead = ahead;
+    run->process = new QProcess(this);
+    m_runs.push_back(std::move(owned));
 
-        // Made in a private folder and moved into place, so that a run cut short never leaves
-        // a half-written font that would later be served as if it were whole.
-        QDir().mkpath(m_fontsDirectory);
-        auto work = std::make_shared<QTemporaryDir>(
-            QDir(m_fontsDirectory).filePath(QStringLiteral(".making-XXXXXX")));
-        if (program.isEmpty() || !work->isValid()) {
-            const QString problem = program.isEmpty()
-                                        ? QStringLiteral("no page font maker is set")
-                                        : QStringLiteral("cannot write to %1").arg(m_fontsDirectory);
-            QTimer::singleShot(0, this,
-                               [this, pages, problem] { fontMakingDone(pages, QString(), problem); });
+    QDir().mkpath(directory);
+    run->work = std::make_unique<QTemporaryDir>(QDir(directory).filePath(QStringLiteral(".making-XXXXXX")));
+    if (program.isEmpty() || !run->work->isValid()) {
+        const QString problem = program.isEmpty() ? QStringLiteral("no page font maker is set")
+                                                  : QStringLiteral("cannot write to %1").arg(directory);
+        QTimer::singleShot(0, this, [this, run, problem] { runEnded(run, problem); });
+        return;
+    }
+
+    QStringList arguments{QStringLiteral("--out"), run->work->path(), QStringLiteral("--jobs"),
+                          QStringLiteral("1"), QStringLiteral("--quiet")};
+    for (int page : pages)
+        arguments << QString::number(page);
+    QProcess *process = run->process;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    // Pages made ahead beyond those a launch waits for yield the processor to the application
+    // starting meanwhile and to pages asked for.
+    const bool background = ahead && pages.first() > lastPageALaunchWaitsFor;
+    process->setChildProcessModifier([background] {
+        // Should the server die without stopping it, the maker goes too.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (background) [[maybe_unused]]
+            const int niceness = ::nice(10);
+    });
+
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+            for (const auto &each : m_runs)
+                if (each->work && each->work->path() == path)
+                    place(each.get());
+        });
+    }
+    m_watcher->addPath(run->work->path());
+
+    connect(process, &QProcess::finished, this, [this, run](int exitCode, QProcess::ExitStatus status) {
+        QString problem;
+        if (status != QProcess::NormalExit || exitCode != 0)
+            problem =
+                QStringLiteral("%1 failed (exit code %2): %3")
+                    .arg(run->process->program())
+                    .arg(exitCode)
+                    .arg(QString::fromLocal8Bit(run->process->readAllStandardError()).trimmed().right(500));
+        runEnded(run, problem);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, run](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            runEnded(run, QStringLiteral("cannot run %1: %2")
+                              .arg(run->process->program(), run->process->errorString()));
+    });
+    // A maker that never finishes must not leave requests waiting for ever.
+    QTimer::singleShot(60000 + 10000 * int(pages.size()), process, [process] { process->kill(); });
+
+    QStringList numbers;
+    for (int page : pages)
+        numbers << QString::number(page);
+    qCInfo(lcPeers).noquote() << (ahead ? "making page fonts ahead" : "making page fonts")
+                              << numbers.join(' ');
+    QMetaObject::invokeMethod(
+        m_owner, [owner = m_owner, pages] { emit owner->fontMakingStarted(pages); }, Qt::QueuedConnection);
+    process->start();
+}
+
+// Moves the fonts the run has finished into place and answers whoever waits for them. The maker
+// writes each file whole under its final name, so a file there is a finished font.
+void Engine::place(MakerRun *run) {
+    if (!run->work)
+        return;
+    for (int page : std::as_const(run->pages)) {
+        if (run->placed.contains(page))
+            continue;
+        const QString name = QStringLiteral("page_%1.ttf").arg(page);
+        const QString made = QDir(run->work->path()).filePath(name);
+        if (QFileInfo(made).size() <= 0)
+            continue;
+        run->placed.insert(page);
+        const QString target = QDir(run->directory).filePath(name);
+        // Replaces an older font in one step: a reader never finds the page missing.
+        if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(target).constData()) != 0) {
+            qCWarning(lcPeers).noquote() << "cannot move the made font to" << target << ":"
+                                         << QString::fromLocal8Bit(std::strerror(errno));
+            answerWaiters(target, plain(500, "Cannot store the page font"));
             continue;
         }
-
-        QStringList arguments{QStringLiteral("--out"), work->path()};
-        for (int page : pages)
-            arguments << QString::number(page);
-        auto *process = new QProcess(this);
-        process->setProgram(program);
-        process->setArguments(arguments);
-        m_makers.append(process);
-
-        auto done = [this, process, pages, work](const QString &problem) {
-            m_makers.removeOne(process);
-            process->deleteLater();
-            fontMakingDone(pages, work->path(), problem);
-        };
-        connect(
-            process, &QProcess::finished, this, [process, done](int exitCode, QProcess::ExitStatus status) {
-                QString problem;
-                if (status != QProcess::NormalExit || exitCode != 0) {
-                    problem =
-                        QStringLiteral("%1 failed (exit code %2): %3")
-                            .arg(process->program())
-                            .arg(exitCode)
-                            .arg(
-                                QString::fromLocal8Bit(process->readAllStandardError()).trimmed().right(500));
-                }
-                done(problem);
-            });
-        connect(process, &QProcess::errorOccurred, this, [process, done](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                done(QStringLiteral("cannot run %1: %2").arg(process->program(), process->errorString()));
-        });
-        // A maker that never finishes must not leave requests waiting for ever.
-        QTimer::singleShot(60000 + 10000 * int(pages.size()), process, [process] { process->kill(); });
-
-        qCInfo(lcPeers).noquote() << "making page fonts" << arguments.mid(2).join(QLatin1Char(' '));
-        QMetaObject::invokeMethod(
-            m_owner, [owner = m_owner, pages] { emit owner->fontMakingStarted(pages); },
-            Qt::QueuedConnection);
-        process->start();
+        QFile file(target);
+        const QByteArray font = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        int set = 0;
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            set = m_shared->pageFontSet;
+        }
+        // A maker that says one set and makes another is believed for what it made, so that
+        // the font is not made again and again.
+        if (set != 0 && !font.isEmpty() && fontVersion(font) != fontSetVersion(set)) {
+            qCWarning(lcPeers).noquote() << QStringLiteral("the maker made %1 saying \"%2\", not \"%3\"")
+                                                .arg(name, fontVersion(font), fontSetVersion(set));
+            m_made.insert(target);
+        }
+        if (m_fontWaiters.contains(target))
+            answerWaiters(target,
+                          font.isEmpty() ? plain(500, "Cannot read the page font") : fontResponse(font));
     }
 }
 
-void Engine::fontMakingDone(const QList<int> &pages, const QString &workDirectory, const QString &problem) {
+void Engine::runEnded(MakerRun *run, const QString &problem) {
+    const auto it =
+        std::find_if(m_runs.begin(), m_runs.end(), [run](const auto &each) { return each.get() == run; });
+    if (it == m_runs.end())
+        return; // both "failed to start" and "finished" can report one end
     if (!problem.isEmpty())
         qCWarning(lcPeers).noquote() << "page fonts not made:" << problem;
-    const QDir fonts(m_fontsDirectory);
-    for (int page : pages) {
+    place(run);
+    for (int page : std::as_const(run->pages)) {
+        if (run->placed.contains(page))
+            continue;
         const QString name = QStringLiteral("page_%1.ttf").arg(page);
-        const QString made = workDirectory.isEmpty() ? QString() : QDir(workDirectory).filePath(name);
-        const QString target = fonts.filePath(name);
-        Response response;
-        if (problem.isEmpty() && QFileInfo(made).size() > 0) {
-            QFile::remove(target);
-            if (QFile::rename(made, target)) {
-                response = fileResponse(target, "font/ttf");
-            } else {
-                qCWarning(lcPeers).noquote() << "cannot move the made font to" << target;
-                response = plain(500, "Cannot store the page font");
-            }
-        } else {
-            if (problem.isEmpty())
-                qCWarning(lcPeers).noquote() << "the page font maker wrote no" << name;
-            response = plain(500, "The page font could not be made");
-        }
-        const QList<Reply> waiters = m_fontWaiters.take(page);
-        for (const Reply &reply : waiters)
-            reply(response);
+        if (problem.isEmpty())
+            qCWarning(lcPeers).noquote() << "the page font maker wrote no" << name;
+        answerWaiters(QDir(run->directory).filePath(name), plain(500, "The page font could not be made"));
     }
-    startFontMaking();
+    if (run->work && m_watcher)
+        m_watcher->removePath(run->work->path());
+    run->process->disconnect(this);
+    run->process->deleteLater();
+    const bool ahead = run->ahead;
+    m_runs.erase(it);
+    if (ahead && m_ahead.isEmpty() &&
+        std::none_of(m_runs.cbegin(), m_runs.cend(), [](const auto &each) { return each->ahead; }))
+        qCInfo(lcPeers).noquote() << "made the page fonts ahead";
+    startRuns();
+}
+
+void Engine::answerWaiters(const QString &target, const Response &response) {
+    const QList<Reply> waiters = m_fontWaiters.take(target);
+    for (const Reply &reply : waiters)
+        reply(response);
 }
 
 } // namespace detail
@@ -1070,8 +1345,19 @@ QString PeerServer::fontsDirectory() const {
 }
 
 void PeerServer::setMakePageFontsProgram(const QString &program) {
+    const int set = makerFontSet(program);
     QMutexLocker lock(&m_shared->mutex);
     m_shared->makePageFonts = program;
+    m_shared->pageFontSet = set;
+}
+
+int PeerServer::pageFontSet() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->pageFontSet;
+}
+
+void PeerServer::makeFontsAhead(int workers) {
+    QMetaObject::invokeMethod(m_engine, [engine = m_engine, workers] { engine->makeFontsAhead(workers); });
 }
 
 bool PeerServer::setStorePath(const QString &sqliteFile) {

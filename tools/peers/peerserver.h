@@ -63,7 +63,18 @@ public:
     // Where page fonts are kept; missing ones are made there on first request.
     void setFontsDirectory(const QString &directory);
     QString fontsDirectory() const;
+    // The font maker. The set of page fonts it makes is read from its line
+    // "PAGE_FONT_SET_VERSION = N": a font whose version string (name ID 5) is not
+    // "AQF page-font set N" is made again before it is served. A maker without that line makes
+    // every font in the folder count as current.
     void setMakePageFontsProgram(const QString &program);
+    int pageFontSet() const;
+
+    // Makes every page font from 2 to 604 that the fonts directory lacks (or holds of another
+    // set) in the background, on this many maker runs at once, in page order; a page asked for
+    // meanwhile goes first, and each font is served as soon as it is made. 0, as it is unless
+    // called, makes fonts only when asked for. Uses the directory and maker set at the call.
+    void makeFontsAhead(int workers);
 
     // The verse store the recitation lengths come from. Returns false (and logs why) when it
     // cannot be read; recitations then answer 404.
@@ -120,7 +131,7 @@ public:
 
 signals:
     void requestReceived(const peers::Request &request);
-    // A run of the page font maker started for these pages.
+    // A run of the page font maker started for these pages (in the order it makes them).
     void fontMakingStarted(const QList<int> &pages);
 
 private:

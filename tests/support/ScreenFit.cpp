@@ -2,6 +2,7 @@
 
 #include "ClickThrough.h"
 
+#include "platform/FittingLabel.h"
 #include "platform/ViewStyle.h"
 
 #include <QAbstractButton>
@@ -131,12 +132,15 @@ QRect inked(const QRect &lines, const QFont &font, const QString &text) {
     return lines.adjusted(0, above, 0, -below);
 }
 
-// Where the label's text is drawn and the rectangle its text needs there.
+// Where the label's text is drawn and the rectangle its text needs there, in the font it draws
+// with (a fitting label's smaller one where it is too narrow for its font).
 std::pair<QRect, QRect> labelRoom(const QLabel *label) {
     QRect room = label->contentsRect();
     const int margin = label->margin();
     room.adjust(margin, margin, -margin, -margin);
-    const QFontMetrics metrics = label->fontMetrics();
+    const auto *fitting = qobject_cast<const platform::FittingLabel *>(label);
+    const QFont font = fitting ? fitting->fittedFont() : label->font();
+    const QFontMetrics metrics(font);
     int indent = label->indent();
     if (indent < 0 && label->frameWidth() > 0)
         indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
@@ -157,7 +161,7 @@ std::pair<QRect, QRect> labelRoom(const QLabel *label) {
     if (rich) {
         QTextDocument document;
         document.setDocumentMargin(0);
-        document.setDefaultFont(label->font());
+        document.setDefaultFont(font);
         document.setHtml(text);
         if (label->wordWrap())
             document.setTextWidth(room.width());
@@ -167,7 +171,7 @@ std::pair<QRect, QRect> labelRoom(const QLabel *label) {
     }
     const int flags =
         int(label->alignment()) | Qt::TextExpandTabs | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    return {room, inked(metrics.boundingRect(room, flags, text), label->font(), text)};
+    return {room, inked(metrics.boundingRect(room, flags, text), font, text)};
 }
 
 // Where the button's text (and icon) is drawn and the rectangle they need there.

@@ -16,19 +16,21 @@ namespace {
 
 const QString kCellIdentifier = QStringLiteral("SimpleTableCell");
 
-// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide; wider screens centre
-// it, narrower ones (a window made smaller) shrink it to their width.
+// The grid was drawn for screens 320 (phone) and 768 (tablet) points wide, its buttons at their
+// drawn size on wider screens and shrunk to the width on narrower ones (a window made smaller).
+// Whatever the width, the room the buttons leave is shared evenly: the gap between two columns is
+// the margin at either side.
 struct GridLayout {
     int designWidth;
     int rowHeight;
     QSizeF button;
-    QList<double> xs; // the first number of a row stands on the right
+    int perRow;
 };
 
 GridLayout gridLayout() {
     if (platform::Device::isTablet())
-        return {768, 308, QSizeF(200, 292), {500, 250, 25}};
-    return {320, 200, QSizeF(125.8, 183), {175, 25}};
+        return {768, 308, QSizeF(200, 292), 3};
+    return {320, 200, QSizeF(125.8, 183), 2};
 }
 
 double scaleFor(const GridLayout &layout, int width) {
@@ -88,11 +90,12 @@ platform::TableViewCell *rowCell(platform::TableView *tableView, int row, int co
     const GridLayout layout = gridLayout();
     // The table shows no scroll bar: its rows are as wide as the table.
     const int cellWidth = tableView->width();
-    const double offset = qMax(0, cellWidth - layout.designWidth) / 2.0;
     const double scale = scaleFor(layout, cellWidth);
+    const QSizeF size = layout.button * scale;
+    const int perRow = layout.perRow;
+    const double gap = qMax(0.0, (cellWidth - perRow * size.width()) / (perRow + 1));
     if (auto *background = cell->findChild<StretchableImageView *>(QStringLiteral("cellBackground")))
         background->setGeometry(0, 0, cellWidth, rowHeight(cellWidth));
-    const int perRow = int(layout.xs.size());
     for (int i = 0; i < perRow; ++i) {
         const int number = perRow * row + i + 1;
         if (number > count)
@@ -104,8 +107,9 @@ platform::TableViewCell *rowCell(platform::TableView *tableView, int row, int co
         button->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
         platform::setViewTag(button, number);
-        const QRect frame =
-            QRectF(QPointF(layout.xs[i] * scale + offset, 8 * scale), layout.button * scale).toRect();
+        // The first number of a row stands in the rightmost column.
+        const int column = perRow - 1 - i;
+        const QRect frame = QRectF(QPointF(gap + column * (size.width() + gap), 8 * scale), size).toRect();
         button->setGeometry(frame);
         button->setIconSize(frame.size());
         platform::Image::setButtonImage(button, shown.image);

@@ -23,6 +23,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QtMath>
+
+#include <memory>
 
 namespace {
 
@@ -127,6 +131,7 @@ ListViewController::~ListViewController() {
 void ListViewController::loadView() {
     ui = new Ui::ListViewController;
     ui->setupUi(this);
+    ui->titleLabel->setFont(platform::look::font(platform::look::kTitleSize, true));
     platform::Image::setButtonImage(ui->backBtn, QStringLiteral("index-back.png"));
     connect(ui->backBtn, &QPushButton::clicked, this, &ListViewController::backFromList);
 }
@@ -146,6 +151,7 @@ void ListViewController::viewDidLoad() {
     m_fetch = new AboutFetch(ui->contentView, [this](const QString &text) {
         responsestring = text;
         ui->appinfo->setPlainText(responsestring);
+        layOut();
     });
     getdata();
 
@@ -392,12 +398,23 @@ void ListViewController::backFromList() {
 
 void ListViewController::resizeEvent(QResizeEvent *event) {
     platform::ViewController::resizeEvent(event);
-    if (!ui)
-        return;
+    if (ui)
+        layOut();
+}
+
+// The about text as tall as it is, over at most half the room below the bar: a longer one
+// scrolls there, and the list takes the rest.
+void ListViewController::layOut() {
     const int w = width(), h = height();
     const int bar = layOutTopBar(ui->topBar, ui->titleLabel, w);
-    const int info = platform::Device::pick(160, 260);
-    ui->contentView->setGeometry(0, bar, w, qMax(0, h - bar));
+    const int content = qMax(0, h - bar);
+    platform::ReadOnlyTextView *box = ui->appinfo;
+    const QSize frame = box->size() - box->contentsRect().size();
+    std::unique_ptr<QTextDocument> measure(box->document()->clone());
+    measure->setTextWidth(qMax(0, w - frame.width()));
+    const int whole = qCeil(measure->size().height()) + frame.height();
+    const int info = qMin(whole, content / 2);
+    ui->contentView->setGeometry(0, bar, w, content);
     ui->tableBackground->setGeometry(0, 0, w, qMax(0, h - bar));
     ui->appinfo->setGeometry(0, 0, w, info);
     platform::TableView *table = ui->surahNameAndVersis_Table;

@@ -73,6 +73,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layOut();
     void parse(const QByteArray &data, bool listAnswer);
     // The entry of every row, worked out once for the list held (and the title left out).
     const QList<int> &rowEntries() const;

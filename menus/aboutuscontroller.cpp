@@ -4,6 +4,7 @@
 #include "menus/TopBar.h"
 #include "platform/Gestures.h"
 #include "platform/Image.h"
+#include "platform/Look.h"
 #include "ui_aboutuscontroller.h"
 
 #include <QPushButton>
@@ -18,6 +19,7 @@ aboutuscontroller::~aboutuscontroller() {
 void aboutuscontroller::loadView() {
     ui = new Ui::aboutuscontroller;
     ui->setupUi(this);
+    ui->titleLabel->setFont(platform::look::font(platform::look::kTitleSize, true));
     platform::Image::setButtonImage(ui->backBtn, QStringLiteral("index-back.png"));
     connect(ui->backBtn, &QPushButton::clicked, this, &aboutuscontroller::backpressed);
 }

@@ -77,7 +77,9 @@ QString screenStyle() {
                " font-size: %8px; outline: none; }"
                " QListWidget::item { min-height: %10px; border-bottom: 1px solid %4; }"
                " QListWidget::item:selected { background-color: %11; color: white; }")
-        .arg(platform::look::sheetColor(c.background), platform::look::sheetColor(c.ink), platform::look::sheetColor(c.surface), platform::look::sheetColor(c.hairline), platform::look::sheetColor(c.dim))
+        .arg(platform::look::sheetColor(c.background), platform::look::sheetColor(c.ink),
+             platform::look::sheetColor(c.surface), platform::look::sheetColor(c.hairline),
+             platform::look::sheetColor(c.dim))
         .arg(pl::kCornerRadius)
         .arg(platform::look::sheetColor(c.bar))
         .arg(pl::kBodySize)
@@ -88,17 +90,6 @@ QString screenStyle() {
 
 QString dateForLog(const QDateTime &date) {
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
-}
-
-// The label keeps its width; a text too wide for it is drawn smaller.
-void shrinkToFit(QLabel *label, const QString &text) {
-    QFont font = label->font();
-    font.setPointSizeF(QFont().pointSizeF());
-    const int width = label->width() - 2 * label->margin();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > width)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
-    label->setText(text);
 }
 
 } // namespace
@@ -564,7 +555,7 @@ void SchedulerController::reminderBtn_Action(QObject *sender) {
         return;
     }
     const QString text = plan::reminderTimeText(picked);
-    shrinkToFit(ui->reminderTimeLbl_outlet, text);
+    ui->reminderTimeLbl_outlet->setText(text);
     platform::Preferences::standard().setString(QStringLiteral("reminderTime"), text);
 }
 

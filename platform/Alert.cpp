@@ -1,6 +1,7 @@
 #include "platform/Alert.h"
 
 #include "platform/Animation.h"
+#include "platform/Gestures.h"
 #include "platform/Log.h"
 #include "platform/Look.h"
 
@@ -11,9 +12,11 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,49 +57,66 @@ protected:
 
 // The alert as a phone shows it: a rounded card of a phone's proportions centred over the
 // window, the title in bold, the message at reading size, and full-width buttons under a
-// hairline. It stays a message box underneath, for its keyboard handling (Return and Escape
-// press the button) and for the tests that find alerts among the shown windows.
+// hairline. The card grows with its message, wrapped at words, up to most of the window's height;
+// a longer message scrolls under the finger inside it, the buttons staying in sight. It stays a
+// message box underneath, for its keyboard handling (Return and Escape press the button) and for
+// the tests that find alerts among the shown windows; the texts are its own labels, since the
+// message box switches word wrap on and off by a desktop's measures.
 class AlertCard : public QMessageBox {
 public:
     static constexpr int kWidth = 270;
+    static constexpr int kRadius = 14;
 
     explicit AlertCard(QWidget *parent) : QMessageBox(parent) {
         setObjectName(QStringLiteral("alertCard"));
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_TranslucentBackground);
     }
 
     // Lays the box out as a card once its texts and button are set.
-    void arrange(bool hasTitle) {
+    void arrange(const QString &title, const QString &message) {
         const look::Palette &p = look::palette();
-        auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        // The box's own labels stay, hidden, for what the box does with them.
+        for (QLabel *label : findChildren<QLabel *>())
+            label->hide();
         auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("qt_msgbox_buttonbox"));
-        if (auto *icon = findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
-            icon->hide();
         delete layout();
 
         auto *card = new QVBoxLayout(this);
         card->setContentsMargins(0, 0, 0, 0);
         card->setSpacing(0);
-        auto *texts = new QVBoxLayout;
+
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("alertTexts"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+        m_scroll->viewport()->setAutoFillBackground(false);
+        new DragScroller(m_scroll);
+        m_texts = new QWidget;
+        m_texts->setAutoFillBackground(false);
+        auto *texts = new QVBoxLayout(m_texts);
         texts->setContentsMargins(look::kMargin, 20, look::kMargin, 20);
         texts->setSpacing(6);
-        card->addLayout(texts);
-        const auto setUp = [&](QLabel *label, int size, bool bold) {
-            if (!label)
-                return;
+        const auto addText = [&](const QString &text, const QString &name, int size, bool bold) {
+            auto *label = new QLabel(m_texts);
+            label->setObjectName(name);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignCenter);
             label->setTextInteractionFlags(Qt::NoTextInteraction);
-            label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; %3")
-                                     .arg(p.ink.name())
-                                     .arg(size)
-                                     .arg(bold ? QStringLiteral("font-weight: bold;") : QString()));
+            label->setFont(look::font(size, bold));
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(p.ink.name()));
             texts->addWidget(label);
         };
-        setUp(text, hasTitle ? look::kBodySize + 1 : look::kBodySize, hasTitle);
-        setUp(informative, look::kBodySize, false);
+        if (title.isEmpty()) {
+            addText(message, QStringLiteral("alertMessage"), look::kBodySize, false);
+        } else {
+            addText(title, QStringLiteral("alertTitle"), look::kBodySize + 1, true);
+            addText(message, QStringLiteral("alertMessage"), look::kBodySize, false);
+        }
+        m_scroll->setWidget(m_texts);
+        card->addWidget(m_scroll);
 
         if (buttons) {
             buttons->setOrientation(Qt::Vertical);
@@ -123,6 +143,7 @@ public:
             }
             card->addWidget(buttons);
         }
+        m_buttons = buttons;
     }
 
 protected:
@@ -142,29 +163,57 @@ protected:
         fitCard();
     }
 
+    void resizeEvent(QResizeEvent *event) override {
+        QMessageBox::resizeEvent(event);
+        // Cut to its rounded shape, where the platform can; a window cannot be see-through on
+        // every platform, and its corners would show black.
+        setMask(QRegion(roundedPath().toFillPolygon().toPolygon()));
+    }
+
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
+        // Around the rounded card, the dimmed screen it stands over: its corners show what lies
+        // behind them whether or not the platform cuts the window to its shape.
+        if (!m_backdrop.isNull())
+            painter.drawPixmap(0, 0, m_backdrop);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(look::palette().surface);
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.fillPath(roundedPath(), look::palette().surface);
     }
 
 private:
+    QPainterPath roundedPath() const {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+        return path;
+    }
+
     void fitCard() {
-        if (!layout())
+        if (!layout() || !m_scroll)
             return;
         QWidget *behind = parentWidget() ? parentWidget()->window() : nullptr;
         const QRect area =
             behind ? behind->geometry()
                    : (screen() ? screen()->availableGeometry() : QRect(0, 0, kWidth * 2, kWidth * 3));
         const int width = qMin(kWidth, qMax(200, area.width() - 2 * look::kMargin));
-        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                         : layout()->totalSizeHint().height();
+        const int buttons = m_buttons ? m_buttons->sizeHint().height() : 0;
+        const int texts = m_texts->layout()->totalHeightForWidth(width);
+        // Most of the window's height at most; the message scrolls inside beyond it.
+        const int most = qMax(buttons + look::kTouchTarget, area.height() * 4 / 5);
+        const int height = qMin(texts + buttons, most);
+        m_scroll->setFixedHeight(height - buttons);
         if (size() != QSize(width, height))
             setFixedSize(width, height);
         move(area.center() - QPoint(width / 2, height / 2));
+        if (behind && isVisible()) {
+            const QRect under(behind->mapFromGlobal(pos()), size());
+            m_backdrop = behind->grab(under);
+        }
     }
+
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_texts = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+    QPixmap m_backdrop;
 };
 
 void openMessageBox(const QString &title, const QString &message, const QString &button, QWidget *parent) {
@@ -185,7 +234,7 @@ void openMessageBox(const QString &title, const QString &message, const QString 
     for (QLabel *label : labels)
         label->setTextFormat(Qt::PlainText);
     box->setDefaultButton(box->addButton(button, QMessageBox::AcceptRole));
-    box->arrange(!title.isEmpty());
+    box->arrange(title, message);
     if (behind && behind->window()->isVisible()) {
         auto *dimming = new Dimming(behind->window());
         QObject::connect(box, &QDialog::finished, dimming, &QObject::deleteLater);

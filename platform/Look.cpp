@@ -350,8 +350,21 @@ QString lookKind(const QWidget *widget) {
 }
 
 void keepTouchSize(QWidget *control) {
-    control->setMinimumSize(qMax(control->minimumWidth(), kTouchTarget),
-                            qMax(control->minimumHeight(), kTouchTarget));
+    // A layout keeps a control whose policy will not let it shrink at its size hint, its whole
+    // text; a least size set here would stand in for that hint and let the layout squeeze the
+    // text. Only a way the hint leaves under the touch target is grown.
+    const QSize hint = control->sizeHint();
+    const QSizePolicy policy = control->sizePolicy();
+    const auto keepsHint = [](int hinted, QSizePolicy::Policy way) {
+        return hinted >= kTouchTarget && !(way & QSizePolicy::ShrinkFlag);
+    };
+    const int width = keepsHint(hint.width(), policy.horizontalPolicy())
+                          ? control->minimumWidth()
+                          : qMax(control->minimumWidth(), kTouchTarget);
+    const int height = keepsHint(hint.height(), policy.verticalPolicy())
+                           ? control->minimumHeight()
+                           : qMax(control->minimumHeight(), kTouchTarget);
+    control->setMinimumSize(width, height);
 }
 
 void styleImageButton(QAbstractButton *button) {

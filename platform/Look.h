@@ -71,7 +71,9 @@ inline constexpr char kButtonKindNames[3][9] = {"filled", "outlined", "text"};
 // at least kTouchTarget square; its lookKind is "image".
 void styleImageButton(QAbstractButton *button);
 
-// Grows a control to at least kTouchTarget either way, keeping any larger least size it has.
+// Grows a control to at least kTouchTarget either way, keeping any larger least size it has. A
+// way in which its size hint reaches the target already and its size policy keeps it from
+// shrinking is left to the hint, so that a layout never squeezes its text.
 void keepTouchSize(QWidget *control);
 
 // A header bar: kHeaderHeight tall in the bar colour, the title centred over the whole width in

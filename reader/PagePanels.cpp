@@ -1,5 +1,8 @@
 #include "reader/PagePanels.h"
 
+#include "platform/Look.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -52,4 +55,29 @@ PageTopMenu::PageTopMenu(QWidget *parent) : PagePanel(parent) {
 
 PageBottomMenu::PageBottomMenu(QWidget *parent) : PagePanel(parent) {
     setUp(this);
+}
+
+void PageBottomMenu::resizeEvent(QResizeEvent *event) {
+    PagePanel::resizeEvent(event);
+    namespace look = platform::look;
+    const QList<QLabel *> captions{bottomOptionLbl1, bottomOptionLbl2, bottomOptionLbl3, bottomOptionLbl4,
+                                   bottomOptionLbl5};
+    // The options share the width evenly; the narrowest of them has the whole part.
+    const int room = width() / int(captions.size());
+    const auto widest = [&captions](int pixels) {
+        const QFontMetrics metrics(look::font(pixels));
+        int widest = 0;
+        for (const QLabel *caption : captions)
+            widest = qMax(widest, metrics.horizontalAdvance(caption->text()));
+        return widest;
+    };
+    constexpr int kLeastPixels = 9;
+    int pixels = look::kCaptionSize;
+    while (pixels > kLeastPixels && widest(pixels) > room)
+        --pixels;
+    if (pixels == m_captionPixels)
+        return;
+    m_captionPixels = pixels;
+    for (QLabel *caption : captions)
+        caption->setFont(look::font(pixels));
 }

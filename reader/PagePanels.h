@@ -80,4 +80,12 @@ class PageBottomMenu : public PagePanel, public Ui::PageBottomMenu {
     Q_OBJECT
 public:
     explicit PageBottomMenu(QWidget *parent);
+
+protected:
+    // The options' captions at the look's caption size, smaller where five options share a
+    // window too narrow for the longest at that size.
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int m_captionPixels = 0;
 };

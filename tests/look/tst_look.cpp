@@ -1,9 +1,9 @@
-// Every screen of the application as a user reaches it, on a phone and on a tablet, in the day
-// and the night look where a screen has both: each is drawn into a PNG under the build folder
-// (QURAN_RENDER_DIR/look), all of them into one contact sheet, and each is checked for what a
-// finger or an eye meets on a phone: a visible, enabled button or list row smaller than the
-// touch target, a desktop scroll bar, or a push button, slider, spin box, combo box or progress
-// bar left with the desktop's look.
+// Every screen of the application as a user reaches it, on a phone, a small phone and a tablet,
+// in the day and the night look where a screen has both: each is drawn into a PNG under the build
+// folder (QURAN_RENDER_DIR/look), all of them into one contact sheet, and each is checked for what
+// a finger or an eye meets on a phone: a visible, enabled button or list row smaller than the
+// touch target, a desktop scroll bar, a push button, slider, spin box, combo box or progress bar
+// left with the desktop's look, or a label's, a button's or a small text box's text cut short.
 //
 // The violations are printed for every screen. With QURAN_LOOK_STRICT=1 (as the suite runs it)
 // they fail the test.
@@ -37,9 +37,11 @@
 #include "store/DataManagerHey.h"
 #include "tests/readers/ReadersFixture.h"
 #include "tests/support/ClickThrough.h"
+#include "tests/support/ScreenFit.h"
 #include "tests/support/TempHome.h"
 #include "tools/peers/peerserver.h"
 
+#include "ui_ListViewController.h"
 #include "ui_ReadControllerTarvel.h"
 #include "ui_SchedulerController.h"
 
@@ -205,6 +207,8 @@ QStringList violations(QWidget *window) {
             if (control && platform::look::lookKind(widget).isEmpty() && !styledBySheet(widget))
                 found << QStringLiteral("desktop look: %1").arg(describeWidget(widget));
         }
+        for (const QString &cut : testsupport::textCut(scope))
+            found << QStringLiteral("text cut: %1").arg(cut);
     }
     return found;
 }
@@ -460,20 +464,26 @@ private slots:
 
     void walk_data() {
         QTest::addColumn<bool>("tablet");
-        QTest::newRow("phone") << false;
-        QTest::newRow("tablet") << true;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("phone") << false << QSize(390, 844) << QStringLiteral("phone");
+        QTest::newRow("tablet") << true << QSize(768, 1024) << QStringLiteral("tablet");
+        // The smallest phone window the screens are made for.
+        QTest::newRow("small phone") << false << QSize(320, 568) << QStringLiteral("small-phone");
     }
 
     void walk() {
         QFETCH(bool, tablet);
-        m_idiom = tablet ? QStringLiteral("tablet") : QStringLiteral("phone");
+        QFETCH(QSize, size);
+        QFETCH(QString, form);
+        m_idiom = form;
         platform::Config::set(QStringLiteral("Idiom"), tablet ? QStringLiteral("tablet") : QString());
         platform::Alert::clearRecords();
         Preferences::standard().setString(QStringLiteral("Day"), QStringLiteral("1"));
         DataManagerHey::DataManagerSharedInstance()->morning = 1;
 
         m_window = std::make_unique<platform::Window>();
-        m_window->resize(tablet ? QSize(768, 1024) : QSize(390, 844));
+        m_window->resize(size);
         m_stack = new platform::NavigationController(new FirstViewController);
         m_stack->setNavigationBarHidden(true);
         m_window->setRootViewController(m_stack);
@@ -569,7 +579,10 @@ private slots:
         popToHome();
         auto *apps = push(new ListViewController);
         QVERIFY(apps);
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::ProgressOverlay::isShown(apps->view()), kScreenTimeoutMs);
+        // Its about text comes in under a cover of its own, over the content below the bar.
+        QTRY_VERIFY_WITH_TIMEOUT(!apps->outlets()->appinfo->toPlainText().isEmpty() &&
+                                     !platform::ProgressOverlay::isShown(apps->outlets()->contentView),
+                                 kScreenTimeoutMs);
         shot(QStringLiteral("app-list"));
         popToHome();
         platform::Reachability::force(false);

@@ -1,7 +1,8 @@
 // The home, the page reader, the plan's screens and the verse-run readers follow the window on a
 // phone and on a tablet: each screen, with its menus, bars and panels open as a user opens them,
 // stays as large as the window while the window is resized through a phone's and a tablet's
-// sizes either way round and back, with nothing shown cut off at an edge or across a list.
+// sizes either way round and back, with nothing shown cut off at an edge or across a list, and
+// every text of a label or a button shown whole.
 #include "app/FirstViewController.h"
 #include "plan/ProgressController.h"
 #include "plan/SchedulerController.h"
@@ -250,6 +251,7 @@ private slots:
                                  QSize(1024, 768),
                                  QSize(320, 568),
                                  platform::Device::screenSize()};
+        QStringList textCut;
         for (const QSize &size : sizes) {
             m_window->resize(size);
             QVERIFY(testsupport::waitForStillness(m_window.get()));
@@ -259,12 +261,17 @@ private slots:
             QCOMPARE(shown->size(), size);
             const QStringList cut = testsupport::cutOff(shown);
             QVERIFY2(cut.isEmpty(), qPrintable(at + QStringLiteral(": ") + cut.join(QStringLiteral("\n"))));
+            // Texts cut at every size are told together.
+            for (const QString &cut : testsupport::textCut(shown))
+                textCut << at + QStringLiteral(": ") + cut;
             if (size == QSize(390, 844) || size == QSize(768, 1024))
                 QVERIFY(!testsupport::renderWindow(
                              m_window.get(),
                              QStringLiteral("fit-%1-%2-%3-%4").arg(form, screen).arg(state).arg(at))
                              .isEmpty());
         }
+        textCut.removeDuplicates();
+        QVERIFY2(textCut.isEmpty(), qPrintable(textCut.join(QStringLiteral("\n"))));
         QCOMPARE(top(), shown);
         for (const QPointer<QWidget> &w : opened)
             QVERIFY2(w && w->isVisible(),

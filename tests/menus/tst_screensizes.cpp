@@ -19,7 +19,11 @@
 #include "ui_hizbcontroller.h"
 #include "ui_juzzcontroller.h"
 
+#include <QAbstractButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <tuple>
 
 using menustest::MenusHome;
 
@@ -164,6 +168,66 @@ private slots:
                                                    QStringLiteral("sizes-%1-%2-%3").arg(screen, form, at))
                              .isEmpty());
         }
+    }
+
+    // The surah, juz and hizb indexes share the room their buttons leave evenly: in every row the
+    // gaps between the columns are equal to each other and to the margins at either side, on a
+    // phone and a tablet, upright and on its side.
+    void indexGridsAreEven_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<QSize>("size");
+        const QList<std::tuple<const char *, bool, QSize>> forms{
+            {"phone", false, QSize(390, 844)},
+            {"phone on its side", false, QSize(844, 390)},
+            {"small phone", false, QSize(320, 568)},
+            {"tablet", true, QSize(768, 1024)},
+            {"tablet on its side", true, QSize(1024, 768)}};
+        for (const char *screen : {"surah-index", "juz-index", "hizb-index"})
+            for (const auto &[form, tablet, size] : forms)
+                QTest::addRow("%s, %s", screen, form) << QString::fromLatin1(screen) << tablet << size;
+    }
+    void indexGridsAreEven() {
+        QFETCH(QString, screen);
+        QFETCH(bool, tablet);
+        QFETCH(QSize, size);
+        MenusHome home(tablet);
+        QVERIFY(testsupport::waitForWindow(home.window()));
+        const auto [shown, table] = open(home, screen);
+        QVERIFY(shown && table);
+        home.window()->resize(size);
+        QVERIFY(testsupport::waitForStillness(home.window()));
+        QTest::qWait(50);
+        QCOMPARE(shown->size(), size);
+        const int perRow = tablet ? 3 : 2;
+        int rowsChecked = 0;
+        for (platform::TableViewCell *cell : table->visibleCells()) {
+            QList<QAbstractButton *> buttons =
+                cell->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+            if (buttons.size() != perRow)
+                continue;
+            std::sort(buttons.begin(), buttons.end(),
+                      [](QAbstractButton *a, QAbstractButton *b) { return a->x() < b->x(); });
+            // The room left of the first column, between each two, and right of the last.
+            QList<int> spaces{buttons.first()->x()};
+            for (int i = 1; i < buttons.size(); ++i)
+                spaces << buttons[i]->x() - (buttons[i - 1]->geometry().right() + 1);
+            spaces << cell->width() - (buttons.last()->geometry().right() + 1);
+            const auto [least, most] = std::minmax_element(spaces.begin(), spaces.end());
+            QStringList told;
+            for (int space : spaces)
+                told << QString::number(space);
+            QVERIFY2(*most - *least <= 1, qPrintable(QStringLiteral("spaces across a row of %1: %2")
+                                                         .arg(cell->width())
+                                                         .arg(told.join(QStringLiteral(", ")))));
+            QVERIFY(*least > 0);
+            ++rowsChecked;
+        }
+        QVERIFY(rowsChecked > 0);
+        QVERIFY(!testsupport::renderWindow(
+                     home.window(),
+                     QStringLiteral("grid-%1-%2x%3").arg(screen).arg(size.width()).arg(size.height()))
+                     .isEmpty());
     }
 };
 

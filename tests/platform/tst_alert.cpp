@@ -3,6 +3,9 @@
 #include "platform/Alert.h"
 #include "platform/Animation.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
+#include "tests/support/ClickThrough.h"
+#include "tests/support/ScreenFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,8 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QtTest>
 
@@ -145,6 +152,94 @@ private slots:
         QTRY_VERIFY(box.isNull());
         QTRY_VERIFY(!behind.view.findChild<QWidget *>("alertDimming"));
         QCOMPARE(behind.view.grab().toImage().pixelColor(corner), before);
+    }
+
+    // The card shows its title and its whole message, wrapped, on a phone, a tablet and a small
+    // window alike; a message longer than the window has room for scrolls inside a card that
+    // stays within the window. Its rounded corners show the dimmed screen behind, never black.
+    void fitsItsWholeMessage_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("sentences");
+        const QList<std::pair<const char *, QSize>> sizes{
+            {"phone", QSize(390, 844)}, {"tablet", QSize(768, 1024)}, {"small phone", QSize(320, 568)}};
+        for (const auto &[name, size] : sizes) {
+            QTest::addRow("%s, short", name) << size << 1;
+            QTest::addRow("%s, long", name) << size << 60;
+        }
+    }
+    void fitsItsWholeMessage() {
+        QFETCH(QSize, window);
+        QFETCH(int, sentences);
+        platform::look::applyApplicationLook();
+        QWidget behind;
+        behind.setStyleSheet(QStringLiteral("QWidget { background: white; }"));
+        behind.resize(window);
+        behind.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&behind));
+        QStringList message;
+        for (int i = 0; i < sentences; ++i)
+            message << QStringLiteral(
+                "No audio output is available. Connect headphones or speakers and try again.");
+        const QString text = message.join(QLatin1Char(' '));
+        Alert::show(QStringLiteral("Recitation"), text, QStringLiteral("OK"), &behind);
+        QPointer<QMessageBox> box = openBox();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QApplication::processEvents();
+
+        // Title and message, each whole.
+        QStringList shown;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shown << label->text();
+        QVERIFY2(shown.contains(QStringLiteral("Recitation")) && shown.contains(text),
+                 qPrintable(shown.join('|')));
+        const QStringList cut = testsupport::textCut(box);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        // Within the window, and no taller than most of it; its button in sight.
+        const QRect area = behind.geometry();
+        QVERIFY2(area.contains(box->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(box->x())
+                                                                .arg(box->y())
+                                                                .arg(box->width())
+                                                                .arg(box->height())));
+        QVERIFY(box->height() <= area.height() * 9 / 10);
+        QAbstractButton *ok = box->buttons().first();
+        QVERIFY(ok->isVisible() && box->rect().contains(QRect(ok->mapTo(box, QPoint(0, 0)), ok->size())));
+        // A short message needs no scrolling; a long one scrolls under the finger.
+        auto *scroll = box->findChild<QScrollArea *>();
+        if (sentences == 1)
+            QVERIFY(!scroll || !scroll->isVisible() ||
+                    scroll->widget()->height() <= scroll->viewport()->height());
+        else {
+            QVERIFY(scroll && scroll->isVisible() &&
+                    scroll->widget()->height() > scroll->viewport()->height());
+            // A finger drawn up the message brings its later lines in.
+            const QPoint middle = scroll->mapTo(box, scroll->rect().center());
+            testsupport::dragAcross(box, middle, middle - QPoint(0, scroll->height() / 3));
+            QVERIFY(testsupport::waitForScrollRest(scroll));
+            QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        }
+
+        // What the screen shows at the card's corner is the dimmed window, as beside the card.
+        const QImage screen = behind.screen()->grabWindow(0).toImage();
+        const QPoint corner = box->geometry().topLeft() + QPoint(1, 1);
+        const QColor seen = screen.pixelColor(corner);
+        const QColor beside = screen.pixelColor(box->geometry().topLeft() + QPoint(-2, 1));
+        QVERIFY2(qAbs(seen.lightness() - beside.lightness()) < 12,
+                 qPrintable(seen.name() + QStringLiteral(" at the corner, ") + beside.name() +
+                            QStringLiteral(" beside the card")));
+        const QString folder = QCoreApplication::applicationDirPath() + "/render/alert";
+        QDir().mkpath(folder);
+        QPixmap picture = behind.grab();
+        QPainter(&picture).drawPixmap(box->geometry().topLeft() - area.topLeft(), box->grab());
+        QVERIFY(picture.save(folder + QStringLiteral("/alert-%1x%2-%3.png")
+                                          .arg(window.width())
+                                          .arg(window.height())
+                                          .arg(sentences == 1 ? "short" : "long")));
+
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+        QTRY_VERIFY(box.isNull());
     }
 
     void fromAnotherThread() {

@@ -311,6 +311,9 @@ class LookTest : public QObject {
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = 1;
         QVERIFY(push(reader));
+        // The page with its titles band, before a tap shows the menus over it.
+        QVERIFY(readertest::waitForPage(reader, 1));
+        shot(QStringLiteral("page-reader-") + look);
         QVERIFY(readertest::showMenus(reader));
         shot(QStringLiteral("page-reader-menus-") + look);
         const Ui::ReadControllerTarvel *ui = reader->outlets();

@@ -13,6 +13,7 @@
 
 #include "ui_ReadControllerTarvel.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
@@ -133,7 +134,11 @@ private slots:
         QVERIFY(testsupport::waitForScrollRest(table(screen.reader)));
         const int offset = table(screen.reader)->contentOffset().y();
         QVERIFY(offset > 0);
-        QCOMPARE(differingPixels(shownOnScreen(window), freshPicture(3, offset)), 0);
+        const QImage scrolled = shownOnScreen(window);
+        QDir().mkpath(qEnvironmentVariable("QURAN_RENDER_DIR"));
+        scrolled.save(qEnvironmentVariable("QURAN_RENDER_DIR") +
+                      QStringLiteral("/dimmed_after_scroll_%1.png").arg(day ? "day" : "night"));
+        QCOMPARE(differingPixels(scrolled, freshPicture(3, offset)), 0);
 
         // A turn by the arrow that points to the next page.
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topLeftBtn_outlet, 4));

@@ -248,4 +248,20 @@ QList<Run> sectionRuns(ReadControllerTarvel *reader, int section) {
     return runs;
 }
 
+QStringList pageFamilies(ReadControllerTarvel *reader) {
+    QStringList list;
+    for (int section = 0; section < reader->outlets()->myQuranTable_outlet->numberOfSections(); ++section)
+        for (const Run &run : sectionRuns(reader, section))
+            if (!list.contains(run.family))
+                list << run.family;
+    return list;
+}
+
+QStringList alertMessages() {
+    QStringList list;
+    for (const platform::Alert::Record &r : platform::Alert::shown())
+        list << r.message;
+    return list;
+}
+
 } // namespace readertest

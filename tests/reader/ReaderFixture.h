@@ -75,5 +75,9 @@ struct Run {
     QColor color;
 };
 QList<Run> sectionRuns(ReadControllerTarvel *reader, int section);
+// The families the page's sections are drawn in, each once, in the order met.
+QStringList pageFamilies(ReadControllerTarvel *reader);
+// The messages of the alerts shown so far.
+QStringList alertMessages();
 
 } // namespace readertest

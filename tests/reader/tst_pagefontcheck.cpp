@@ -46,22 +46,6 @@ class PageFontCheckTest : public QObject {
     std::unique_ptr<readertest::Home> m_home;
     DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
 
-    static QStringList families(ReadControllerTarvel *reader) {
-        QStringList list;
-        for (int section = 0; section < reader->outlets()->myQuranTable_outlet->numberOfSections(); ++section)
-            for (const readertest::Run &run : readertest::sectionRuns(reader, section))
-                if (!list.contains(run.family))
-                    list << run.family;
-        return list;
-    }
-
-    static QStringList alertMessages() {
-        QStringList list;
-        for (const platform::Alert::Record &r : platform::Alert::shown())
-            list << r.message;
-        return list;
-    }
-
     // From page 5 to page 6 as a user turns: the forward arrow, or a rightward drag across the
     // page through the window.
     static void turnForward(ReadControllerTarvel *reader, const QString &how) {
@@ -127,7 +111,7 @@ private slots:
         turnForward(screen.reader, turn);
         QTRY_VERIFY_WITH_TIMEOUT(!reloads.isEmpty() && reloads.last().value(0).toInt() == 6, 60000);
 
-        QCOMPARE(families(screen.reader), QStringList{family(6)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(6)});
         QCOMPARE(readertest::requestedPaths(*server, "/Quran_fonts/"), QStringList{"page_6.ttf"});
         const QByteArray kept = testsupport::fileBytes(m_home->fontPath(6));
         QCOMPARE(platform::pageFontProblem(kept, family(6)), QString());
@@ -167,11 +151,11 @@ private slots:
         QVERIFY(readertest::waitForPage(screen.reader, 5));
         QSignalSpy reloads(screen.reader, &ReadControllerTarvel::pageTableReloaded);
         turnForward(screen.reader, turn);
-        QTRY_COMPARE_WITH_TIMEOUT(alertMessages(), QStringList{kConnectionError}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(readertest::alertMessages(), QStringList{kConnectionError}, 30000);
         QTRY_VERIFY(!dm->isDownloading);
         QCOMPARE(screen.reader->pageNumber, 6);
         QVERIFY(reloads.isEmpty());
-        QCOMPARE(families(screen.reader), QStringList{family(5)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(5)});
         QVERIFY(!QFileInfo::exists(m_home->fontPath(6)));
         const QStringList log = platform::takeCapturedLog();
         QVERIFY2(!log.filter("the answer is a font whose substitution table (GSUB) HarfBuzz does not take")
@@ -184,7 +168,7 @@ private slots:
         QVERIFY2(asked >= 2 && asked <= 6, qPrintable(QString::number(asked)));
         QTest::qWait(300);
         QCOMPARE(readertest::requestedPaths(*server, "/Quran_fonts/").count("page_6.ttf"), asked);
-        QCOMPARE(alertMessages().size(), 1);
+        QCOMPARE(readertest::alertMessages().size(), 1);
         QVERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
     }
 };

@@ -37,22 +37,6 @@ class ReaderPageTest : public QObject {
         return reader->outlets()->myQuranTable_outlet;
     }
 
-    static QStringList families(ReadControllerTarvel *reader) {
-        QStringList list;
-        for (int section = 0; section < page(reader)->numberOfSections(); ++section)
-            for (const readertest::Run &run : readertest::sectionRuns(reader, section))
-                if (!list.contains(run.family))
-                    list << run.family;
-        return list;
-    }
-
-    static QStringList alertMessages() {
-        QStringList list;
-        for (const platform::Alert::Record &r : platform::Alert::shown())
-            list << r.message;
-        return list;
-    }
-
 private slots:
     void initTestCase() {
         m_home = std::make_unique<readertest::Home>();
@@ -72,7 +56,7 @@ private slots:
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
         QCOMPARE(page(screen.reader)->numberOfSections(), 1);
-        QCOMPARE(families(screen.reader), QStringList{family(1)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(1)});
         QCOMPARE(ui->surahTopLabel_outlet->text(), QStringLiteral("     سورة    الفاتحة"));
         QCOMPARE(ui->juzzTopLabel_outlet->text(), QStringLiteral("الجزء الأول"));
         QCOMPARE(page(screen.reader)->rectForHeaderInSection(0).height(), 100);
@@ -122,7 +106,7 @@ private slots:
             // The row is at least as tall as its text.
             QVERIFY(table->rectForRowAtIndexPath({section, 0}).height() > 40);
         }
-        QCOMPARE(families(screen.reader), QStringList{family(pageNumber)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(pageNumber)});
         QCOMPARE(screen.reader->outlets()->surahTopLabel_outlet->text(),
                  QStringLiteral("     سورة    ") + topLabel);
         QVERIFY(platform::Alert::shown().isEmpty());
@@ -136,14 +120,14 @@ private slots:
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         QSignalSpy reloads(screen.reader, &ReadControllerTarvel::pageTableReloaded);
         screen.reader->nextAndPreviousPage_Action(screen.reader->outlets()->topLeftBtn_outlet); // forward
-        QTRY_COMPARE(alertMessages(), QStringList{kConnectionError});
+        QTRY_COMPARE(readertest::alertMessages(), QStringList{kConnectionError});
         QCOMPARE(platform::Alert::shown().first().title, QString());
         QCOMPARE(platform::Alert::shown().first().button, QStringLiteral("ok"));
         QCOMPARE(screen.reader->pageNumber, 2);
         QCOMPARE(screen.reader->outlets()->surahTopLabel_outlet->text(),
                  QStringLiteral("     سورة    البقرة"));
         QCOMPARE(reloads.size(), 0);
-        QCOMPARE(families(screen.reader), QStringList{family(1)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(1)});
     }
 
     // Online without the font: the page and the three after it come first from the server,
@@ -166,7 +150,7 @@ private slots:
         QCOMPARE(screen.reader->pageNumber, 300);
         QCOMPARE(readertest::requestedPaths(*server, "/Quran_fonts/"),
                  (QStringList{"page_300.ttf", "page_301.ttf", "page_302.ttf", "page_303.ttf"}));
-        QCOMPARE(families(screen.reader), QStringList{family(300)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(300)});
         QTRY_VERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
         QVERIFY(platform::Alert::shown().isEmpty());
     }
@@ -184,7 +168,7 @@ private slots:
         readertest::Screen screen = readertest::openReader(300);
         QVERIFY(readertest::waitForPage(screen.reader, 300, 60000));
         QCOMPARE(readertest::requestedPaths(*server, "/Quran_fonts/"), QStringList{"page_300.ttf"});
-        QCOMPARE(families(screen.reader), QStringList{family(300)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(300)});
         QVERIFY(platform::Alert::shown().isEmpty());
     }
 
@@ -198,7 +182,7 @@ private slots:
             server->setBehaviour(QStringLiteral("/Quran_fonts/page_%1.ttf").arg(p), Behaviour::NotFound);
         platform::startLogCapture();
         readertest::Screen screen = readertest::openReader(300);
-        QTRY_COMPARE_WITH_TIMEOUT(alertMessages(), QStringList{kConnectionError}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(readertest::alertMessages(), QStringList{kConnectionError}, 30000);
         QVERIFY(!platform::takeCapturedLog()
                      .filter("The font of page 300 did not come after 2 requests")
                      .isEmpty());
@@ -207,7 +191,7 @@ private slots:
         const qsizetype fetched = server->requests().size();
         QTest::qWait(300);
         QCOMPARE(server->requests().size(), fetched);
-        QCOMPARE(alertMessages().size(), 1);
+        QCOMPARE(readertest::alertMessages().size(), 1);
         QVERIFY(!QFileInfo::exists(m_home->fontPath(300)));
     }
 
@@ -221,7 +205,7 @@ private slots:
         server->setBehaviour("/Quran_fonts/page_300.ttf", Behaviour::NotFound);
         readertest::Screen screen = readertest::openReader(300);
         QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(alertMessages(), QStringList{kConnectionError}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(readertest::alertMessages(), QStringList{kConnectionError}, 30000);
         QTRY_VERIFY(!dm->isDownloading);
         const auto asked = [&server] {
             return readertest::requestedPaths(*server, "/Quran_fonts/").count("page_300.ttf");
@@ -234,7 +218,7 @@ private slots:
         QVERIFY(readertest::dismissAlert());
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 299));
         readertest::clickAt(ui->topLeftBtn_outlet);
-        QTRY_COMPARE_WITH_TIMEOUT(alertMessages().size(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(readertest::alertMessages().size(), 2, 30000);
         QTRY_VERIFY(!dm->isDownloading);
         QVERIFY(asked() >= first + 2);
 
@@ -246,8 +230,8 @@ private slots:
         readertest::clickAt(ui->bottomOptionBtn3);
         QTRY_VERIFY(ui->modeChooseView_outlet->isVisible());
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->nightBtn_outlet, 300, 60000));
-        QCOMPARE(families(screen.reader), QStringList{family(300)});
-        QCOMPARE(alertMessages().size(), 2);
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(300)});
+        QCOMPARE(readertest::alertMessages().size(), 2);
     }
 
     // Offline, a font file that gives no font stays where it is (nothing could replace it) and
@@ -262,7 +246,7 @@ private slots:
         platform::startLogCapture();
         readertest::Screen screen = readertest::openReader(300);
         QVERIFY(QTest::qWaitForWindowExposed(screen.stack.get()));
-        QTRY_COMPARE(alertMessages(), QStringList{kConnectionError});
+        QTRY_COMPARE(readertest::alertMessages(), QStringList{kConnectionError});
         QVERIFY(!platform::takeCapturedLog().filter("kept until the network is back").isEmpty());
         QVERIFY(!dm->isDownloading);
         QCOMPARE(QFileInfo(m_home->fontPath(300)).size(), qint64(32));
@@ -276,9 +260,9 @@ private slots:
         QVERIFY(readertest::dismissAlert());
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topRightBtn_outlet, 299));
         QVERIFY(readertest::clickAndWaitForPage(screen.reader, ui->topLeftBtn_outlet, 300, 60000));
-        QCOMPARE(families(screen.reader), QStringList{family(300)});
+        QCOMPARE(readertest::pageFamilies(screen.reader), QStringList{family(300)});
         QVERIFY(readertest::requestedPaths(*server, "/Quran_fonts/").contains("page_300.ttf"));
-        QCOMPARE(alertMessages().size(), 1);
+        QCOMPARE(readertest::alertMessages().size(), 1);
     }
 
     // The chain's answer after the reader has been closed reaches nobody.

@@ -43,7 +43,7 @@ private slots:
     void includesPointDownwards_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("forbidden");
-        const QStringList screens = {"app", "reader", "plan", "readers", "menus"};
+        const QStringList screens = {"app", "reader", "plan", "readers", "menus", "reading"};
         QTest::newRow("platform") << "platform" << (QStringList{"store"} + screens);
         QTest::newRow("store") << "store" << screens;
     }

@@ -643,11 +643,6 @@ JustifiedTextLayout::JustifiedTextLayout(QList<Run> runs, Qt::LayoutDirection di
             m_gapCharacters += c;
 }
 
-void JustifiedTextLayout::setRunColor(int run, const QColor &color) {
-    if (run >= 0 && run < m_runs.size())
-        m_runs[run].color = color;
-}
-
 void JustifiedTextLayout::layout(qreal width) {
     m_width = width;
     m_height = 0;
@@ -888,8 +883,10 @@ void JustifiedTextLayout::finishLine(Line &entry, QList<LineWord> &words, QList<
     m_lines.append(entry);
 }
 
-void JustifiedTextLayout::draw(QPainter *painter, const QPointF &origin, const QRectF &clip) const {
+void JustifiedTextLayout::draw(QPainter *painter, const QPointF &origin, const QRectF &clip, int markedKey,
+                               const QColor &markColor) const {
     const QPen pen = painter->pen();
+    const bool marks = markedKey >= 0 && markColor.isValid();
     int color = -2; // the run whose colour the pen has
     for (const Piece &piece : m_pieces) {
         // Marks may stand out of a word's advance box; half a line around it holds them.
@@ -898,8 +895,7 @@ void JustifiedTextLayout::draw(QPainter *painter, const QPointF &origin, const Q
             continue;
         if (piece.run != color) {
             color = piece.run;
-            const QColor c = m_runs[piece.run].color;
-            painter->setPen(c.isValid() ? QPen(c) : pen);
+            painter->setPen(marks && m_runs[piece.run].key == markedKey ? QPen(markColor) : pen);
         }
         painter->drawGlyphRun(origin, piece.glyphs);
     }

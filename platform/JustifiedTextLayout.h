@@ -29,7 +29,6 @@ public:
         QString text;
         QFont font;
         int key = -1; // what the run stands for (a verse); -1 for none
-        QColor color; // invalid: the painter's pen
         // The font read for shaping without Qt's font database. When every run has one, the text
         // is shaped with HarfBuzz and broken into lines here, as Qt's own layout would break it;
         // otherwise Qt lays it out in `font`.
@@ -75,9 +74,11 @@ public:
     const QList<Line> &lines() const { return m_lines; }
     const QList<Piece> &pieces() const { return m_pieces; }
 
-    void setRunColor(int run, const QColor &color);
-    // Draws the pieces that meet the clip (layout coordinates; an empty clip draws all).
-    void draw(QPainter *painter, const QPointF &origin, const QRectF &clip = QRectF()) const;
+    // Draws the pieces that meet the clip (layout coordinates; an empty clip draws all) in the
+    // painter's pen, those of the runs with the marked key (none for -1) in the mark's colour.
+    // Drawing changes nothing in the layout, so one layout serves every look and mark.
+    void draw(QPainter *painter, const QPointF &origin, const QRectF &clip = QRectF(), int markedKey = -1,
+              const QColor &markColor = QColor()) const;
 
     // The key of the run drawn at a point (layout coordinates), or -1. A point in the gap
     // between two words belongs to the nearer word of that line.

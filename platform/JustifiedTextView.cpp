@@ -34,6 +34,31 @@ void JustifiedTextView::setTextOpacity(double opacity) {
     update();
 }
 
+void JustifiedTextView::setInk(const QColor &ink) {
+    if (ink == m_ink)
+        return;
+    m_ink = ink;
+    update();
+}
+
+QColor JustifiedTextView::ink() const {
+    return m_ink.isValid() ? m_ink : palette().color(foregroundRole());
+}
+
+void JustifiedTextView::setMarkedKey(int key, const QColor &color) {
+    if (key < 0)
+        key = -1;
+    if (key == m_markedKey && color == m_markColor)
+        return;
+    m_markedKey = key;
+    m_markColor = color;
+    update();
+}
+
+QColor JustifiedTextView::colorOfKey(int key) const {
+    return key >= 0 && key == m_markedKey && m_markColor.isValid() ? m_markColor : ink();
+}
+
 int JustifiedTextView::leadLineHeightOf(const JustifiedTextLayout *line) {
     if (!line || line->lines().isEmpty())
         return 0;
@@ -78,7 +103,7 @@ void JustifiedTextView::paintEvent(QPaintEvent *event) {
     if (!m_layout && !m_lead)
         return;
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
+    painter.setPen(ink());
     painter.setOpacity(m_opacity);
     if (m_lead) {
         // Centred on the text's column, line by line as the layout set them right-aligned.
@@ -92,7 +117,7 @@ void JustifiedTextView::paintEvent(QPaintEvent *event) {
     }
     if (m_layout) {
         const QPointF origin = textOrigin();
-        m_layout->draw(&painter, origin, QRectF(event->rect()).translated(-origin));
+        m_layout->draw(&painter, origin, QRectF(event->rect()).translated(-origin), m_markedKey, m_markColor);
     }
 }
 

@@ -27,6 +27,17 @@ public:
     int leadLineHeight() const;
     static int leadLineHeightOf(const JustifiedTextLayout *line);
 
+    // The colours the text is drawn in, given at draw time: the ink (invalid: the palette's
+    // text colour) and, for the runs of one key (a verse recited; -1 none), the mark's colour.
+    // Changing them repaints the view; the layout is not touched.
+    void setInk(const QColor &ink);
+    QColor ink() const;
+    void setMarkedKey(int key, const QColor &color);
+    int markedKey() const { return m_markedKey; }
+    QColor markColor() const { return m_markColor; }
+    // The colour the runs of a key are drawn in.
+    QColor colorOfKey(int key) const;
+
     // The text drawn at this opacity (0 to 1) over whatever lies under the view, which stays
     // clear: the same as a fresh draw at that opacity after any scroll.
     void setTextOpacity(double opacity);
@@ -47,6 +58,9 @@ private:
     std::shared_ptr<const JustifiedTextLayout> m_layout;
     std::shared_ptr<const JustifiedTextLayout> m_lead;
     double m_opacity = 1.0;
+    QColor m_ink;
+    int m_markedKey = -1;
+    QColor m_markColor;
 };
 
 } // namespace platform

@@ -26,6 +26,7 @@
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
+#include "reading/TextComposer.h"
 #include "store/DataManagerHey.h"
 #include "ui_ReadControllerTarvel.h"
 
@@ -49,7 +50,7 @@ namespace {
 
 constexpr int kPageTableTag = 100;
 constexpr int kTitleMargin = 4;
-constexpr int kTextMargin = 4; // above and below a section's text
+constexpr int kTextMargin = reading::TextComposer::kTextMargin; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
 constexpr int kMenuHeight = 64; // each menu, as its interface file draws it
 // A font that will not come is asked for once more (a damaged file is fetched again), then the
@@ -62,73 +63,6 @@ constexpr int kRestBeforePreparingMs = 20;
 
 const QString kConnectionError =
     QStringLiteral("Connection error - check your internet connection and try again");
-
-constexpr auto kBannerFamily = "noorehira";
-
-QSize bannerTitleSize() {
-    return platform::Device::pick(QSize(96, 60), QSize(190, 113));
-}
-
-// The banner's title size: the largest half point at which the title fits its width (6 points at
-// least), as a phone's label shrinks it. Each size Qt measures is a font engine of its own, so the
-// size is worked out from the title's advance shaped apart from Qt (see
-// ShapingFont::advanceInEms), and checked against Qt's own measure when the banner is first drawn,
-// where the engine of the size found is made anyway. Kept per title and width.
-struct BannerFit {
-    qreal size = 0;
-    bool checked = false;
-};
-constexpr qreal kSmallestBannerSize = 6;
-
-QHash<QPair<QString, int>, BannerFit> &bannerFits() {
-    static QHash<QPair<QString, int>, BannerFit> fits;
-    return fits;
-}
-
-qreal largestBannerSize() {
-    return platform::Device::pick(15, 25);
-}
-
-qreal workedOutAdvance(const QString &text, qreal size) {
-    static const QString file =
-        platform::Paths::bundleResource(QString::fromLatin1(kBannerFamily) + QStringLiteral(".ttf"));
-    return platform::ShapingFont::advanceInEms(file, text) * platform::ShapingFont::pixelSizeFor(size);
-}
-
-BannerFit bannerFit(const QString &text, int width) {
-    const auto key = qMakePair(text, width);
-    if (auto found = bannerFits().constFind(key); found != bannerFits().constEnd())
-        return *found;
-    qreal size = largestBannerSize();
-    while (size > kSmallestBannerSize && workedOutAdvance(text, size) > width)
-        size -= 0.5;
-    return *bannerFits().insert(key, BannerFit{size, false});
-}
-
-qreal checkedBannerSize(const QString &text, int width) {
-    constexpr qreal kNearPx = 1; // how far past the width a worked-out advance is still measured
-    BannerFit fit = bannerFit(text, width);
-    if (fit.checked)
-        return fit.size;
-    QFont font(QString::fromLatin1(kBannerFamily));
-    auto fits = [&](qreal size) {
-        font.setPointSizeF(size);
-        return QFontMetricsF(font).horizontalAdvance(text) <= width;
-    };
-    qreal size = fit.size;
-    if (fits(size)) {
-        while (size < largestBannerSize() && workedOutAdvance(text, size + 0.5) <= width + kNearPx &&
-               fits(size + 0.5))
-            size += 0.5;
-    } else {
-        do
-            size -= 0.5;
-        while (size > kSmallestBannerSize && !fits(size));
-        size = qMax(kSmallestBannerSize, size);
-    }
-    bannerFits().insert(qMakePair(text, width), BannerFit{size, true});
-    return size;
-}
 
 // The header over a surah's first verse: the frame image across the table, the surah's title
 // centred on it.
@@ -147,11 +81,12 @@ public:
     bool fitChecked = false; // the title's size, against Qt's measure
 
 protected:
-    // Drawn before its title, whose size is checked here the first time (see bannerFit).
+    // Drawn before its title, whose size is checked here the first time (see
+    // TextComposer::bannerTitle).
     void paintEvent(QPaintEvent *) override {
         if (std::exchange(fitChecked, true))
             return;
-        const qreal size = checkedBannerSize(title->text(), titleSize.width());
+        const qreal size = reading::TextComposer::checkedBannerTitleSize(title->text(), titleSize.width());
         if (title->font().pointSizeF() != size) {
             QFont font = title->font();
             font.setPointSizeF(size);
@@ -164,18 +99,6 @@ protected:
             QRect(QPoint((width() - titleSize.width()) / 2, (height() - titleSize.height()) / 2), titleSize));
     }
 };
-
-// A surah's name from the verse store, which does not change while the application runs: asked of
-// the store once per surah, not at every page and banner.
-QString surahName(const QString &number) {
-    static QHash<QString, QString> names;
-    if (auto found = names.constFind(number); found != names.constEnd())
-        return *found;
-    const QString name = DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(number);
-    if (!name.isEmpty())
-        names.insert(number, name);
-    return name;
-}
 
 // The title above the page: the surah of its last verse.
 // The height a centred one-line label of that font needs for the letters of all those texts,
@@ -196,26 +119,22 @@ int titleHeightFor(const QFont &font, const QStringList &texts) {
 }
 
 QString topSurahTitle(const PageVerse &last) {
-    return QStringLiteral("     سورة    ") + surahName(last.sura);
+    return QStringLiteral("     سورة    ") + reading::TextComposer::surahName(last.sura);
 }
 
-QString bannerTitle(const QString &sura) {
-    return QStringLiteral("سورة    ") + surahName(sura);
-}
-
-// The banner over a surah's first verse, in the look's image and ink.
-QWidget *makeBanner(const QString &sura, int width, bool day) {
-    auto *header = new SurahBanner(bannerTitleSize());
-    header->resize(width, platform::Device::pick(100, 235));
+// The banner over a surah's first verse, in the look's image and ink, its title at the size the
+// composer fitted.
+QWidget *makeBanner(const reading::BannerTitle &banner, int width, bool day) {
+    auto *header = new SurahBanner(reading::TextComposer::bannerTitleBox());
+    header->resize(width, reading::TextComposer::bannerHeight());
     platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
                                                      : QStringLiteral("soura_label_night.png"));
     QLabel *title = header->title;
-    title->setText(bannerTitle(sura));
-    QFont font(QString::fromLatin1(kBannerFamily));
-    const BannerFit fit = bannerFit(title->text(), header->titleSize.width());
-    font.setPointSizeF(fit.size);
+    title->setText(banner.text);
+    QFont font(reading::TextComposer::bannerFamily());
+    font.setPointSizeF(banner.pointSize);
     title->setFont(font);
-    header->fitChecked = fit.checked;
+    header->fitChecked = banner.checked;
     platform::setTextColor(title, day ? Qt::black : Qt::white);
     return header;
 }
@@ -237,7 +156,8 @@ qint64 storedPlanPage() {
 } // namespace
 
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
-    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()) {
+    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()),
+      m_composer(std::make_unique<reading::TextComposer>(m_pageVerseTable)) {
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(0);
     connect(&m_prepareTimer, &QTimer::timeout, this, &ReadControllerTarvel::prepareNextSection);
@@ -673,8 +593,10 @@ void ReadControllerTarvel::reloadDataOfTable() {
 
     platform::TableView *table = ui->myQuranTable_outlet;
     const PageVerses &verses = pageVerses();
+    m_snapshot = m_composer->composePage(pageNumber, size, textWidth(), font());
+    requestMissingFonts(m_snapshot->missingFontPages);
     m_sections = surahSections(verses);
-    m_builtTextWidth = textWidth();
+    m_builtTextWidth = m_snapshot->width;
     table->reloadData();
     // A page just reached opens at its start, not where the page before was scrolled to; the same
     // page built again (a size, a look, a recited verse) stays where it is.
@@ -729,119 +651,27 @@ void ReadControllerTarvel::reloadDataOfTable() {
     m_prepareTimer.start(kRestBeforePreparingMs);
 }
 
-// One run per verse, in its page's font, with its end mark; the plain spaces of the texts are
-// not shown.
-ReadControllerTarvel::SectionText ReadControllerTarvel::buildSection(int page,
-                                                                     const QList<SurahSection> &sections,
-                                                                     int section, int width, bool *complete) {
-    *complete = true;
-    QList<platform::JustifiedTextLayout::Run> runs;
-    if (section >= 0 && section < sections.size()) {
-        const PageVerses &verses = m_pageVerseTable->verses(page);
-        // The verses of a page share their font: it is looked for on the device once. It is read
-        // for shaping, not registered with Qt's font database (see ShapingFont).
-        int fontPage = -1;
-        std::shared_ptr<const platform::ShapingFont> shaping;
-        QList<int> runPages;
-        for (const int index : sections[section].verses) {
-            const PageVerse &verse = verses[index];
-            platform::JustifiedTextLayout::Run run;
-            if (const int verseFontPage = page == 1 ? 1 : verse.pageNumber; verseFontPage != fontPage) {
-                fontPage = verseFontPage;
-                shaping = versetext::shapingFont(fontPage, size);
-                if (!shaping && fontPage != 1)
-                    DataManagerHey::DataManagerSharedInstance()
-                        ->Check_If_Font_Exist_Else_First_Download_It_For_Name(
-                            DataManagerHey::pageFontBaseName(fontPage));
-            }
-            run.font = versetext::pageFont(fontPage, size);
-            run.shaping = shaping;
-            if (!shaping) {
-                // Qt would draw a missing family in some other font; the view's own font is used.
-                run.font = font();
-                *complete = false;
-            }
-            run.key = index;
-            run.text = QString(verse.text).remove(QLatin1Char(' ')) + verseEnd(verse.idNumber);
-            runs.append(run);
-            runPages.append(fontPage);
-        }
-        if (!*complete)
-            versetext::useRegisteredFonts(runs, runPages);
-    }
-    auto layout = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
-    layout->layout(width);
-    return layout;
+// The fonts the composer found missing are asked for, as the page is built: never by the
+// composer itself.
+void ReadControllerTarvel::requestMissingFonts(const QList<int> &pages) {
+    for (const int page : pages)
+        if (page != 1)
+            DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(
+                DataManagerHey::pageFontBaseName(page));
 }
 
-ReadControllerTarvel::PageTexts &ReadControllerTarvel::pageTexts(int page) {
-    const LayoutKey key{page, textWidth(), size};
-    for (PageTexts &texts : m_pageTexts)
-        if (texts.key == key)
-            return texts;
-    // The page shown and the two beside it are kept; any other (a jump, another width or size)
-    // goes.
-    m_pageTexts.erase(std::remove_if(m_pageTexts.begin(), m_pageTexts.end(),
-                                     [this, &key](const PageTexts &texts) {
-                                         return texts.key.width != key.width || texts.key.size != key.size ||
-                                                qAbs(texts.key.page - pageNumber) > 1;
-                                     }),
-                      m_pageTexts.end());
-    m_pageTexts.append(PageTexts{key, surahSections(m_pageVerseTable->verses(page)), {}, {}, {}});
-    return m_pageTexts.last();
-}
-
-std::shared_ptr<const platform::JustifiedTextLayout>
-ReadControllerTarvel::sectionLeadLine(int page, const QList<SurahSection> &sections, int section) {
-    if (section < 0 || section >= sections.size() || sections[section].verses.isEmpty())
-        return nullptr;
-    const PageVerse &first = m_pageVerseTable->verses(page)[sections[section].verses.first()];
-    if (first.idNumber != 1 || !versetext::opensWithBasmalaLine(first.suraNumber))
-        return nullptr;
-    PageTexts &texts = pageTexts(page);
-    if (!texts.basmala)
-        texts.basmala = versetext::basmalaLine(page, size, texts.key.width);
-    return texts.basmala;
-}
-
-ReadControllerTarvel::SectionText ReadControllerTarvel::sectionLayout(int section) {
-    PageTexts &texts = pageTexts(pageNumber);
-    if (auto found = texts.layouts.constFind(section); found != texts.layouts.constEnd())
-        return *found;
-    bool complete = false;
-    SectionText layout = buildSection(pageNumber, m_sections, section, texts.key.width, &complete);
-    // A section drawn in a stand-in font is built again once its page font is there.
-    if (complete)
-        texts.layouts.insert(section, layout);
-    return layout;
-}
-
-// While the reader is idle, the pages on either side are laid out one section at a time, so that
-// a turn to them only has to draw. Each step is short and runs from the event loop, so a touch
-// waits at most for one section; a new page to show stops the preparation until it is built.
+// While the reader is idle, the composer lays out the pages on either side one section at a time,
+// so that a turn to them only has to draw. Each step is short and runs from the event loop, so a
+// touch waits at most for one section; a new page to show stops the preparation until it is built.
 void ReadControllerTarvel::prepareNextSection() {
     if (m_closed || m_waitingForFont || m_tablePage != pageNumber)
         return;
-    for (const int page : {pageNumber + 1, pageNumber - 1}) {
-        if (page < PageVerseTable::kFirstPage || page > PageVerseTable::kLastPage)
-            continue;
-        // Only a font already on the device: an idle reader fetches nothing.
-        if (page != 1 &&
-            !QFileInfo::exists(DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page))))
-            continue;
-        PageTexts &texts = pageTexts(page);
-        for (int section = 0; section < texts.surahs.size(); ++section) {
-            if (texts.layouts.contains(section))
-                continue;
-            bool complete = false;
-            SectionText layout = buildSection(page, texts.surahs, section, texts.key.width, &complete);
-            if (!complete)
-                break; // the font is not usable: the turn will see to it
-            texts.layouts.insert(section, layout);
-            sectionLeadLine(page, texts.surahs, section);
-            m_prepareTimer.start(0);
-            return;
-        }
+    QList<int> missing;
+    const bool more = m_composer->prepareNextSection(pageNumber, size, textWidth(), font(), &missing);
+    requestMissingFonts(missing);
+    if (more) {
+        m_prepareTimer.start(0);
+        return;
     }
     warmFontsForTurns();
     platform::ShapingFont::letGoOfUnkept();
@@ -860,6 +690,7 @@ void ReadControllerTarvel::warmFontsForTurns() {
     const QFontMetricsF juzTitle(ui->juzzTopLabel_outlet->font());
     const bool day = isDayLook();
     const int width = ui->myQuranTable_outlet->viewport()->width();
+    dropFarBanners();
     for (const int page : {pageNumber + 1, pageNumber - 1}) {
         if (page < PageVerseTable::kFirstPage || page > PageVerseTable::kLastPage)
             continue;
@@ -870,39 +701,34 @@ void ReadControllerTarvel::warmFontsForTurns() {
         surahTitle.horizontalAdvance(topSurahTitle(verses.last()));
         juzTitle.horizontalAdvance(GetJuzNameFromPAge(verses.last().pageNumber));
         // The banners the turn shows, made now (a banner is three widgets and its title's fit).
-        PageTexts &texts = pageTexts(page);
-        for (int section = 0; section < texts.surahs.size(); ++section) {
-            const QList<int> &indexes = texts.surahs[section].verses;
-            if (indexes.isEmpty() || verses[indexes.first()].idNumber != 1)
-                continue;
-            const QString &sura = verses[indexes.first()].sura;
-            if (const auto kept = texts.banners.value(section); kept && kept->fits(sura, width, day))
+        auto &banners = m_preparedBanners[page];
+        for (const auto &[section, banner] : m_composer->bannersOf(page)) {
+            if (const auto kept = banners.value(section); kept && kept->fits(banner.sura, width, day))
                 continue;
             auto prepared = std::make_shared<PreparedBanner>();
-            prepared->widget = makeBanner(sura, width, day);
+            prepared->widget = makeBanner(banner, width, day);
             prepared->day = day;
             prepared->width = width;
-            prepared->sura = sura;
-            texts.banners.insert(section, prepared);
+            prepared->sura = banner.sura;
+            banners.insert(section, prepared);
         }
     }
 }
 
-// The colours are the look's and the recited verse's of the moment, not part of the layout.
+// The banners made for pages that are no longer beside the one shown go.
+void ReadControllerTarvel::dropFarBanners() {
+    for (auto it = m_preparedBanners.begin(); it != m_preparedBanners.end();)
+        it = qAbs(it.key() - pageNumber) > 1 ? m_preparedBanners.erase(it) : std::next(it);
+}
+
+// The colours are the look's and the recited verse's of the moment, given to the views as they
+// draw: the layouts are not touched.
 QColor ReadControllerTarvel::ink() const {
     return isDayLook() ? Qt::black : Qt::white;
 }
 
-void ReadControllerTarvel::colorSection(platform::JustifiedTextLayout &layout) const {
-    const QColor ink = this->ink();
-    const PageVerses &verses = pageVerses();
-    for (int run = 0; run < layout.runs().size(); ++run) {
-        const int index = layout.runs()[run].key;
-        const bool recited = index >= 0 && index < verses.size() &&
-                             verses[index].suraNumber == RecitedVerseMark.surah &&
-                             verses[index].idNumber == RecitedVerseMark.verse;
-        layout.setRunColor(run, recited ? QColor(Qt::cyan) : ink);
-    }
+int ReadControllerTarvel::recitedIndex() const {
+    return m_snapshot ? m_snapshot->verseIndex(RecitedVerseMark.surah, RecitedVerseMark.verse) : -1;
 }
 
 int ReadControllerTarvel::textWidth() const {
@@ -914,32 +740,28 @@ int ReadControllerTarvel::textWidth() const {
 
 void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::JustifiedTextView *textView,
                                                            int section) {
-    FinalAttrString = sectionLayout(section);
-    colorSection(*FinalAttrString);
+    const reading::ComposedSection *composed = m_snapshot ? m_snapshot->section(section) : nullptr;
+    FinalAttrString = composed ? composed->text : nullptr;
     applyLook();
     if (QPalette palette = textView->palette(); palette.color(QPalette::WindowText) != ink()) {
         palette.setColor(QPalette::WindowText, ink());
         textView->setPalette(palette);
     }
-    textView->setLeadLine(sectionLeadLine(pageNumber, m_sections, section));
+    textView->setInk(ink());
+    textView->setMarkedKey(recitedIndex(), Qt::cyan);
+    textView->setLeadLine(composed ? composed->leadLine : nullptr);
     textView->setTextLayout(FinalAttrString);
 }
 
 QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
-    SectionText layout = sectionLayout(section);
     applyLook();
-    if (layout->width() != width) {
-        // Measured at another width than the page's column: laid out for that once, not kept.
-        bool complete = false;
-        layout = buildSection(pageNumber, m_sections, section, width, &complete);
-    }
-    const int lead =
-        platform::JustifiedTextView::leadLineHeightOf(sectionLeadLine(pageNumber, m_sections, section).get());
-    return QSize(width, lead + int(std::ceil(layout->size().height())) + 2 * kTextMargin);
+    const reading::ComposedSection *composed = m_snapshot ? m_snapshot->section(section) : nullptr;
+    return QSize(width, composed ? composed->rowHeight : 2 * kTextMargin);
 }
 
 int ReadControllerTarvel::numberOfSectionsInTableView(platform::TableView *tableView) {
-    return platform::viewTag(tableView) == kPageTableTag ? int(m_sections.size()) : 1;
+    return platform::viewTag(tableView) == kPageTableTag ? (m_snapshot ? int(m_snapshot->sections.size()) : 0)
+                                                         : 1;
 }
 
 int ReadControllerTarvel::tableView_numberOfRowsInSection(platform::TableView *tableView, int) {
@@ -990,28 +812,26 @@ int ReadControllerTarvel::tableView_heightForRowAtIndexPath(platform::TableView 
 int ReadControllerTarvel::tableView_heightForHeaderInSection(platform::TableView *tableView, int section) {
     if (platform::viewTag(tableView) != kPageTableTag)
         return 1;
-    const bool banner = section >= 0 && section < m_sections.size() &&
-                        !m_sections[section].verses.isEmpty() &&
-                        pageVerses()[m_sections[section].verses.first()].idNumber == 1;
-    return banner ? platform::Device::pick(100, 235) : 1;
+    const reading::ComposedSection *composed = m_snapshot ? m_snapshot->section(section) : nullptr;
+    return composed ? composed->headerHeight : 1;
 }
 
 QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableView *tableView, int section) {
     if (platform::viewTag(tableView) != kPageTableTag ||
         tableView_heightForHeaderInSection(tableView, section) <= 1)
         return nullptr;
-    const PageVerse &first = pageVerses()[m_sections[section].verses.first()];
+    const reading::BannerTitle &banner = m_snapshot->section(section)->banner;
     const bool day = isDayLook();
     const int width = tableView->viewport()->width();
     // One made while the reader was idle, if it is this one.
-    PageTexts &texts = pageTexts(pageNumber);
-    if (auto found = texts.banners.find(section); found != texts.banners.end()) {
-        const std::shared_ptr<PreparedBanner> prepared = *found;
-        texts.banners.erase(found);
-        if (prepared->fits(first.sura, width, day))
-            return std::exchange(prepared->widget, nullptr);
+    auto &prepared = m_preparedBanners[m_snapshot->page];
+    if (auto found = prepared.find(section); found != prepared.end()) {
+        const std::shared_ptr<PreparedBanner> kept = *found;
+        prepared.erase(found);
+        if (kept->fits(banner.sura, width, day))
+            return std::exchange(kept->widget, nullptr);
     }
-    return makeBanner(first.sura, width, day);
+    return makeBanner(banner, width, day);
 }
 
 void ReadControllerTarvel::tableView_didSelectRowAtIndexPath(platform::TableView *tableView,
@@ -1318,7 +1138,7 @@ int ReadControllerTarvel::titlesHeight() {
     if (m_titleHeights.first == 0) {
         QStringList surahs;
         for (int surah = 1; surah <= 114; ++surah)
-            surahs << QStringLiteral("     سورة    ") + surahName(QString::number(surah));
+            surahs << QStringLiteral("     سورة    ") + reading::TextComposer::surahName(QString::number(surah));
         QStringList juzs;
         for (int page = PageVerseTable::kFirstPage; page <= PageVerseTable::kLastPage; ++page)
             if (juzs.isEmpty() || juzs.last() != GetJuzNameFromPAge(page))

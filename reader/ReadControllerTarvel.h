@@ -38,6 +38,11 @@ class SwipeRecognizer;
 class TapRecognizer;
 } // namespace platform
 
+namespace reading {
+class TextComposer;
+struct PageSnapshot;
+} // namespace reading
+
 namespace Ui {
 class ReadControllerTarvelScreen;
 
@@ -162,10 +167,10 @@ public:
     int fromSchedule = 0;
 
     // ---- screen state
-    using SectionText = std::shared_ptr<platform::JustifiedTextLayout>;
+    using SectionText = std::shared_ptr<const platform::JustifiedTextLayout>;
     int size = 25;               // point size of the page text
     int SelectedIndex = 0;       // the verse of the page to recite
-    SectionText FinalAttrString; // the text last built for a section
+    SectionText FinalAttrString; // the section text last given to a row
     platform::SwipeRecognizer *swipeLeft = nullptr;
     platform::SwipeRecognizer *swipeRight = nullptr;
     platform::TapRecognizer *tap = nullptr;
@@ -201,6 +206,9 @@ public:
     QString getSurahNameFromPage(int page) const;
     QString GetJuzNameFromPAge(int page) const;
     const PageVerses &pageVerses() const;
+    // The page as the table draws it (null before the first build), and who composes it.
+    const std::shared_ptr<const reading::PageSnapshot> &pageSnapshot() const { return m_snapshot; }
+    reading::TextComposer &composer() const { return *m_composer; }
 
     // ---- tables (the page has tag 100; the other is the bookmark list)
     int numberOfSectionsInTableView(platform::TableView *tableView) override;
@@ -290,19 +298,14 @@ private:
     void showPauseImage();
     bool ensurePageFont(int page);
     void showConnectionAlert();
-    SectionText sectionLayout(int section);
-    QColor ink() const; // the page text's colour in the look shown
+    QColor ink() const;       // the page text's colour in the look shown
+    int recitedIndex() const; // the recited verse's index on the page shown, or -1
     int titlesHeight();
     std::pair<int, int> m_titleHeights; // surah and juz titles, measured once
-    // The basmala line set under a section's banner, or null for a section that opens no surah
-    // (or opens the first or the ninth).
-    std::shared_ptr<const platform::JustifiedTextLayout>
-    sectionLeadLine(int page, const QList<SurahSection> &sections, int section);
-    SectionText buildSection(int page, const QList<SurahSection> &sections, int section, int width,
-                             bool *complete);
+    void requestMissingFonts(const QList<int> &pages);
     void prepareNextSection();
     void warmFontsForTurns();
-    void colorSection(platform::JustifiedTextLayout &layout) const;
+    void dropFarBanners();
     int textWidth() const;
     void placeAboveBottomMenu(QWidget *panel);
     int bottomMenuTop() const;
@@ -342,6 +345,8 @@ private:
     int m_playPanelLook = -1;  // the play panel's look at its last refresh: 1 day, 0 night, -1 none
     bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
+    std::unique_ptr<reading::TextComposer> m_composer;
+    std::shared_ptr<const reading::PageSnapshot> m_snapshot; // what the page table shows
     QList<SurahSection> m_sections; // of the page being built
     QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader
     bool m_closed = false;
@@ -355,16 +360,6 @@ private:
     int m_builtTextWidth = 0; // the text column's width at the last build
     bool m_menusShown = false;
 
-    // The sections' layouts are kept while the page, the column's width and the text size stay;
-    // their colours are applied at every build, so a new look or recited verse keeps them.
-    struct LayoutKey {
-        int page = 0;
-        int width = 0;
-        int size = 0;
-        bool operator==(const LayoutKey &) const = default;
-    };
-    // A page's sections and those of them laid out: the page shown and, prepared while the
-    // reader is idle, the pages on either side.
     // A surah banner made while the reader was idle, for the look and width it was made in; one
     // no table took goes with it.
     struct PreparedBanner {
@@ -380,14 +375,7 @@ private:
             return widget && sura == forSura && width == forWidth && day == forDay;
         }
     };
-    struct PageTexts {
-        LayoutKey key;
-        QList<SurahSection> surahs;
-        QHash<int, SectionText> layouts;                              // by section
-        std::shared_ptr<const platform::JustifiedTextLayout> basmala; // the page's basmala line
-        QHash<int, std::shared_ptr<PreparedBanner>> banners;          // by section
-    };
-    PageTexts &pageTexts(int page);
-    QList<PageTexts> m_pageTexts;
+    // The banners made while the reader was idle, by page and section.
+    QHash<int, QHash<int, std::shared_ptr<PreparedBanner>>> m_preparedBanners;
     QTimer m_prepareTimer;
 };

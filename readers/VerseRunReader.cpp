@@ -25,6 +25,7 @@
 #include "readers/ChunkTextView.h"
 #include "readers/NamedBookmarks.h"
 #include "readers/VerseRecitation.h"
+#include "reading/TextComposer.h"
 #include "store/DataManagerHey.h"
 
 #include <QCoreApplication>
@@ -308,53 +309,23 @@ void VerseRunReader::Load_Ayat_Data() {
                         int(ayahToShow.size()),
                         ayahToShow.isEmpty() ? -1 : ayahToShow.first().number()};
     if (!FinalAttrString || key != m_layoutKey || !m_layoutComplete) {
-        QList<platform::JustifiedTextLayout::Run> runs;
-        QList<int> runPages;
-        QSet<int> asked; // one request per missing page and render
-        // A chunk's verses mostly share one page: its font is looked up once per render, and read
-        // for shaping, not registered with Qt's font database (see ShapingFont).
-        QHash<int, std::shared_ptr<const platform::ShapingFont>> fonts;
-        bool complete = true;
-        for (int i = 0; i < ayahToShow.size(); ++i) {
-            const Ayah &ayah = ayahToShow.at(i);
-            // The store's basmala record (surah 2's verse 0) is drawn as the surah's basmala line.
-            if (ayah.number() == 0)
-                continue;
-            const int page = ayah.fontPage().toInt();
-            auto known = fonts.constFind(page);
-            if (known == fonts.constEnd())
-                known = fonts.insert(page, versetext::shapingFont(page, size));
-            platform::JustifiedTextLayout::Run run;
-            run.font = versetext::pageFont(page, size);
-            run.shaping = *known;
-            if (!run.shaping) {
-                // A stand-in until the page's font is here; the rest of the chunk is drawn as usual.
-                complete = false;
-                run.font = QFont(font());
-                run.font.setPointSize(size);
-                // A file of no use (an older page-font set, damaged) goes in every reader.
-                if (page > 1 && !asked.contains(page)) {
-                    asked.insert(page);
-                    if (versetext::pageFontNeedsFetching(page, size) && requestsMissingFonts())
-                        requestFont(page);
-                }
-            }
-            run.key = i;
-            run.text = versetext::verseRunText(ayah.text(), ayah.number());
-            runs << run;
-            runPages << page;
-        }
-        if (!complete)
-            versetext::useRegisteredFonts(runs, runPages);
+        QFont standIn(font());
+        standIn.setPointSize(size);
         retireLayout(std::move(FinalAttrString));
-        FinalAttrString = std::make_shared<platform::JustifiedTextLayout>(runs, Qt::RightToLeft, true);
-        FinalAttrString->layout(width);
+        m_chunk = reading::TextComposer::composeChunk(ayahToShow, size, width, standIn);
+        // One request per missing page and render; a file of no use (an older page-font set,
+        // damaged) goes in every reader.
+        for (const int page : m_chunk->missingFontPages)
+            if (versetext::pageFontNeedsFetching(page, size) && requestsMissingFonts())
+                requestFont(page);
+        FinalAttrString = m_chunk->text;
         m_layoutKey = key;
-        m_basmala = basmalaLineOfChunk(width);
-        // Built again once the font of a basmala line drawn without it is here.
-        m_layoutComplete = complete && (m_basmala || !opensSurah());
+        m_basmala = m_chunk->basmala;
+        // Built again once a missing font, or that of a basmala line drawn without it, is here.
+        m_layoutComplete = m_chunk->complete;
         // The fonts of the next move's pages (a chunk spans a page or two), read while this chunk
         // is read.
+        const QList<int> &runPages = m_chunk->fontPages;
         if (!runPages.isEmpty())
             versetext::readAheadPageFonts(*std::min_element(runPages.cbegin(), runPages.cend()),
                                           *std::max_element(runPages.cbegin(), runPages.cend()), 3);
@@ -397,31 +368,26 @@ void VerseRunReader::customEvent(QEvent *event) {
 }
 
 bool VerseRunReader::opensSurah() const {
-    if (ayahToShow.isEmpty() || !versetext::opensWithBasmalaLine(ayahToShow.first().ayahSurahNumber()))
-        return false;
-    return ayahToShow.first().number() <= 1;
+    return m_chunk && m_chunk->opensSurah;
 }
 
-// A chunk that opens a surah starts with its basmala line, in the font of the surah's first page.
+// A chunk that opens a surah starts with its basmala line (see TextComposer::composeChunk).
 std::shared_ptr<const platform::JustifiedTextLayout> VerseRunReader::basmalaLineOfChunk(int width) const {
-    if (!opensSurah())
-        return nullptr;
-    return versetext::basmalaLine(ayahToShow.first().fontPage().toInt(), size, width);
+    return m_chunk && m_chunk->width == width ? m_chunk->basmala : nullptr;
 }
 
 void VerseRunReader::applyTheme() {
     const bool day = dataManager()->morning != 0;
     const QColor ink = day ? Qt::black : Qt::white;
-    if (FinalAttrString) {
-        for (int run = 0; run < FinalAttrString->runs().size(); ++run)
-            FinalAttrString->setRunColor(
-                run, FinalAttrString->runs()[run].key == SelectedIndex ? QColor(Qt::red) : ink);
-    }
     if (TextView) {
-        QPalette palette = TextView->textView()->palette();
+        // Given to the view as it draws: the chunk's layout is not touched.
+        platform::JustifiedTextView *text = TextView->textView();
+        QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, ink);
-        TextView->textView()->setPalette(palette);
-        TextView->textView()->update();
+        text->setPalette(palette);
+        text->setInk(ink);
+        text->setMarkedKey(SelectedIndex, Qt::red);
+        text->update();
     }
     platform::Image::setViewImage(readQuranBg_Img,
                                   day ? QStringLiteral("bgRead.png") : QStringLiteral("bgRead-night.png"));

@@ -15,6 +15,9 @@
 #include <vector>
 
 class ChunkTextView;
+namespace reading {
+struct ChunkSnapshot;
+}
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -54,9 +57,11 @@ public:
     QMap<QString, QStringList> pageInfo; // the surah's chunks (chunk -> verse numbers)
     QList<Ayah> ayahToShow;
     QStringList surahNamesInfo;
-    std::shared_ptr<platform::JustifiedTextLayout> FinalAttrString;
+    std::shared_ptr<const platform::JustifiedTextLayout> FinalAttrString;
     // The basmala line over the chunk's text when it opens a surah; null otherwise.
     std::shared_ptr<const platform::JustifiedTextLayout> m_basmala;
+    // The chunk shown as the composer made it (null before the first render).
+    const std::shared_ptr<const reading::ChunkSnapshot> &chunkSnapshot() const { return m_chunk; }
     int currentVerse = 0; // the number of the verse being recited
     platform::AudioPlayer *audioPlayer11 = nullptr;
     platform::TapRecognizer *tap = nullptr;
@@ -249,6 +254,7 @@ private:
         bool operator==(const LayoutKey &) const = default;
     };
     LayoutKey m_layoutKey;
+    std::shared_ptr<const reading::ChunkSnapshot> m_chunk;
     LayoutKey m_shownKey; // the verses last given to the text view
     bool m_layoutComplete = false;
     std::vector<std::shared_ptr<const platform::JustifiedTextLayout>> m_retiredLayouts;

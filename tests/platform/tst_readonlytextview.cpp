@@ -68,7 +68,7 @@ private slots:
         const QString words = QString::fromUtf8("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ ").replace(' ', QChar(0x2004));
         auto layout = std::make_shared<platform::JustifiedTextLayout>(
             QList<platform::JustifiedTextLayout::Run>{
-                {words, font, 0, Qt::black, {}}, {words, font, 1, Qt::cyan, {}}, {words, font, 2, Qt::black, {}}},
+                {words, font, 0, {}}, {words, font, 1, {}}, {words, font, 2, {}}},
             Qt::RightToLeft);
         layout->layout(240);
         QVERIFY(layout->lines().size() >= 3);
@@ -77,6 +77,11 @@ private slots:
         platform::JustifiedTextView view;
         view.setContentsMargins(0, 4, 0, 4);
         view.setTextLayout(layout);
+        // The colours are given as the view draws: black ink, the run of key 1 marked cyan.
+        view.setInk(Qt::black);
+        view.setMarkedKey(1, Qt::cyan);
+        QCOMPARE(view.colorOfKey(0), QColor(Qt::black));
+        QCOMPARE(view.colorOfKey(1), QColor(Qt::cyan));
         view.resize(view.sizeHint());
         QCOMPARE(view.sizeHint(), QSize(240, int(std::ceil(layout->size().height())) + 8));
         QPalette white = view.palette();

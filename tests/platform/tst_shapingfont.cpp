@@ -125,7 +125,7 @@ private slots:
         for (int from = 0, key = 0; from < text.size(); ++key) {
             const int to = qMin(int(text.size()), int(text.indexOf(QChar(0x06DD), from + 60)));
             const int end = to < 0 ? int(text.size()) : int(text.indexOf(QChar(0x2004), to)) + 1;
-            JustifiedTextLayout::Run run{text.mid(from, end - from), font, key, QColor(), {}};
+            JustifiedTextLayout::Run run{text.mid(from, end - from), font, key, {}};
             registered << run;
             run.shaping = shaping;
             shaped << run;

@@ -237,13 +237,15 @@ QList<Run> sectionRuns(ReadControllerTarvel *reader, int section) {
         readCell->readTextView_outlet->textLayout();
     if (!layout)
         return runs;
-    // Neighbouring verses of one font and colour read as one run, as they would in a text view.
+    // Neighbouring verses of one font and colour read as one run, as they would in a text view;
+    // the colour is the one the view draws the verse in.
     for (const platform::JustifiedTextLayout::Run &run : layout->runs()) {
         const QString family = run.font.family();
-        if (!runs.isEmpty() && runs.last().family == family && runs.last().color == run.color)
+        const QColor color = readCell->readTextView_outlet->colorOfKey(run.key);
+        if (!runs.isEmpty() && runs.last().family == family && runs.last().color == color)
             runs.last().text += run.text;
         else
-            runs.append(Run{family, run.text, run.color});
+            runs.append(Run{family, run.text, color});
     }
     return runs;
 }

@@ -397,7 +397,7 @@ private slots:
         const Ui::ReadControllerTarvel *ui = reader->outlets();
         const auto first = sectionLayouts(reader);
         QVERIFY(!first.isEmpty());
-        QCOMPARE(first.first()->runs().first().color, QColor(Qt::white));
+        QCOMPARE(readertest::sectionRuns(reader, 0).first().color, QColor(Qt::white));
 
         auto click = [&](QWidget *widget) {
             QVERIFY(widget->isVisible());
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(readertest::waitForPage(reader, 2));
         const auto day = sectionLayouts(reader);
         QCOMPARE(day, first);
-        QCOMPARE(day.first()->runs().first().color, QColor(Qt::black));
+        QCOMPARE(readertest::sectionRuns(reader, 0).first().color, QColor(Qt::black));
 
         reader->reloadDataOfTable(); // as a recitation start does
         QCOMPARE(sectionLayouts(reader), first);

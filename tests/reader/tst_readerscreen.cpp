@@ -81,7 +81,7 @@ QRect recitedOnWindow(ReadControllerTarvel *reader) {
             continue;
         QRect rect;
         for (const auto &run : text->textLayout()->runs())
-            if (run.color == QColor(Qt::cyan))
+            if (text->colorOfKey(run.key) == QColor(Qt::cyan))
                 for (const QRect &line : text->rectsForKey(run.key))
                     rect |= line;
         if (!rect.isEmpty())

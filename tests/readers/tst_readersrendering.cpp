@@ -87,7 +87,7 @@ private slots:
             const int page = ayah.fontPage().toInt();
             const QString family = QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
             QCOMPARE(runs[r].font.family(), family);
-            QCOMPARE(runs[r].color, day ? QColor(Qt::black) : QColor(Qt::white));
+            QCOMPARE(reader->TextView->textView()->colorOfKey(runs[r].key), day ? QColor(Qt::black) : QColor(Qt::white));
             const QString file = page == 1
                                      ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
                                      : m_home->fontPath(page);

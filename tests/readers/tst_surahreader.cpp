@@ -441,8 +441,9 @@ namespace {
 
 QList<QColor> runColors(const ReadQuranController *reader) {
     QList<QColor> colors;
+    // The colour the text view draws each verse in.
     for (const auto &run : reader->FinalAttrString->runs())
-        colors << run.color;
+        colors << reader->TextView->textView()->colorOfKey(run.key);
     return colors;
 }
 

@@ -1,7 +1,7 @@
 // Prints the surah reader's figures, with every page font downloaded (made once by
 // tools/make-page-fonts into a folder beside this program, then reused):
-//   - opening a chunk: from creating the screen to the chunk drawn, median and 99th percentile
-//     over every chunk of every surah;
+//   - opening a chunk: from creating the screen to the chunk drawn (the paint its push asks for),
+//     median and 99th percentile over every chunk of every surah;
 //   - moving to the next chunk: the forward move's own work (the chunk load it runs at once, or
 //     the one it defers by 0.1 s, without that wait), median and 99th percentile over every chunk
 //     of every surah, each page's font registered for the first time in the move;
@@ -11,8 +11,8 @@
 //     median and 99th percentile over every move through all 30 juz and all 60 hizb.
 // Beside each figure stands its floor, measured in the same run: the chunk's pages' fonts
 // registered as the application registers them and its verses laid out once with QTextLayout at
-// the reader's width and size in those fonts (the work no reader can avoid), and the ratio of the
-// figure to it.
+// the reader's width and size in those fonts (the work no reader can avoid), and, for the opening,
+// drawn once into an image the size of the reader's text, and the ratio of the figure to it.
 //   build/bench/bench_readers [--fonts DIR] [--quick] [--only open|parts]
 // --quick reads surahs 1 to 20, juz 1 and 2 and hizb 1 to 4 only, for a first look; --only open
 // measures the opening alone, --only parts the juz and hizb readers alone, for a profile.
@@ -28,6 +28,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -45,7 +47,7 @@ namespace {
 // the text's width and the reader's size, each in its page's font. The registrations the reader
 // made are dropped first, outside the time, so that the fonts are as new to the engine as they
 // were to the reader.
-double layoutFloorMs(const VerseRunReader *reader) {
+double layoutFloorMs(const VerseRunReader *reader, bool drawn = false) {
     QStringList files;
     for (const Ayah &ayah : reader->ayahToShow) {
         const int page = ayah.fontPage().toInt();
@@ -88,20 +90,28 @@ double layoutFloorMs(const VerseRunReader *reader) {
         y += line.height();
     }
     layout.endLayout();
+    if (drawn) {
+        // What the screen shows of it, as the reader's text view draws it.
+        const QSize size = reader->TextView->viewport()->size();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        layout.draw(&painter, QPointF(), {}, QRectF(QPointF(), size));
+    }
     return timer.nsecsElapsed() / 1e6;
 }
 
 // A figure with its floor: the median and 99th percentile, the median's ratio to the floor's
 // median and the 99th percentile's to the median.
 void printFigure(const char *what, const std::vector<double> &times, const std::vector<double> &floors,
-                 const char *goal) {
+                 const char *goal, const char *floorIs = "register, lay out once") {
     const double median = benchutil::percentile(times, 0.5);
     const double p99 = benchutil::percentile(times, 0.99);
     const double floor = benchutil::percentile(floors, 0.5);
-    std::printf("%s: median %.2f ms, 99th percentile %.2f ms over %zu; floor (register, lay out once) median "
+    std::printf("%s: median %.2f ms, 99th percentile %.2f ms over %zu; floor (%s) median "
                 "%.2f ms; "
                 "median / floor %.2fx, p99 / median %.2fx (goal: %s)\n",
-                what, median, p99, times.size(), floor, floor > 0 ? median / floor : 0,
+                what, median, p99, times.size(), floorIs, floor, floor > 0 ? median / floor : 0,
                 median > 0 ? p99 / median : 0, goal);
     std::fflush(stdout);
 }
@@ -223,18 +233,21 @@ int main(int argc, char **argv) {
             reader->surahtapped = surah;
             reader->swipeValue1122 = chunk;
             stack.pushViewController(reader, false);
+            // The paint the push asks for: the chunk drawn.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             opens.push_back(timer.nsecsElapsed() / 1e6);
             if (reader->ayahToShow.isEmpty()) {
                 std::fprintf(stderr, "surah %d chunk %d was not shown\n", surah, chunk);
                 return 1;
             }
-            openFloors.push_back(layoutFloorMs(reader));
+            openFloors.push_back(layoutFloorMs(reader, true));
             benchutil::closeTopScreen(stack);
             ++chunks;
         }
     }
     if (only != QLatin1String("parts"))
-        printFigure("open a chunk", opens, openFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
+        printFigure("open a chunk, to the chunk drawn", opens, openFloors,
+                    "median / floor <= 2.0x, p99 / median <= 2.0x", "register, lay out and draw once");
     if (only == QLatin1String("open"))
         return 0;
 

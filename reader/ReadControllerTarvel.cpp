@@ -727,6 +727,27 @@ QColor ReadControllerTarvel::ink() const {
     return isDayLook() ? Qt::black : Qt::white;
 }
 
+// The verse just started is drawn in cyan and kept in view. On the page the table shows, that is a
+// repaint of its rows: the snapshot stays as it is. Any other page is built with it.
+void ReadControllerTarvel::markRecitedVerse(int index) {
+    platform::TableView *table = ui->myQuranTable_outlet;
+    const bool shown = m_snapshot && m_snapshot->page == pageNumber && m_tablePage == pageNumber &&
+                       m_snapshot->width == textWidth() && m_snapshot->pointSize == size && !m_waitingForFont;
+    if (!shown) {
+        m_followVerse = index;
+        reloadDataOfTable();
+        if (m_tablePage == pageNumber && m_followVerse < 0)
+            emit recitedVerseMarked(pageNumber);
+        return;
+    }
+    // Every row the table holds, shown or kept for reuse.
+    const int marked = recitedIndex();
+    for (ReadCell *cell : table->findChildren<ReadCell *>())
+        cell->readTextView_outlet->setMarkedKey(marked, Qt::cyan);
+    keepVerseInView(index, table->contentOffset().y());
+    emit recitedVerseMarked(pageNumber);
+}
+
 int ReadControllerTarvel::recitedIndex() const {
     return m_snapshot ? m_snapshot->verseIndex(RecitedVerseMark.surah, RecitedVerseMark.verse) : -1;
 }
@@ -1492,9 +1513,8 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
          QStringLiteral("سورة ") +
              DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(QString::number(surah)),
          QStringLiteral("القرآن الكريم")});
-    // The page is built again with the verse in cyan, and scrolled to keep it in view.
-    m_followVerse = index;
-    reloadDataOfTable();
+    // The verse is drawn in cyan, and the page scrolled to keep it in view.
+    markRecitedVerse(index);
 }
 
 void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(

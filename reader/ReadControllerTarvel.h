@@ -272,6 +272,8 @@ signals:
     void pageTableReloaded(int page);
     // The pages on either side of the one shown are laid out, ready for a turn.
     void sidePagesPrepared();
+    // The verse just started is drawn marked on the page shown and kept in view.
+    void recitedVerseMarked(int page);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -300,6 +302,7 @@ private:
     void showConnectionAlert();
     QColor ink() const;       // the page text's colour in the look shown
     int recitedIndex() const; // the recited verse's index on the page shown, or -1
+    void markRecitedVerse(int index);
     int titlesHeight();
     std::pair<int, int> m_titleHeights; // surah and juz titles, measured once
     void requestMissingFonts(const QList<int> &pages);

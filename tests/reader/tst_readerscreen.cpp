@@ -467,11 +467,11 @@ private slots:
         readertest::clickAt(ui->continuousBtn_outlet);
         QCOMPARE(screen.reader->continuousRecitation, 1);
 
-        // Every build of the page while a verse plays: where is that verse?
+        // Every build of the page and every verse marked while a verse plays: where is that verse?
         QWidget *window = screen.stack.get();
         QList<int> pages;
         QStringList outOfView;
-        connect(screen.reader, &ReadControllerTarvel::pageTableReloaded, this, [&](int page) {
+        auto check = [&](int page) {
             const ReadControllerTarvel::VerseMark mark = ReadControllerTarvel::RecitedVerseMark;
             const QRect verse = recitedOnWindow(screen.reader);
             platform::TableView *table = ui->myQuranTable_outlet;
@@ -494,7 +494,9 @@ private slots:
                                  .arg(panelTop);
             if (pages.isEmpty() || pages.last() != page)
                 pages << page;
-        });
+        };
+        connect(screen.reader, &ReadControllerTarvel::pageTableReloaded, this, check);
+        connect(screen.reader, &ReadControllerTarvel::recitedVerseMarked, this, check);
         readertest::clickAt(ui->playStopBtn_outlet);
         // On to the last page, whose first verse starts with the page at its top (and its stream
         // never answers, so the recitation stays there).

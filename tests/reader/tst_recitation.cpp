@@ -210,6 +210,8 @@ private slots:
         QVERIFY(readertest::showMenus(reader));
         readertest::clickAt(ui->bottomOptionBtn1);
         QTRY_VERIFY(ui->audioChooseView_outlet->isVisible());
+        const auto shown = reader->pageSnapshot();
+        QVERIFY(shown);
         readertest::clickAt(ui->playStopBtn_outlet);
 
         if (!testsupport::noSoundRun()) {
@@ -217,6 +219,8 @@ private slots:
             QVERIFY(alerts().isEmpty());
             QCOMPARE(ReadControllerTarvel::RecitedVerseMark.verse, 1);
             QCOMPARE(readertest::sectionRuns(reader, 0).first().color, QColor(Qt::cyan));
+            // Marked by a repaint: the page drawn is the one composed before.
+            QCOMPARE(reader->pageSnapshot(), shown);
             QTRY_VERIFY(ended(reader));
             return;
         }

@@ -18,6 +18,7 @@
 #include "platform/ViewStyle.h"
 #include "readers/ChunkTextView.h"
 #include "readers/NamedBookmarks.h"
+#include "reading/TextComposer.h"
 #include "store/DataManagerHey.h"
 #include "tests/support/ClickThrough.h"
 #include "tests/support/Sound.h"
@@ -559,9 +560,13 @@ void TstSurahReader::aTapRecitesTheTappedVerse() {
     Screen screen = openSurahReader(surah, chunk);
     ReadQuranController *reader = screen.reader;
     QVERIFY(!Preferences::standard().contains(QStringLiteral("audioSett")));
+    const auto shown = reader->chunkSnapshot();
+    QVERIFY(shown && shown->complete);
     QVERIFY(tapVerse(reader, index));
     QTRY_COMPARE(recitedFiles(*peers), QStringList{file});
     QCOMPARE(reader->SelectedIndex, index);
+    // Marked as the view draws: the chunk drawn is the one composed before.
+    QCOMPARE(reader->chunkSnapshot(), shown);
     QCOMPARE(Preferences::standard().string(QStringLiteral("audioSett")), QStringLiteral("1"));
     const QList<QColor> colors = runColors(reader);
     for (int i = 0; i < colors.size(); ++i)

@@ -23,6 +23,7 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class PageAudioPanel;
+class PageFontSource;
 class PageBookmarksPanel;
 class PageBottomMenu;
 class PageTopMenu;
@@ -289,6 +290,7 @@ private:
     void refreshPlayPanel(ClearPlaying clear);
     void showPauseImage();
     bool ensurePageFont(int page);
+    void fontAnswered();
     void showConnectionAlert();
     SectionText sectionLayout(int section);
     QColor ink() const; // the page text's colour in the look shown
@@ -343,10 +345,9 @@ private:
     bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections; // of the page being built
-    QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader
+    PageFontSource *const m_fontSource; // the page fonts, and the rules for asking for them
     bool m_closed = false;
 
-    // m_fontRequests counts the requests since the last request to show the page.
     bool m_waitingForFont = false; // the page is covered until a font request answers
     int m_followVerse = -1;        // the verse just started, to keep in view at the next build
     int m_tablePage = 0;           // the page the table was last built for

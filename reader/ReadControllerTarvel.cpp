@@ -26,6 +26,7 @@
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
+#include "reading/PlanProgress.h"
 #include "store/DataManagerHey.h"
 #include "store/PageFontSource.h"
 #include "ui_ReadControllerTarvel.h"
@@ -221,13 +222,6 @@ QWidget *makeBanner(const QString &sura, int width, bool day) {
 int integerOf(const QString &text) {
     return int(qBound(qint64(std::numeric_limits<int>::min()), Preferences::leadingInteger(text),
                       qint64(std::numeric_limits<int>::max())));
-}
-
-// The stored plan page, kept just around the pages before the turns add or take one.
-qint64 storedPlanPage() {
-    return qBound(qint64(PageVerseTable::kFirstPage - 1),
-                  Preferences::standard().integer(QStringLiteral("progress")),
-                  qint64(PageVerseTable::kLastPage + 1));
 }
 
 } // namespace
@@ -1540,6 +1534,18 @@ void ReadControllerTarvel::nextAndPreviousPage_Action(QAbstractButton *sender) {
         backwardTurn();
 }
 
+// The plan's page moves with the turns of a reader opened from the plan (fromSchedule set to
+// ScheduleMarker), unless the opener gave the reader a plan of its own to move.
+PlanProgress *ReadControllerTarvel::planProgress() {
+    if (!m_planProgress && fromSchedule == ScheduleMarker)
+        m_planProgress = std::make_unique<PlanProgress>(Preferences::standard());
+    return fromSchedule == ScheduleMarker ? m_planProgress.get() : nullptr;
+}
+
+void ReadControllerTarvel::setPlanProgress(std::unique_ptr<PlanProgress> plan) {
+    m_planProgress = std::move(plan);
+}
+
 void ReadControllerTarvel::forwardTurn() {
     if (m_closed)
         return;
@@ -1553,17 +1559,14 @@ void ReadControllerTarvel::forwardTurn() {
         SelectedIndex = 0;
         pageNumber += 1;
         LoadAndSetQuranText();
-        if (fromSchedule == ScheduleMarker) {
-            const qint64 progress = storedPlanPage();
-            if (progress + 1 == pageNumber)
-                defaults.setString(QStringLiteral("progress"), QString::number(progress + 1));
-        }
+        if (PlanProgress *plan = planProgress())
+            plan->turnedForwardTo(pageNumber);
         if (isPlayerPlaying()) {
             SelectedIndex = 0;
             PlayAudioOfArrayIndex(0);
         }
     }
-    if (defaults.integer(QStringLiteral("progress")) >= PageVerseTable::kLastPage)
+    if (PlanProgress::readToTheEnd(defaults))
         platform::Alert::show(QStringLiteral("Al Quran"),
                               QStringLiteral("Jazāk Allāh! you have read full Quran"), QStringLiteral("OK"));
 }
@@ -1579,11 +1582,8 @@ void ReadControllerTarvel::backwardTurn() {
     SelectedIndex = 0;
     pageNumber -= 1;
     LoadAndSetQuranText();
-    if (fromSchedule == ScheduleMarker) {
-        const qint64 progress = storedPlanPage();
-        if (progress - 1 == pageNumber)
-            Preferences::standard().setString(QStringLiteral("progress"), QString::number(progress - 1));
-    }
+    if (PlanProgress *plan = planProgress())
+        plan->turnedBackTo(pageNumber);
     if (isPlayerPlaying()) {
         SelectedIndex = 0;
         PlayAudioOfArrayIndex(0);

@@ -24,6 +24,7 @@ class QLabel;
 class QPushButton;
 class PageAudioPanel;
 class PageFontSource;
+class PlanProgress;
 class PageBookmarksPanel;
 class PageBottomMenu;
 class PageTopMenu;
@@ -161,6 +162,8 @@ public:
     // ---- set by the opener before the push
     int pageNumber = 1;
     int fromSchedule = 0;
+    // What the turns of a reader opened from the plan move (by default the stored plan page).
+    void setPlanProgress(std::unique_ptr<PlanProgress> plan);
 
     // ---- screen state
     using SectionText = std::shared_ptr<platform::JustifiedTextLayout>;
@@ -273,6 +276,7 @@ private:
     // Which refreshes of the play panel also clear isAudioPlaying when nothing plays.
     enum class ClearPlaying { Never, InDayLook, InNightLook };
 
+    PlanProgress *planProgress();
     void forwardTurn();
     void playSelectedVerseOrTurn();
     void backwardTurn();
@@ -346,6 +350,7 @@ private:
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections; // of the page being built
     PageFontSource *const m_fontSource; // the page fonts, and the rules for asking for them
+    std::unique_ptr<PlanProgress> m_planProgress;
     bool m_closed = false;
 
     bool m_waitingForFont = false; // the page is covered until a font request answers

@@ -43,7 +43,6 @@
 using platform::Preferences;
 using versetext::verseEnd;
 
-int ReadControllerTarvel::SurahScrollTarget = 0;
 ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 
 namespace {

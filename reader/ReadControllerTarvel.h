@@ -190,8 +190,10 @@ public:
         int surah = 0;
         int verse = 0;
     };
-    static int SurahScrollTarget;      // surah to scroll to after a picker jump; below 1: none
     static VerseMark RecitedVerseMark; // the verse last started, drawn in cyan
+
+    // ---- this reader's
+    int SurahScrollTarget = 0; // surah to scroll to after a picker jump; below 1: none
 
     // ---- page text and layout
     void LoadCurrentView();

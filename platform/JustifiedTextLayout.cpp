@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -900,6 +901,14 @@ void JustifiedTextLayout::draw(QPainter *painter, const QPointF &origin, const Q
         painter->drawGlyphRun(origin, piece.glyphs);
     }
     painter->setPen(pen);
+}
+
+int JustifiedTextLayout::leadLineHeight(const JustifiedTextLayout *line) {
+    if (!line || line->lines().isEmpty())
+        return 0;
+    // A third of a line apart from the text, as a printed copy sets its basmala.
+    const qreal height = line->size().height();
+    return int(std::ceil(height + height / line->lines().size() / 3));
 }
 
 int JustifiedTextLayout::keyAt(const QPointF &point) const {

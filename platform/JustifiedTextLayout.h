@@ -86,6 +86,10 @@ public:
     // Where a key's runs are drawn: one rectangle per line they reach.
     QList<QRectF> rectsForKey(int key) const;
 
+    // The room a one-line layout set as a lead line above a text takes there (a surah's basmala
+    // over its verses): its height and a third of a line's below it; 0 for none.
+    static int leadLineHeight(const JustifiedTextLayout *line);
+
     // Characters that separate words: lines break and stretch there.
     static bool isGap(QChar c);
     // Characters that never start a line: they stay with the word before them.

@@ -60,11 +60,7 @@ QColor JustifiedTextView::colorOfKey(int key) const {
 }
 
 int JustifiedTextView::leadLineHeightOf(const JustifiedTextLayout *line) {
-    if (!line || line->lines().isEmpty())
-        return 0;
-    // A third of a line apart from the text, as a printed copy sets its basmala.
-    const qreal height = line->size().height();
-    return int(std::ceil(height + height / line->lines().size() / 3));
+    return JustifiedTextLayout::leadLineHeight(line);
 }
 
 int JustifiedTextView::leadLineHeight() const {

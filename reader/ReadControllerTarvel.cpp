@@ -33,7 +33,6 @@
 #include "ui_ReadControllerTarvel.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QResizeEvent>
@@ -42,7 +41,6 @@
 #include <cmath>
 
 using platform::Preferences;
-using versetext::verseEnd;
 
 ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 

@@ -1,7 +1,6 @@
 #include "reading/TextComposer.h"
 
 #include "platform/Device.h"
-#include "platform/JustifiedTextView.h"
 #include "platform/Paths.h"
 #include "platform/ShapingFont.h"
 #include "reader/VerseText.h"
@@ -265,7 +264,7 @@ std::shared_ptr<const PageSnapshot> TextComposer::composePage(int page, int poin
             if (versetext::opensWithBasmalaLine(first.suraNumber) && !composed.leadLine)
                 composed.complete = false;
         }
-        composed.rowHeight = platform::JustifiedTextView::leadLineHeightOf(composed.leadLine.get()) +
+        composed.rowHeight = platform::JustifiedTextLayout::leadLineHeight(composed.leadLine.get()) +
                              int(std::ceil(composed.text->size().height())) + 2 * kTextMargin;
         snapshot->complete = snapshot->complete && composed.complete;
         snapshot->sections.append(std::move(composed));

@@ -5,7 +5,6 @@
 // shown are the ones a direct composition gives; a missing font gives an incomplete snapshot that
 // names its page, and the composer fetches nothing.
 #include "platform/JustifiedTextLayout.h"
-#include "platform/JustifiedTextView.h"
 #include "reader/PageVerseTable.h"
 #include "reader/VerseText.h"
 #include "reading/TextComposer.h"
@@ -141,7 +140,7 @@ QImage drawPage(const reading::PageSnapshot &page, const QColor &ground, const Q
             const qreal shift = (line.rect.width() - line.naturalWidth) / 2;
             section.leadLine->draw(&painter, QPointF((page.width - section.leadLine->width()) / 2 - shift, y));
         }
-        const int lead = platform::JustifiedTextView::leadLineHeightOf(section.leadLine.get());
+        const int lead = JustifiedTextLayout::leadLineHeight(section.leadLine.get());
         section.text->draw(&painter, QPointF(0, y + lead), QRectF(), markedKey, mark);
         y += section.rowHeight - TextComposer::kTextMargin;
     }
@@ -153,7 +152,7 @@ QRegion markedRegion(const reading::PageSnapshot &page, int key) {
     int y = 0;
     for (const reading::ComposedSection &section : page.sections) {
         y += section.headerHeight + TextComposer::kTextMargin;
-        const int lead = platform::JustifiedTextView::leadLineHeightOf(section.leadLine.get());
+        const int lead = JustifiedTextLayout::leadLineHeight(section.leadLine.get());
         for (const QRectF &r : section.text->rectsForKey(key)) {
             // Marks may stand out of a word's box: half a line around it.
             const qreal reach = r.height() / 2;
@@ -236,7 +235,7 @@ private slots:
                 QCOMPARE(section.leadLine->text(), versetext::basmalaText());
             }
             QCOMPARE(section.rowHeight,
-                     platform::JustifiedTextView::leadLineHeightOf(section.leadLine.get()) +
+                     JustifiedTextLayout::leadLineHeight(section.leadLine.get()) +
                          int(std::ceil(text.size().height())) + 2 * TextComposer::kTextMargin);
         }
         QCOMPARE(banners, openingSurahs);

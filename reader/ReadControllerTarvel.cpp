@@ -25,7 +25,9 @@
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
+#include "reading/PlanProgress.h"
 #include "store/DataManagerHey.h"
+#include "store/PageFontSource.h"
 #include "ui_ReadControllerTarvel.h"
 
 #include <QFile>
@@ -38,10 +40,8 @@
 #include <cmath>
 
 using platform::Preferences;
-using versetext::pageFontName;
 using versetext::verseEnd;
 
-int ReadControllerTarvel::SurahScrollTarget = 0;
 ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 
 namespace {
@@ -51,10 +51,6 @@ constexpr int kTitleMargin = 4;
 constexpr int kTextMargin = 4; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
 constexpr int kMenuHeight = 64; // each menu, as its interface file draws it
-// A font that will not come is asked for once more (a damaged file is fetched again), then the
-// reader says so instead of waiting. Counted for one request to show the page: the next one (a
-// turn, a jump, a setting) asks afresh.
-constexpr int kFontRequestsPerPage = 2;
 // The pages on either side are prepared only after the reader has rested this long past a build,
 // so that the page just built is drawn first (a timer of 0 ms would fire before the paint).
 constexpr int kRestBeforePreparingMs = 20;
@@ -226,19 +222,24 @@ int integerOf(const QString &text) {
                       qint64(std::numeric_limits<int>::max())));
 }
 
-// The stored plan page, kept just around the pages before the turns add or take one.
-qint64 storedPlanPage() {
-    return qBound(qint64(PageVerseTable::kFirstPage - 1),
-                  Preferences::standard().integer(QStringLiteral("progress")),
-                  qint64(PageVerseTable::kLastPage + 1));
-}
-
 } // namespace
 
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
     : platform::ViewController(parent), m_recitation(new Recitation(this)),
-      m_pageVerseTable(PageVerseTable::bundled()) {
+      m_pageVerseTable(PageVerseTable::bundled()),
+      m_fontSource(new PageFontSource(PageFontSource::Fetching::Priority, this)) {
     wireRecitation();
+    connect(m_fontSource, &PageFontSource::waiting, this, [this] {
+        m_waitingForFont = true;
+        showPageBusy();
+    });
+    connect(m_fontSource, &PageFontSource::ready, this, &ReadControllerTarvel::fontAnswered);
+    connect(m_fontSource, &PageFontSource::failed, this, [this](int, PageFontSource::Failure reason) {
+        if (reason == PageFontSource::Failure::NotReceived)
+            fontAnswered();
+        else
+            showConnectionAlert();
+    });
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(0);
     connect(&m_prepareTimer, &QTimer::timeout, this, &ReadControllerTarvel::prepareNextSection);
@@ -578,7 +579,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
 void ReadControllerTarvel::LoadDatOnQuranTextField() {
     m_prepareTimer.stop();
     // A new request: a font that would not come before is asked for afresh.
-    m_fontRequests.clear();
+    m_fontSource->startRequest();
     // On the next turn of the loop, so that the titles are drawn before the page is built.
     platform::performAfter(this, 0, [this] { reloadDataOfTable(); });
 }
@@ -610,58 +611,21 @@ void ReadControllerTarvel::hidePageBusy(bool animated) {
 }
 
 bool ReadControllerTarvel::ensurePageFont(int page) {
-    // A font read is a font on disk: the usual case asks the disk once.
-    if (versetext::shapingFont(page, size)) {
-        // Turned here while waiting for another page's font: this page waits for nothing.
-        if (m_waitingForFont)
-            hidePageBusy(true);
-        return true;
-    }
-    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
-    const QString base = DataManagerHey::pageFontBaseName(page);
-    const QString path = DataManagerHey::pageFontPath(base);
-    const bool online = platform::Reachability::internetReachable();
-    if (!online && !dm->Check_Font(base)) {
-        showConnectionAlert();
+    if (!m_fontSource->ensure(page, size))
         return false;
-    }
-    if (!online) {
-        // Nothing could replace it now: the file stays until it can be fetched again.
-        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; kept until the network is back")
-                          .arg(base, pageFontName(page)));
-        showConnectionAlert();
-        return false;
-    }
-    if (QFileInfo::exists(path)) {
-        // Present but no usable font (damaged, cut short, or another page's): the chain passes
-        // files that exist, so it goes, and the next request fetches it again.
-        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; fetching it again")
-                          .arg(base, pageFontName(page)));
-        platform::FontRegistry::forget(path);
-        QFile::remove(path);
-    }
-    int &asked = m_fontRequests[page];
-    if (asked >= kFontRequestsPerPage) {
-        platform::log(
-            QStringLiteral("The font of page %1 did not come after %2 requests").arg(page).arg(asked));
-        showConnectionAlert();
-        return false;
-    }
-    ++asked;
-    m_waitingForFont = true;
-    showPageBusy();
-    dm->PriorityFontRequest(
-        page,
-        [this](bool) {
-            if (m_closed)
-                return;
-            hidePageBusy(true);
-            // Built again whatever the answer: a font still missing is asked for once more, and
-            // after that the reader says so.
-            reloadDataOfTable();
-        },
-        this);
-    return false;
+    // Turned here while waiting for another page's font: this page waits for nothing.
+    if (m_waitingForFont)
+        hidePageBusy(true);
+    return true;
+}
+
+// Whatever the answer, the page is built again: a font still missing is asked for once more, and
+// after that the reader says so.
+void ReadControllerTarvel::fontAnswered() {
+    if (m_closed)
+        return;
+    hidePageBusy(true);
+    reloadDataOfTable();
 }
 
 void ReadControllerTarvel::reloadDataOfTable() {
@@ -726,7 +690,7 @@ void ReadControllerTarvel::reloadDataOfTable() {
     }
     emit pageTableReloaded(pageNumber);
     // The fonts of the pages beside, read off this thread before the rest prepares them.
-    versetext::readAheadPageFonts(pageNumber, pageNumber, 1);
+    PageFontSource::readAhead(pageNumber, pageNumber, 1);
     m_prepareTimer.start(kRestBeforePreparingMs);
 }
 
@@ -1570,6 +1534,18 @@ void ReadControllerTarvel::nextAndPreviousPage_Action(QAbstractButton *sender) {
         backwardTurn();
 }
 
+// The plan's page moves with the turns of a reader opened from the plan (fromSchedule set to
+// ScheduleMarker), unless the opener gave the reader a plan of its own to move.
+PlanProgress *ReadControllerTarvel::planProgress() {
+    if (!m_planProgress && fromSchedule == ScheduleMarker)
+        m_planProgress = std::make_unique<PlanProgress>(Preferences::standard());
+    return fromSchedule == ScheduleMarker ? m_planProgress.get() : nullptr;
+}
+
+void ReadControllerTarvel::setPlanProgress(std::unique_ptr<PlanProgress> plan) {
+    m_planProgress = std::move(plan);
+}
+
 void ReadControllerTarvel::forwardTurn() {
     if (m_closed)
         return;
@@ -1583,17 +1559,14 @@ void ReadControllerTarvel::forwardTurn() {
         SelectedIndex = 0;
         pageNumber += 1;
         LoadAndSetQuranText();
-        if (fromSchedule == ScheduleMarker) {
-            const qint64 progress = storedPlanPage();
-            if (progress + 1 == pageNumber)
-                defaults.setString(QStringLiteral("progress"), QString::number(progress + 1));
-        }
+        if (PlanProgress *plan = planProgress())
+            plan->turnedForwardTo(pageNumber);
         if (isPlayerPlaying()) {
             SelectedIndex = 0;
             PlayAudioOfArrayIndex(0);
         }
     }
-    if (defaults.integer(QStringLiteral("progress")) >= PageVerseTable::kLastPage)
+    if (PlanProgress::readToTheEnd(defaults))
         platform::Alert::show(QStringLiteral("Al Quran"),
                               QStringLiteral("Jazāk Allāh! you have read full Quran"), QStringLiteral("OK"));
 }
@@ -1609,11 +1582,8 @@ void ReadControllerTarvel::backwardTurn() {
     SelectedIndex = 0;
     pageNumber -= 1;
     LoadAndSetQuranText();
-    if (fromSchedule == ScheduleMarker) {
-        const qint64 progress = storedPlanPage();
-        if (progress - 1 == pageNumber)
-            Preferences::standard().setString(QStringLiteral("progress"), QString::number(progress - 1));
-    }
+    if (PlanProgress *plan = planProgress())
+        plan->turnedBackTo(pageNumber);
     if (isPlayerPlaying()) {
         SelectedIndex = 0;
         PlayAudioOfArrayIndex(0);

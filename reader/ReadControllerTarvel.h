@@ -24,6 +24,8 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class PageAudioPanel;
+class PageFontSource;
+class PlanProgress;
 class PageBookmarksPanel;
 class PageBottomMenu;
 class PageTopMenu;
@@ -163,6 +165,8 @@ public:
     // ---- set by the opener before the push
     int pageNumber = 1;
     int fromSchedule = 0;
+    // What the turns of a reader opened from the plan move (by default the stored plan page).
+    void setPlanProgress(std::unique_ptr<PlanProgress> plan);
 
     // ---- screen state
     using SectionText = std::shared_ptr<platform::JustifiedTextLayout>;
@@ -185,8 +189,10 @@ public:
         int surah = 0;
         int verse = 0;
     };
-    static int SurahScrollTarget;      // surah to scroll to after a picker jump; below 1: none
     static VerseMark RecitedVerseMark; // the verse last started, drawn in cyan
+
+    // ---- this reader's
+    int SurahScrollTarget = 0; // surah to scroll to after a picker jump; below 1: none
 
     // ---- page text and layout
     void LoadCurrentView();
@@ -271,6 +277,7 @@ private:
     // Which refreshes of the play panel also clear isAudioPlaying when nothing plays.
     enum class ClearPlaying { Never, InDayLook, InNightLook };
 
+    PlanProgress *planProgress();
     void forwardTurn();
     void playSelectedVerseOrTurn();
     void backwardTurn();
@@ -290,6 +297,7 @@ private:
     void refreshPlayPanel(ClearPlaying clear);
     void showPauseImage();
     bool ensurePageFont(int page);
+    void fontAnswered();
     void showConnectionAlert();
     SectionText sectionLayout(int section);
     QColor ink() const; // the page text's colour in the look shown
@@ -345,10 +353,10 @@ private:
     bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections; // of the page being built
-    QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader
+    PageFontSource *const m_fontSource; // the page fonts, and the rules for asking for them
+    std::unique_ptr<PlanProgress> m_planProgress;
     bool m_closed = false;
 
-    // m_fontRequests counts the requests since the last request to show the page.
     bool m_waitingForFont = false; // the page is covered until a font request answers
     int m_followVerse = -1;        // the verse just started, to keep in view at the next build
     int m_tablePage = 0;           // the page the table was last built for

@@ -25,6 +25,7 @@
 #include "readers/NamedBookmarks.h"
 #include "readers/VerseRecitation.h"
 #include "store/DataManagerHey.h"
+#include "store/PageFontSource.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -286,22 +287,24 @@ void VerseRunReader::setSurahTitles(int surah) {
 // ---------------------------------------------------------------------------------------------
 // Chunk text
 
-void VerseRunReader::requestFont(int page) {
-    if (m_fontsInFlight.contains(page))
-        return;
-    m_fontsInFlight.insert(page);
-    m_fontRequests << page;
-    const QString base = DataManagerHey::pageFontBaseName(page);
-    platform::log(QStringLiteral("Downloading %1").arg(base));
-    dataManager()->downloadShowingProgress_andonComplete(
-        base,
-        [this, page](bool ok) {
-            m_fontsInFlight.remove(page);
-            // Drawn again in the font that came; a failed download is asked for at the next render.
-            if (ok && !m_closed)
+// The surah reader asks for a missing page font one file at a time; the juz and hizb readers
+// only let a file of no use go, and draw a stand-in.
+PageFontSource *VerseRunReader::fontSource() {
+    if (!m_fontSource) {
+        m_fontSource = new PageFontSource(requestsMissingFonts() ? PageFontSource::Fetching::Single
+                                                                 : PageFontSource::Fetching::Never,
+                                          this);
+        // Drawn again in the font that came; a failed download is asked for at the next render.
+        connect(m_fontSource, &PageFontSource::ready, this, [this] {
+            if (!m_closed)
                 Load_Ayat_Data();
-        },
-        this);
+        });
+    }
+    return m_fontSource;
+}
+
+const QList<int> &VerseRunReader::fontRequests() {
+    return fontSource()->requests();
 }
 
 void VerseRunReader::Load_Ayat_Data() {
@@ -342,8 +345,7 @@ void VerseRunReader::Load_Ayat_Data() {
                 // A file of no use (an older page-font set, damaged) goes in every reader.
                 if (page > 1 && !asked.contains(page)) {
                     asked.insert(page);
-                    if (versetext::pageFontNeedsFetching(page, size) && requestsMissingFonts())
-                        requestFont(page);
+                    fontSource()->ensure(page, size);
                 }
             }
             run.key = i;
@@ -363,8 +365,8 @@ void VerseRunReader::Load_Ayat_Data() {
         // The fonts of the next move's pages (a chunk spans a page or two), read while this chunk
         // is read.
         if (!runPages.isEmpty())
-            versetext::readAheadPageFonts(*std::min_element(runPages.cbegin(), runPages.cend()),
-                                          *std::max_element(runPages.cbegin(), runPages.cend()), 3);
+            PageFontSource::readAhead(*std::min_element(runPages.cbegin(), runPages.cend()),
+                                      *std::max_element(runPages.cbegin(), runPages.cend()), 3);
     }
     // Other verses than those shown (a move, a part, a saved verse) are read from their first
     // line; the same verses again (a tap, a new size, a font that came) keep their place.

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ChunkTextView;
+class PageFontSource;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -103,7 +104,7 @@ public:
     // The reader's chunk load: fetch, clear the recited mark, render, take the busy cover down.
     virtual void loadFutureData() = 0;
     // Font requests made by this screen, by printed page (tests and the bench read it).
-    const QList<int> &fontRequests() const { return m_fontRequests; }
+    const QList<int> &fontRequests();
     // Whether a chunk load is deferred and has not run yet.
     bool isLoadPending() const { return m_loadPending; }
 
@@ -225,15 +226,14 @@ private:
     bool barsShown() const;
     void playerStatusChanged(platform::AudioPlayer::Status status, const QString &error);
     void clearRecitedMark();
-    void requestFont(int page);
+    PageFontSource *fontSource();
     // Keeps a layout no longer shown until the loop has drawn its successor.
     void retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
     int linkColorIsDay() const;
 
     Recitation *const m_recitation;
     DailyReadCounter m_counter;
-    QList<int> m_fontRequests; // every request this screen made, in order
-    QSet<int> m_fontsInFlight; // pages whose font was asked for and has not come yet
+    PageFontSource *m_fontSource = nullptr; // made with the screen's way of fetching
     bool m_closed = false;
     bool m_loadPending = false;
     bool m_barsMoving = false;

@@ -22,7 +22,6 @@
 #include "reader/PagePanels.h"
 #include "reader/ReadCell.h"
 #include "reader/ReaderLook.h"
-#include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
@@ -143,9 +142,11 @@ int integerOf(const QString &text) {
 } // namespace
 
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
-    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()),
+    : platform::ViewController(parent), m_recitation(new Recitation(this)),
+      m_pageVerseTable(PageVerseTable::bundled()),
       m_composer(std::make_unique<reading::TextComposer>(m_pageVerseTable)),
       m_fontSource(new PageFontSource(PageFontSource::Fetching::Priority, this)) {
+    wireRecitation();
     connect(m_fontSource, &PageFontSource::waiting, this, [this] {
         m_waitingForFont = true;
         showPageBusy();
@@ -441,8 +442,8 @@ void ReadControllerTarvel::LoadCurrentView() {
     pickerArray.clear();
     bookMark_Array.clear();
     size = platform::Device::pick(25, 35);
-    continuousRecitation = 0;
-    repeatTimes = 1;
+    m_recitation->setContinuous(false);
+    m_recitation->setRepeatTimes(1);
     bookMarkViewOnTop = 0;
     ActivateBottomMenuOption(1);
 
@@ -1333,13 +1334,13 @@ void ReadControllerTarvel::LoadUserPrefernces() {
         platform::log(QStringLiteral("Ignoring the stored brightness %1").arg(storedBrightness));
     }
     if (defaults.string(QStringLiteral("ReciteOption")) == QLatin1String("1")) {
-        continuousRecitation = 1;
+        m_recitation->setContinuous(true);
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
         m_recitationLabel = 102;
         if (m_audioPanel)
             colorTaggedLabels(m_audioPanel, 102, 101);
     } else {
-        continuousRecitation = 0;
+        m_recitation->setContinuous(false);
     }
 }
 
@@ -1432,7 +1433,25 @@ void ReadControllerTarvel::backwardTurn() {
 // Recitation
 
 bool ReadControllerTarvel::isPlayerPlaying() const {
-    return audioPlayer11 && audioPlayer11->rate() != 0;
+    return m_recitation->isPlaying();
+}
+
+void ReadControllerTarvel::wireRecitation() {
+    m_recitation->setShowsNowPlaying(true);
+    // A repeat starts as every verse of the page does: the connection checked, the page covered
+    // until the verse loads, the verse marked and kept in view.
+    m_recitation->setRepeatStart([this] { PlayAudioOfArrayIndex(SelectedIndex); });
+    connect(m_recitation, &Recitation::readyToPlay, this, [this] {
+        observeValueForKeyPath_ofObject_change_context(platform::AudioPlayer::Status::ReadyToPlay);
+    });
+    connect(m_recitation, &Recitation::failed, this, [this] {
+        observeValueForKeyPath_ofObject_change_context(platform::AudioPlayer::Status::Failed);
+    });
+    connect(m_recitation, &Recitation::needsNext, this, &ReadControllerTarvel::itemDidFinishPlaying);
+    connect(m_recitation, &Recitation::verseEnded, this, [this] {
+        if (!m_closed)
+            refreshPlayPanel(ClearPlaying::InNightLook);
+    });
 }
 
 void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
@@ -1449,7 +1468,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
         return;
     }
     // With nowhere to play, nothing starts: the verse marked before stays, as it does offline.
-    if (!recitationoutput::available(this))
+    if (!m_recitation->outputAvailable())
         return;
     isAudioPlaying = true;
     const PageVerse &verse = verses[index];
@@ -1459,35 +1478,15 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
 
     const int reciter =
         ReciterTable::reciterIndex(Preferences::standard().integer(QStringLiteral("reciteOption")));
-    const QUrl url = ReciterTable::VerseAudioURL(reciter, surah, number);
-
-    if (audioPlayer11) {
-        // The previous player stops; it may be the one whose signal brought us here.
-        disconnect(audioPlayer11, nullptr, this, nullptr);
-        audioPlayer11->pause();
-        audioPlayer11->deleteLater();
-    }
-    audioPlayer11 = new platform::AudioPlayer(url, this);
-    connect(audioPlayer11, &platform::AudioPlayer::statusChanged, this,
-            &ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context);
-    connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
-            &ReadControllerTarvel::itemDidFinishPlaying);
-
+    m_recitation->start(surah, number, ReciterTable::VerseAudioURL(reciter, surah, number));
     showPageBusy();
-    audioPlayer11->play();
-
-    platform::NowPlaying::shared()->setNowPlayingInfo(
-        {QStringLiteral("{%1}").arg(number),
-         QStringLiteral("سورة ") +
-             DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(QString::number(surah)),
-         QStringLiteral("القرآن الكريم")});
     // The verse is drawn in cyan, and the page scrolled to keep it in view.
     markRecitedVerse(index);
 }
 
 void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
     platform::AudioPlayer::Status status) {
-    if (m_closed || sender() != audioPlayer11)
+    if (m_closed)
         return;
     switch (status) {
     case platform::AudioPlayer::Status::ReadyToPlay:
@@ -1503,26 +1502,19 @@ void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
     }
 }
 
+// A verse ended with nothing more of it to play: continuous play goes on with the next verse,
+// past the page's last onto the next page; single play ends once its repeats are used up.
 void ReadControllerTarvel::itemDidFinishPlaying() {
-    if (m_closed)
+    if (m_closed || !m_recitation->isContinuous())
         return;
-    if (continuousRecitation == 1) {
-        SelectedIndex += 1;
-        playSelectedVerseOrTurn();
-    } else {
-        currentRepeatedTime += 1;
-        if (currentRepeatedTime < repeatTimes)
-            PlayAudioOfArrayIndex(SelectedIndex);
-        else
-            currentRepeatedTime = 0;
-    }
-    refreshPlayPanel(ClearPlaying::InNightLook);
+    SelectedIndex += 1;
+    playSelectedVerseOrTurn();
 }
 
 void ReadControllerTarvel::refreshPlayPanel(ClearPlaying clear) {
     const bool day = isDayLook();
-    const double rate = audioPlayer11 ? audioPlayer11->rate() : 0;
-    const bool playing = rate == 1;
+    const platform::AudioPlayer *player = m_recitation->player();
+    const bool playing = player && player->rate() == 1;
     m_playPanelLook = day ? 1 : 0;
     m_showsPause = playing;
     paintPlayPanel();
@@ -1567,7 +1559,7 @@ void ReadControllerTarvel::audioButton(int tag) {
     switch (tag) {
     case 2:
         if (isPlayerPlaying()) {
-            audioPlayer11->pause();
+            m_recitation->pause();
             isAudioPlaying = false;
         } else {
             playSelectedVerseOrTurn();
@@ -1604,23 +1596,17 @@ void ReadControllerTarvel::reciteOption_Action(QAbstractButton *sender) {
     Preferences &defaults = Preferences::standard();
     switch (platform::viewTag(sender)) {
     case 1:
-        continuousRecitation = 0;
+        m_recitation->setContinuous(false);
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("0"));
         m_recitationLabel = 101;
         if (m_audioPanel)
             colorTaggedLabels(m_audioPanel, 101, 102);
-        if (repeatTimes >= 3) {
-            repeatTimes = 1;
-            currentRepeatedTime = 0;
-        } else {
-            repeatTimes += 1;
-        }
-        m_repeatCountText = QString::number(repeatTimes);
+        m_repeatCountText = QString::number(m_recitation->cycleRepeatTimes());
         if (m_audioPanel)
             m_audioPanel->repeatCountLil_outlet->setText(m_repeatCountText);
         break;
     case 2:
-        continuousRecitation = 1;
+        m_recitation->setContinuous(true);
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
         m_recitationLabel = 102;
         if (m_audioPanel)
@@ -1673,15 +1659,15 @@ void ReadControllerTarvel::remoteControlReceivedWithEvent(const platform::Remote
         break;
     case platform::RemoteControlEvent::Pause:
         // Before the first verse there is nothing to pause.
-        if (audioPlayer11) {
-            audioPlayer11->pause();
+        if (m_recitation->player()) {
+            m_recitation->pause();
             isAudioPlaying = false;
         }
         break;
     case platform::RemoteControlEvent::TogglePlayPause:
-        if (audioPlayer11) {
-            const bool wasPlaying = audioPlayer11->rate() != 0;
-            audioPlayer11->pause();
+        if (m_recitation->player()) {
+            const bool wasPlaying = m_recitation->isPlaying();
+            m_recitation->pause();
             if (!wasPlaying)
                 isAudioPlaying = false;
         }
@@ -1752,11 +1738,6 @@ void ReadControllerTarvel::viewWillDisappear(bool animated) {
     if (stack && stack->viewControllers().contains(this))
         return;
     m_closed = true;
-    if (audioPlayer11) {
-        disconnect(audioPlayer11, nullptr, this, nullptr);
-        audioPlayer11->pause();
-        audioPlayer11->deleteLater();
-        audioPlayer11 = nullptr;
-    }
+    m_recitation->stop();
     hidePageBusy(false);
 }

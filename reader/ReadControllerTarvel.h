@@ -9,6 +9,7 @@
 #include "platform/ViewController.h"
 #include "reader/PageBookmarks.h"
 #include "reader/PageVerseTable.h"
+#include "reading/Recitation.h"
 
 #include <QHash>
 #include <QPointer>
@@ -150,6 +151,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
     Ui::ReadControllerTarvel *outlets() const { return ui; }
+    // The player, the recited verse, the repeat count and continuous play.
+    Recitation *recitation() const { return m_recitation; }
 
     // The menus, built together the first time they are asked for (the first tap on the page).
     PageTopMenu *topMenu();
@@ -182,11 +185,7 @@ public:
     QList<PageBookmark> bookMark_Array;
     int bottomSelectedValue = -1;
     int bookMarkViewOnTop = 0;
-    platform::AudioPlayer *audioPlayer11 = nullptr; // the verse last started; none before the first
-    int continuousRecitation = 0;
-    int repeatTimes = 1;
-    int currentRepeatedTime = 0;
-    bool isAudioPlaying = false;
+    bool isAudioPlaying = false; // a recitation is under way: the menus bring its panel back
     bool Forward = false;
     bool Backward = false;
 
@@ -293,6 +292,8 @@ private:
     void playSelectedVerseOrTurn();
     void backwardTurn();
     bool isPlayerPlaying() const;
+    void wireRecitation();
+    void recitationNeedsNext();
     void layoutTitles();
     void selectSurahOfPageInPicker();
     void showPageBusy();
@@ -331,6 +332,7 @@ private:
     void audioButton(int tag);
     QList<QWidget *> builtPanels() const;
 
+    Recitation *const m_recitation;
     Ui::ReadControllerTarvelScreen *m_screen = nullptr;
     Ui::ReadControllerTarvel m_outlets;
     Ui::ReadControllerTarvel *const ui = &m_outlets;

@@ -3,6 +3,7 @@
 #include "platform/JustifiedTextLayout.h"
 #include "platform/ViewController.h"
 #include "readers/DailyReadCounter.h"
+#include "reading/Recitation.h"
 #include "store/VerseRecords.h"
 
 #include <QList>
@@ -25,7 +26,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform {
-class AudioPlayer;
 class Slider;
 class SwipeRecognizer;
 class TableView;
@@ -64,7 +64,6 @@ public:
     // The chunk shown as the composer made it (null before the first render).
     const std::shared_ptr<const reading::ChunkSnapshot> &chunkSnapshot() const { return m_chunk; }
     int currentVerse = 0; // the number of the verse being recited
-    platform::AudioPlayer *audioPlayer11 = nullptr;
     platform::TapRecognizer *tap = nullptr;
     platform::SwipeRecognizer *swipe = nullptr;
 
@@ -115,6 +114,8 @@ public:
     bool isLoadPending() const { return m_loadPending; }
 
     // ---- recitation
+    // The player, the recited verse and whether it goes on when it ends.
+    Recitation *recitation() const { return m_recitation; }
     // The verse tapped: plays it and marks it; an index outside the chunk does nothing.
     bool textView_shouldInteractWithURL_inRange(int index);
     bool isContinuous() const;
@@ -228,13 +229,14 @@ private:
     void hideEmptyMenu();
     void moveBars(bool in, std::function<void()> done);
     bool barsShown() const;
-    void playerStatusChanged();
+    void playerStatusChanged(platform::AudioPlayer::Status status, const QString &error);
     void clearRecitedMark();
     PageFontSource *fontSource();
     // Keeps a layout no longer shown until the loop has drawn its successor.
     void retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
     int linkColorIsDay() const;
 
+    Recitation *const m_recitation;
     DailyReadCounter m_counter;
     PageFontSource *m_fontSource = nullptr; // made with the screen's way of fetching
     bool m_closed = false;

@@ -465,7 +465,7 @@ private slots:
         QVERIFY(openOption(screen.reader, 1));
         QTRY_VERIFY(ui->audioChooseView_outlet->isVisible());
         readertest::clickAt(ui->continuousBtn_outlet);
-        QCOMPARE(screen.reader->continuousRecitation, 1);
+        QVERIFY(screen.reader->recitation()->isContinuous());
 
         // Every build of the page and every verse marked while a verse plays: where is that verse?
         QWidget *window = screen.stack.get();

@@ -1,15 +1,16 @@
 // Prints the page reader's figures, with every page font downloaded (made once by
 // tools/make-page-fonts into a folder beside this program, then reused), each beside its ratio to
 // the floor: the work no reader can skip, registering the page's font and laying the page's text
-// out once with QTextLayout at the reader's width and size.
+// out once with QTextLayout at the reader's width and size, and drawing those lines into an image
+// of the window's size.
 //   - the floor is measured for each page just before the open or turn it is compared with, so
 //     that a change in the machine's load moves both alike;
 //   - opening a page: from creating the screen to its sections laid out, median over pages 1-604;
 //   - a page turn: from the turn to the new page laid out, median and 99th percentile over
 //     pages 1-604 (each page's font registered for the first time in the turn, as in a session),
 //     back to back, then after an idle pause before each turn;
-//   - beside the open and each turn, the same to the page drawn (the paint it asks for, which
-//     the floor does not include: for the record, with no goal);
+//   - beside the open and each turn, the same to the page drawn (the paint it asks for), beside
+//     the floor to its lines drawn;
 //   - resident memory after turning through all 604 pages, and its growth over 1,000 more turns
 //     between two pages.
 //   build/bench/bench_reader [--fonts DIR] [--pages N] [--only open|turn]
@@ -27,11 +28,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,9 +69,14 @@ bool waitForPage(ReadControllerTarvel *reader, const QElapsedTimer *timer = null
 
 // The floor of one page, in ms: its font registered with the text engine as the application
 // registers it (through the font registry, from memory) and each of its sections laid out once,
-// in the page's font at the reader's size and text width, by QTextLayout alone. The registration
-// is dropped afterwards, and the engine's font list rebuilt, outside the time.
-double pageFloor(int page, int width, int pointSize) {
+// in the page's font at the reader's size and text width, by QTextLayout alone; then, to the page
+// drawn, the glyph runs of those lines drawn into an image of the window's size. The registration is dropped
+// afterwards, and the engine's font list rebuilt, outside the time.
+struct Floor {
+    double laidOut = -1;
+    double drawn = -1;
+};
+Floor pageFloor(int page, int width, int pointSize, QImage &window) {
     const PageVerses &verses = PageVerseTable::bundled()->verses(page);
     const QList<SurahSection> sections = surahSections(verses);
     const QString file = page == 1 ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
@@ -83,12 +93,13 @@ double pageFloor(int page, int width, int pointSize) {
     font.setPointSize(pointSize);
     font.setHintingPreference(QFont::PreferNoHinting);
     qreal height = 0;
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
     for (const SurahSection &section : sections) {
         QString text;
         for (const int index : section.verses)
             text += QString(verses[index].text).remove(QLatin1Char(' ')) +
                     versetext::verseEnd(verses[index].idNumber);
-        QTextLayout layout(text, font);
+        auto &layout = *layouts.emplace_back(std::make_unique<QTextLayout>(text, font));
         QTextOption option(Qt::AlignRight);
         option.setTextDirection(Qt::RightToLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -101,11 +112,22 @@ double pageFloor(int page, int width, int pointSize) {
         }
         layout.endLayout();
     }
-    const double ms = timer.nsecsElapsed() / 1e6;
+    Floor floor;
+    floor.laidOut = timer.nsecsElapsed() / 1e6;
+    {
+        QPainter painter(&window);
+        painter.fillRect(window.rect(), Qt::white);
+        painter.setPen(Qt::black);
+        const QPointF origin((window.width() - width) / 2.0, 0);
+        for (const auto &layout : layouts)
+            for (const QGlyphRun &run : layout->glyphRuns())
+                painter.drawGlyphRun(origin, run);
+    }
+    floor.drawn = timer.nsecsElapsed() / 1e6;
     if (page != 1)
         platform::FontRegistry::forget(file);
     QFontDatabase::families();
-    return height > 0 ? ms : -1;
+    return height > 0 ? floor : Floor{};
 }
 
 // A figure beside its ratio to the floor measured with it (page by page, just before each step).
@@ -174,22 +196,29 @@ int main(int argc, char **argv) {
     // The floor is measured page by page just before the step it is the floor of, so that both
     // meet the machine in the same state (a floor measured apart moves with the machine's load).
     bool floorFailed = false;
-    auto floorOf = [&](int page, std::vector<double> &floors) {
-        const double ms = pageFloor(page, width, pointSize);
-        if (ms < 0) {
+    // Drawn into an image like the window's backing store.
+    QImage window(stack.size() * stack.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    window.setDevicePixelRatio(stack.devicePixelRatio());
+    auto floorOf = [&](int page, std::vector<double> &floors, std::vector<double> &drawnFloors) {
+        const Floor floor = pageFloor(page, width, pointSize, window);
+        if (floor.laidOut < 0) {
             std::fprintf(stderr, "page %d could not be laid out\n", page);
             floorFailed = true;
         }
-        floors.push_back(ms);
+        floors.push_back(floor.laidOut);
+        drawnFloors.push_back(floor.drawn);
     };
-    std::printf("floor: a page's font registered and its text laid out once at %d px, %d pt\n", width, pointSize);
+    std::printf("floor: a page's font registered and its text laid out once at %d px, %d pt; to the page "
+                "drawn, those lines drawn into an image of the window's size\n",
+                width, pointSize);
 
     // Opening: a new screen for each page.
     std::vector<double> opens;
     std::vector<double> openDrawn;
     std::vector<double> openFloors;
+    std::vector<double> openDrawnFloors;
     for (int page = 1; page <= lastPage && only != QLatin1String("turn"); ++page) {
-        floorOf(page, openFloors);
+        floorOf(page, openFloors, openDrawnFloors);
         if (floorFailed)
             return 1;
         timer.start();
@@ -208,7 +237,7 @@ int main(int argc, char **argv) {
     if (!opens.empty())
         printFigure("open a page", opens, openFloors, "<= 2.0x floor, 99th percentile <= 2x median");
     if (!openDrawn.empty())
-        printFigure("  the same, to the page drawn", openDrawn, openFloors, "(no goal: the floor draws nothing)");
+        printFigure("  the same, to the page drawn", openDrawn, openDrawnFloors, "<= 1.25x floor drawn");
     if (only == QLatin1String("open"))
         return 0;
 
@@ -231,10 +260,11 @@ int main(int argc, char **argv) {
         std::vector<double> turns;
         std::vector<double> turnDrawn;
         std::vector<double> turnFloors;
+        std::vector<double> turnDrawnFloors;
         for (int page = 2; page <= lastPage; ++page) {
             if (pause > 0)
                 idle(pause);
-            floorOf(page, turnFloors);
+            floorOf(page, turnFloors, turnDrawnFloors);
             if (floorFailed)
                 return 1;
             timer.start();
@@ -249,7 +279,7 @@ int main(int argc, char **argv) {
         }
         printFigure(pause == 0 ? "turn a page, back to back" : "turn a page after a pause of 100 ms", turns,
                     turnFloors, "<= 1.5x floor, 99th percentile <= 2x median");
-        printFigure("  the same, to the page drawn", turnDrawn, turnFloors, "(no goal: the floor draws nothing)");
+        printFigure("  the same, to the page drawn", turnDrawn, turnDrawnFloors, "<= 1.25x floor drawn");
         if (pause == 0)
             std::printf("resident after turning through the pages: %.1f MB (%.1f MB before the turns; goal: "
                         "about 45 MB, <= 50 MB)\n",

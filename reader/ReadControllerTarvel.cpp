@@ -22,11 +22,12 @@
 #include "reader/PagePanels.h"
 #include "reader/ReadCell.h"
 #include "reader/ReaderLook.h"
-#include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
+#include "reading/PlanProgress.h"
 #include "store/DataManagerHey.h"
+#include "store/PageFontSource.h"
 #include "ui_ReadControllerTarvel.h"
 
 #include <QFile>
@@ -39,10 +40,8 @@
 #include <cmath>
 
 using platform::Preferences;
-using versetext::pageFontName;
 using versetext::verseEnd;
 
-int ReadControllerTarvel::SurahScrollTarget = 0;
 ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 
 namespace {
@@ -50,10 +49,6 @@ namespace {
 constexpr int kPageTableTag = 100;
 constexpr int kTextMargin = 4; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
-// A font that will not come is asked for once more (a damaged file is fetched again), then the
-// reader says so instead of waiting. Counted for one request to show the page: the next one (a
-// turn, a jump, a setting) asks afresh.
-constexpr int kFontRequestsPerPage = 2;
 // The pages on either side are prepared only after the reader has rested this long past a build,
 // so that the page just built is drawn first (a timer of 0 ms would fire before the paint).
 constexpr int kRestBeforePreparingMs = 20;
@@ -225,17 +220,24 @@ int integerOf(const QString &text) {
                       qint64(std::numeric_limits<int>::max())));
 }
 
-// The stored plan page, kept just around the pages before the turns add or take one.
-qint64 storedPlanPage() {
-    return qBound(qint64(PageVerseTable::kFirstPage - 1),
-                  Preferences::standard().integer(QStringLiteral("progress")),
-                  qint64(PageVerseTable::kLastPage + 1));
-}
-
 } // namespace
 
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
-    : platform::ViewController(parent), m_pageVerseTable(PageVerseTable::bundled()) {
+    : platform::ViewController(parent), m_recitation(new Recitation(this)),
+      m_pageVerseTable(PageVerseTable::bundled()),
+      m_fontSource(new PageFontSource(PageFontSource::Fetching::Priority, this)) {
+    wireRecitation();
+    connect(m_fontSource, &PageFontSource::waiting, this, [this] {
+        m_waitingForFont = true;
+        showPageBusy();
+    });
+    connect(m_fontSource, &PageFontSource::ready, this, &ReadControllerTarvel::fontAnswered);
+    connect(m_fontSource, &PageFontSource::failed, this, [this](int, PageFontSource::Failure reason) {
+        if (reason == PageFontSource::Failure::NotReceived)
+            fontAnswered();
+        else
+            showConnectionAlert();
+    });
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(0);
     connect(&m_prepareTimer, &QTimer::timeout, this, &ReadControllerTarvel::prepareNextSection);
@@ -520,8 +522,8 @@ void ReadControllerTarvel::LoadCurrentView() {
     pickerArray.clear();
     bookMark_Array.clear();
     size = platform::Device::pick(25, 35);
-    continuousRecitation = 0;
-    repeatTimes = 1;
+    m_recitation->setContinuous(false);
+    m_recitation->setRepeatTimes(1);
     bookMarkViewOnTop = 0;
     ActivateBottomMenuOption(1);
 
@@ -575,7 +577,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
 void ReadControllerTarvel::LoadDatOnQuranTextField() {
     m_prepareTimer.stop();
     // A new request: a font that would not come before is asked for afresh.
-    m_fontRequests.clear();
+    m_fontSource->startRequest();
     // On the next turn of the loop, so that the titles are drawn before the page is built.
     platform::performAfter(this, 0, [this] { reloadDataOfTable(); });
 }
@@ -607,58 +609,21 @@ void ReadControllerTarvel::hidePageBusy(bool animated) {
 }
 
 bool ReadControllerTarvel::ensurePageFont(int page) {
-    // A font read is a font on disk: the usual case asks the disk once.
-    if (versetext::shapingFont(page, size)) {
-        // Turned here while waiting for another page's font: this page waits for nothing.
-        if (m_waitingForFont)
-            hidePageBusy(true);
-        return true;
-    }
-    DataManagerHey *dm = DataManagerHey::DataManagerSharedInstance();
-    const QString base = DataManagerHey::pageFontBaseName(page);
-    const QString path = DataManagerHey::pageFontPath(base);
-    const bool online = platform::Reachability::internetReachable();
-    if (!online && !dm->Check_Font(base)) {
-        showConnectionAlert();
+    if (!m_fontSource->ensure(page, size))
         return false;
-    }
-    if (!online) {
-        // Nothing could replace it now: the file stays until it can be fetched again.
-        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; kept until the network is back")
-                          .arg(base, pageFontName(page)));
-        showConnectionAlert();
-        return false;
-    }
-    if (QFileInfo::exists(path)) {
-        // Present but no usable font (damaged, cut short, or another page's): the chain passes
-        // files that exist, so it goes, and the next request fetches it again.
-        platform::log(QStringLiteral("The font file %1.ttf gives no font %2; fetching it again")
-                          .arg(base, pageFontName(page)));
-        platform::FontRegistry::forget(path);
-        QFile::remove(path);
-    }
-    int &asked = m_fontRequests[page];
-    if (asked >= kFontRequestsPerPage) {
-        platform::log(
-            QStringLiteral("The font of page %1 did not come after %2 requests").arg(page).arg(asked));
-        showConnectionAlert();
-        return false;
-    }
-    ++asked;
-    m_waitingForFont = true;
-    showPageBusy();
-    dm->PriorityFontRequest(
-        page,
-        [this](bool) {
-            if (m_closed)
-                return;
-            hidePageBusy(true);
-            // Built again whatever the answer: a font still missing is asked for once more, and
-            // after that the reader says so.
-            reloadDataOfTable();
-        },
-        this);
-    return false;
+    // Turned here while waiting for another page's font: this page waits for nothing.
+    if (m_waitingForFont)
+        hidePageBusy(true);
+    return true;
+}
+
+// Whatever the answer, the page is built again: a font still missing is asked for once more, and
+// after that the reader says so.
+void ReadControllerTarvel::fontAnswered() {
+    if (m_closed)
+        return;
+    hidePageBusy(true);
+    reloadDataOfTable();
 }
 
 void ReadControllerTarvel::reloadDataOfTable() {
@@ -723,7 +688,7 @@ void ReadControllerTarvel::reloadDataOfTable() {
     }
     emit pageTableReloaded(pageNumber);
     // The fonts of the pages beside, read off this thread before the rest prepares them.
-    versetext::readAheadPageFonts(pageNumber, pageNumber, 1);
+    PageFontSource::readAhead(pageNumber, pageNumber, 1);
     m_prepareTimer.start(kRestBeforePreparingMs);
 }
 
@@ -1485,13 +1450,13 @@ void ReadControllerTarvel::LoadUserPrefernces() {
         platform::log(QStringLiteral("Ignoring the stored brightness %1").arg(storedBrightness));
     }
     if (defaults.string(QStringLiteral("ReciteOption")) == QLatin1String("1")) {
-        continuousRecitation = 1;
+        m_recitation->setContinuous(true);
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
         m_recitationLabel = 102;
         if (m_audioPanel)
             colorTaggedLabels(m_audioPanel, 102, 101);
     } else {
-        continuousRecitation = 0;
+        m_recitation->setContinuous(false);
     }
 }
 
@@ -1524,6 +1489,18 @@ void ReadControllerTarvel::nextAndPreviousPage_Action(QAbstractButton *sender) {
         backwardTurn();
 }
 
+// The plan's page moves with the turns of a reader opened from the plan (fromSchedule set to
+// ScheduleMarker), unless the opener gave the reader a plan of its own to move.
+PlanProgress *ReadControllerTarvel::planProgress() {
+    if (!m_planProgress && fromSchedule == ScheduleMarker)
+        m_planProgress = std::make_unique<PlanProgress>(Preferences::standard());
+    return fromSchedule == ScheduleMarker ? m_planProgress.get() : nullptr;
+}
+
+void ReadControllerTarvel::setPlanProgress(std::unique_ptr<PlanProgress> plan) {
+    m_planProgress = std::move(plan);
+}
+
 void ReadControllerTarvel::forwardTurn() {
     if (m_closed)
         return;
@@ -1537,17 +1514,14 @@ void ReadControllerTarvel::forwardTurn() {
         SelectedIndex = 0;
         pageNumber += 1;
         LoadAndSetQuranText();
-        if (fromSchedule == ScheduleMarker) {
-            const qint64 progress = storedPlanPage();
-            if (progress + 1 == pageNumber)
-                defaults.setString(QStringLiteral("progress"), QString::number(progress + 1));
-        }
+        if (PlanProgress *plan = planProgress())
+            plan->turnedForwardTo(pageNumber);
         if (isPlayerPlaying()) {
             SelectedIndex = 0;
             PlayAudioOfArrayIndex(0);
         }
     }
-    if (defaults.integer(QStringLiteral("progress")) >= PageVerseTable::kLastPage)
+    if (PlanProgress::readToTheEnd(defaults))
         platform::Alert::show(QStringLiteral("Al Quran"),
                               QStringLiteral("Jazāk Allāh! you have read full Quran"), QStringLiteral("OK"));
 }
@@ -1563,11 +1537,8 @@ void ReadControllerTarvel::backwardTurn() {
     SelectedIndex = 0;
     pageNumber -= 1;
     LoadAndSetQuranText();
-    if (fromSchedule == ScheduleMarker) {
-        const qint64 progress = storedPlanPage();
-        if (progress - 1 == pageNumber)
-            Preferences::standard().setString(QStringLiteral("progress"), QString::number(progress - 1));
-    }
+    if (PlanProgress *plan = planProgress())
+        plan->turnedBackTo(pageNumber);
     if (isPlayerPlaying()) {
         SelectedIndex = 0;
         PlayAudioOfArrayIndex(0);
@@ -1578,7 +1549,25 @@ void ReadControllerTarvel::backwardTurn() {
 // Recitation
 
 bool ReadControllerTarvel::isPlayerPlaying() const {
-    return audioPlayer11 && audioPlayer11->rate() != 0;
+    return m_recitation->isPlaying();
+}
+
+void ReadControllerTarvel::wireRecitation() {
+    m_recitation->setShowsNowPlaying(true);
+    // A repeat starts as every verse of the page does: the connection checked, the page covered
+    // until the verse loads, the verse marked and kept in view.
+    m_recitation->setRepeatStart([this] { PlayAudioOfArrayIndex(SelectedIndex); });
+    connect(m_recitation, &Recitation::readyToPlay, this, [this] {
+        observeValueForKeyPath_ofObject_change_context(platform::AudioPlayer::Status::ReadyToPlay);
+    });
+    connect(m_recitation, &Recitation::failed, this, [this] {
+        observeValueForKeyPath_ofObject_change_context(platform::AudioPlayer::Status::Failed);
+    });
+    connect(m_recitation, &Recitation::needsNext, this, &ReadControllerTarvel::itemDidFinishPlaying);
+    connect(m_recitation, &Recitation::verseEnded, this, [this] {
+        if (!m_closed)
+            refreshPlayPanel(ClearPlaying::InNightLook);
+    });
 }
 
 void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
@@ -1595,7 +1584,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
         return;
     }
     // With nowhere to play, nothing starts: the verse marked before stays, as it does offline.
-    if (!recitationoutput::available(this))
+    if (!m_recitation->outputAvailable())
         return;
     isAudioPlaying = true;
     const PageVerse &verse = verses[index];
@@ -1605,28 +1594,8 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
 
     const int reciter =
         ReciterTable::reciterIndex(Preferences::standard().integer(QStringLiteral("reciteOption")));
-    const QUrl url = ReciterTable::VerseAudioURL(reciter, surah, number);
-
-    if (audioPlayer11) {
-        // The previous player stops; it may be the one whose signal brought us here.
-        disconnect(audioPlayer11, nullptr, this, nullptr);
-        audioPlayer11->pause();
-        audioPlayer11->deleteLater();
-    }
-    audioPlayer11 = new platform::AudioPlayer(url, this);
-    connect(audioPlayer11, &platform::AudioPlayer::statusChanged, this,
-            &ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context);
-    connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
-            &ReadControllerTarvel::itemDidFinishPlaying);
-
+    m_recitation->start(surah, number, ReciterTable::VerseAudioURL(reciter, surah, number));
     showPageBusy();
-    audioPlayer11->play();
-
-    platform::NowPlaying::shared()->setNowPlayingInfo(
-        {QStringLiteral("{%1}").arg(number),
-         QStringLiteral("سورة ") +
-             DataManagerHey::DataManagerSharedInstance()->getSurahNameFromNUmber(QString::number(surah)),
-         QStringLiteral("القرآن الكريم")});
     // The page is built again with the verse in cyan, and scrolled to keep it in view.
     m_followVerse = index;
     reloadDataOfTable();
@@ -1634,7 +1603,7 @@ void ReadControllerTarvel::PlayAudioOfArrayIndex(int index) {
 
 void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
     platform::AudioPlayer::Status status) {
-    if (m_closed || sender() != audioPlayer11)
+    if (m_closed)
         return;
     switch (status) {
     case platform::AudioPlayer::Status::ReadyToPlay:
@@ -1650,26 +1619,19 @@ void ReadControllerTarvel::observeValueForKeyPath_ofObject_change_context(
     }
 }
 
+// A verse ended with nothing more of it to play: continuous play goes on with the next verse,
+// past the page's last onto the next page; single play ends once its repeats are used up.
 void ReadControllerTarvel::itemDidFinishPlaying() {
-    if (m_closed)
+    if (m_closed || !m_recitation->isContinuous())
         return;
-    if (continuousRecitation == 1) {
-        SelectedIndex += 1;
-        playSelectedVerseOrTurn();
-    } else {
-        currentRepeatedTime += 1;
-        if (currentRepeatedTime < repeatTimes)
-            PlayAudioOfArrayIndex(SelectedIndex);
-        else
-            currentRepeatedTime = 0;
-    }
-    refreshPlayPanel(ClearPlaying::InNightLook);
+    SelectedIndex += 1;
+    playSelectedVerseOrTurn();
 }
 
 void ReadControllerTarvel::refreshPlayPanel(ClearPlaying clear) {
     const bool day = isDayLook();
-    const double rate = audioPlayer11 ? audioPlayer11->rate() : 0;
-    const bool playing = rate == 1;
+    const platform::AudioPlayer *player = m_recitation->player();
+    const bool playing = player && player->rate() == 1;
     m_playPanelLook = day ? 1 : 0;
     m_showsPause = playing;
     paintPlayPanel();
@@ -1714,7 +1676,7 @@ void ReadControllerTarvel::audioButton(int tag) {
     switch (tag) {
     case 2:
         if (isPlayerPlaying()) {
-            audioPlayer11->pause();
+            m_recitation->pause();
             isAudioPlaying = false;
         } else {
             playSelectedVerseOrTurn();
@@ -1751,23 +1713,17 @@ void ReadControllerTarvel::reciteOption_Action(QAbstractButton *sender) {
     Preferences &defaults = Preferences::standard();
     switch (platform::viewTag(sender)) {
     case 1:
-        continuousRecitation = 0;
+        m_recitation->setContinuous(false);
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("0"));
         m_recitationLabel = 101;
         if (m_audioPanel)
             colorTaggedLabels(m_audioPanel, 101, 102);
-        if (repeatTimes >= 3) {
-            repeatTimes = 1;
-            currentRepeatedTime = 0;
-        } else {
-            repeatTimes += 1;
-        }
-        m_repeatCountText = QString::number(repeatTimes);
+        m_repeatCountText = QString::number(m_recitation->cycleRepeatTimes());
         if (m_audioPanel)
             m_audioPanel->repeatCountLil_outlet->setText(m_repeatCountText);
         break;
     case 2:
-        continuousRecitation = 1;
+        m_recitation->setContinuous(true);
         defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
         m_recitationLabel = 102;
         if (m_audioPanel)
@@ -1820,15 +1776,15 @@ void ReadControllerTarvel::remoteControlReceivedWithEvent(const platform::Remote
         break;
     case platform::RemoteControlEvent::Pause:
         // Before the first verse there is nothing to pause.
-        if (audioPlayer11) {
-            audioPlayer11->pause();
+        if (m_recitation->player()) {
+            m_recitation->pause();
             isAudioPlaying = false;
         }
         break;
     case platform::RemoteControlEvent::TogglePlayPause:
-        if (audioPlayer11) {
-            const bool wasPlaying = audioPlayer11->rate() != 0;
-            audioPlayer11->pause();
+        if (m_recitation->player()) {
+            const bool wasPlaying = m_recitation->isPlaying();
+            m_recitation->pause();
             if (!wasPlaying)
                 isAudioPlaying = false;
         }
@@ -1899,11 +1855,6 @@ void ReadControllerTarvel::viewWillDisappear(bool animated) {
     if (stack && stack->viewControllers().contains(this))
         return;
     m_closed = true;
-    if (audioPlayer11) {
-        disconnect(audioPlayer11, nullptr, this, nullptr);
-        audioPlayer11->pause();
-        audioPlayer11->deleteLater();
-        audioPlayer11 = nullptr;
-    }
+    m_recitation->stop();
     hidePageBusy(false);
 }

@@ -9,6 +9,7 @@
 #include "platform/ViewController.h"
 #include "reader/PageBookmarks.h"
 #include "reader/PageVerseTable.h"
+#include "reading/Recitation.h"
 
 #include <QHash>
 #include <QPointer>
@@ -23,6 +24,8 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class PageAudioPanel;
+class PageFontSource;
+class PlanProgress;
 class PageBookmarksPanel;
 class PageBottomMenu;
 class PageTopMenu;
@@ -143,6 +146,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
     Ui::ReadControllerTarvel *outlets() const { return ui; }
+    // The player, the recited verse, the repeat count and continuous play.
+    Recitation *recitation() const { return m_recitation; }
 
     // The menus, built together the first time they are asked for (the first tap on the page).
     PageTopMenu *topMenu();
@@ -160,6 +165,8 @@ public:
     // ---- set by the opener before the push
     int pageNumber = 1;
     int fromSchedule = 0;
+    // What the turns of a reader opened from the plan move (by default the stored plan page).
+    void setPlanProgress(std::unique_ptr<PlanProgress> plan);
 
     // ---- screen state
     using SectionText = std::shared_ptr<platform::JustifiedTextLayout>;
@@ -173,11 +180,7 @@ public:
     QList<PageBookmark> bookMark_Array;
     int bottomSelectedValue = -1;
     int bookMarkViewOnTop = 0;
-    platform::AudioPlayer *audioPlayer11 = nullptr; // the verse last started; none before the first
-    int continuousRecitation = 0;
-    int repeatTimes = 1;
-    int currentRepeatedTime = 0;
-    bool isAudioPlaying = false;
+    bool isAudioPlaying = false; // a recitation is under way: the menus bring its panel back
     bool Forward = false;
     bool Backward = false;
 
@@ -186,8 +189,10 @@ public:
         int surah = 0;
         int verse = 0;
     };
-    static int SurahScrollTarget;      // surah to scroll to after a picker jump; below 1: none
     static VerseMark RecitedVerseMark; // the verse last started, drawn in cyan
+
+    // ---- this reader's
+    int SurahScrollTarget = 0; // surah to scroll to after a picker jump; below 1: none
 
     // ---- page text and layout
     void LoadCurrentView();
@@ -272,10 +277,13 @@ private:
     // Which refreshes of the play panel also clear isAudioPlaying when nothing plays.
     enum class ClearPlaying { Never, InDayLook, InNightLook };
 
+    PlanProgress *planProgress();
     void forwardTurn();
     void playSelectedVerseOrTurn();
     void backwardTurn();
     bool isPlayerPlaying() const;
+    void wireRecitation();
+    void recitationNeedsNext();
     void layoutTitles();
     void selectSurahOfPageInPicker();
     void showPageBusy();
@@ -289,6 +297,7 @@ private:
     void refreshPlayPanel(ClearPlaying clear);
     void showPauseImage();
     bool ensurePageFont(int page);
+    void fontAnswered();
     void showConnectionAlert();
     SectionText sectionLayout(int section);
     QColor ink() const; // the page text's colour in the look shown
@@ -317,6 +326,7 @@ private:
     void audioButton(int tag);
     QList<QWidget *> builtPanels() const;
 
+    Recitation *const m_recitation;
     Ui::ReadControllerTarvelScreen *m_screen = nullptr;
     Ui::ReadControllerTarvel m_outlets;
     Ui::ReadControllerTarvel *const ui = &m_outlets;
@@ -343,10 +353,10 @@ private:
     bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     QList<SurahSection> m_sections; // of the page being built
-    QHash<int, int> m_fontRequests; // page -> requests made for its font by this reader
+    PageFontSource *const m_fontSource; // the page fonts, and the rules for asking for them
+    std::unique_ptr<PlanProgress> m_planProgress;
     bool m_closed = false;
 
-    // m_fontRequests counts the requests since the last request to show the page.
     bool m_waitingForFont = false; // the page is covered until a font request answers
     int m_followVerse = -1;        // the verse just started, to keep in view at the next build
     int m_tablePage = 0;           // the page the table was last built for

@@ -1,17 +1,10 @@
 #include "reader/VerseText.h"
 
-#include "platform/FontFile.h"
 #include "platform/FontRegistry.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ShapingFont.h"
-#include "reader/PageVerseTable.h"
-#include "store/DataManagerHey.h"
+#include "store/PageFontSource.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <hb.h>
 
 namespace versetext {
 
@@ -48,7 +41,7 @@ void registerBundledFonts() {
 }
 
 QString pageFontName(int page) {
-    return QStringLiteral("AQF_P%1_HA").arg(page, 3, 10, QLatin1Char('0'));
+    return PageFontSource::familyOf(page);
 }
 
 QString verseEnd(int verse) {
@@ -73,68 +66,19 @@ QFont pageFont(int page, int pointSize) {
 }
 
 QString pageFontFile(int page) {
-    return page == 1 ? platform::Paths::bundleResource(QStringLiteral("AQF_P001_HA.ttf"))
-                     : DataManagerHey::pageFontPath(DataManagerHey::pageFontBaseName(page));
+    return PageFontSource::fileOf(page);
 }
-
-namespace {
-
-// Why a font read from a page's file is of no use for that page; empty when it is. Each font read
-// is looked at once, not at every draw: the verdicts on the fonts read last are kept.
-QString problemOf(const std::shared_ptr<const platform::ShapingFont> &font, int page) {
-    struct Verdict {
-        std::weak_ptr<const platform::ShapingFont> font;
-        QString problem;
-    };
-    static QList<Verdict> verdicts;
-    constexpr int kVerdicts = 16;
-    for (const Verdict &verdict : verdicts)
-        if (verdict.font.lock() == font)
-            return verdict.problem;
-    hb_blob_t *blob = hb_face_reference_blob(hb_font_get_face(font->hbFont()));
-    unsigned length = 0;
-    const char *bytes = hb_blob_get_data(blob, &length);
-    QString problem =
-        platform::pageFontProblem(QByteArray::fromRawData(bytes, qsizetype(length)), pageFontName(page));
-    hb_blob_destroy(blob);
-    if (!problem.isEmpty())
-        platform::log(QStringLiteral("The font file of page %1 is %2").arg(page).arg(problem));
-    verdicts.append(Verdict{font, problem});
-    while (verdicts.size() > kVerdicts)
-        verdicts.removeFirst();
-    return problem;
-}
-
-} // namespace
 
 std::shared_ptr<const platform::ShapingFont> shapingFont(int page, int pointSize) {
-    auto font = platform::ShapingFont::load(pageFontFile(page), qMax(1, pointSize));
-    return font && problemOf(font, page).isEmpty() ? font : nullptr;
+    return PageFontSource::font(page, pointSize);
 }
 
 bool pageFontNeedsFetching(int page, int pointSize) {
-    if (page <= 1)
-        return false; // ships with the application
-    const QString path = pageFontFile(page);
-    if (!QFileInfo::exists(path))
-        return true;
-    if (shapingFont(page, pointSize))
-        return false;
-    // Of an older set, damaged or another page's: it goes, so that a fetch can replace it.
-    platform::log(QStringLiteral("The font file %1 gives no font %2; fetching it again")
-                      .arg(QFileInfo(path).fileName(), pageFontName(page)));
-    platform::FontRegistry::forget(path);
-    QFile::remove(path);
-    return true;
+    return PageFontSource::needsFetching(page, pointSize);
 }
 
 void readAheadPageFonts(int first, int last, int pagesBeside) {
-    QStringList files;
-    for (int page = last + 1; page <= qMin(last + pagesBeside, PageVerseTable::kLastPage); ++page)
-        files << pageFontFile(page);
-    for (int page = first - 1; page >= qMax(first - pagesBeside, PageVerseTable::kFirstPage); --page)
-        files << pageFontFile(page);
-    platform::ShapingFont::readAhead(files);
+    PageFontSource::readAhead(first, last, pagesBeside);
 }
 
 void useRegisteredFonts(QList<platform::JustifiedTextLayout::Run> &runs, const QList<int> &pages) {

@@ -28,6 +28,8 @@ std::shared_ptr<const platform::JustifiedTextLayout> basmalaLine(int page, int p
 // "noorehira"), registered for the life of the process.
 void registerBundledFonts();
 
+// The page fonts' files and their checks are the page-font source's (store/PageFontSource.h);
+// these forward to it.
 // "AQF_P%03d_HA": the family of a printed page's font.
 QString pageFontName(int page);
 

@@ -215,16 +215,17 @@ bool PartReader::stepTo(ChunkPosition target) {
 }
 
 void PartReader::itemDidFinishPlaying() {
-    if (isClosed() || sender() != audioPlayer11 || !isContinuous())
+    // Continuous play chosen when the verse started, and still chosen.
+    if (isClosed() || sender() != recitation() || !recitation()->isContinuous() || !isContinuous())
         return;
     platform::log(QStringLiteral("comming to item did finish playing"));
-    continueRecitation(audioPlayer11);
+    continueRecitation(recitation()->player());
 }
 
 void PartReader::continueRecitation(QPointer<platform::AudioPlayer> ended) {
     readerparts::afterPendingLoad(this, [this, ended] {
         // A verse tapped meanwhile, or the reader closed, ends this recitation's run.
-        if (isClosed() || !ended || ended != audioPlayer11)
+        if (isClosed() || !ended || ended != recitation()->player())
             return;
         const verserecitation::VersePlace next = readerparts::followingVerse(m_recited);
         const PartMoves::Verse last = m_moves.lastVerse();

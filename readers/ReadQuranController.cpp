@@ -167,15 +167,16 @@ void ReadQuranController::tableView_didSelectRowAtIndexPath(platform::TableView 
 }
 
 void ReadQuranController::itemDidFinishPlaying() {
-    if (isClosed() || sender() != audioPlayer11 || !isContinuous())
+    // Continuous play chosen when the verse started, and still chosen.
+    if (isClosed() || sender() != recitation() || !recitation()->isContinuous() || !isContinuous())
         return;
-    continueRecitation(audioPlayer11);
+    continueRecitation(recitation()->player());
 }
 
 void ReadQuranController::continueRecitation(QPointer<platform::AudioPlayer> ended) {
     readerparts::afterPendingLoad(this, [this, ended] {
         // A verse tapped meanwhile, or the reader closed, ends this recitation's run.
-        if (isClosed() || !ended || ended != audioPlayer11)
+        if (isClosed() || !ended || ended != recitation()->player())
             return;
         const verserecitation::VersePlace next = readerparts::followingVerse(m_recited);
         if (!next.isValid()) {

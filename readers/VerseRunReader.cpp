@@ -19,13 +19,13 @@
 #include "platform/TableView.h"
 #include "platform/ViewStyle.h"
 #include "reader/ReaderLook.h"
-#include "reader/RecitationOutput.h"
 #include "reader/ReciterTable.h"
 #include "reader/VerseText.h"
 #include "readers/ChunkTextView.h"
 #include "readers/NamedBookmarks.h"
 #include "readers/VerseRecitation.h"
 #include "store/DataManagerHey.h"
+#include "store/PageFontSource.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -95,7 +95,15 @@ DataManagerHey *dataManager() {
 
 } // namespace
 
-VerseRunReader::VerseRunReader(QWidget *parent) : platform::ViewController(parent) {}
+VerseRunReader::VerseRunReader(QWidget *parent)
+    : platform::ViewController(parent), m_recitation(new Recitation(this)) {
+    connect(m_recitation, &Recitation::readyToPlay, this,
+            [this] { playerStatusChanged(platform::AudioPlayer::Status::ReadyToPlay, QString()); });
+    connect(m_recitation, &Recitation::failed, this, [this](int, int, const QString &error) {
+        playerStatusChanged(platform::AudioPlayer::Status::Failed, error);
+    });
+    connect(m_recitation, &Recitation::needsNext, this, &VerseRunReader::itemDidFinishPlaying);
+}
 
 VerseRunReader::~VerseRunReader() {
     m_closed = true;
@@ -298,22 +306,24 @@ void VerseRunReader::setSurahTitles(int surah) {
 // ---------------------------------------------------------------------------------------------
 // Chunk text
 
-void VerseRunReader::requestFont(int page) {
-    if (m_fontsInFlight.contains(page))
-        return;
-    m_fontsInFlight.insert(page);
-    m_fontRequests << page;
-    const QString base = DataManagerHey::pageFontBaseName(page);
-    platform::log(QStringLiteral("Downloading %1").arg(base));
-    dataManager()->downloadShowingProgress_andonComplete(
-        base,
-        [this, page](bool ok) {
-            m_fontsInFlight.remove(page);
-            // Drawn again in the font that came; a failed download is asked for at the next render.
-            if (ok && !m_closed)
+// The surah reader asks for a missing page font one file at a time; the juz and hizb readers
+// only let a file of no use go, and draw a stand-in.
+PageFontSource *VerseRunReader::fontSource() {
+    if (!m_fontSource) {
+        m_fontSource = new PageFontSource(requestsMissingFonts() ? PageFontSource::Fetching::Single
+                                                                 : PageFontSource::Fetching::Never,
+                                          this);
+        // Drawn again in the font that came; a failed download is asked for at the next render.
+        connect(m_fontSource, &PageFontSource::ready, this, [this] {
+            if (!m_closed)
                 Load_Ayat_Data();
-        },
-        this);
+        });
+    }
+    return m_fontSource;
+}
+
+const QList<int> &VerseRunReader::fontRequests() {
+    return fontSource()->requests();
 }
 
 void VerseRunReader::Load_Ayat_Data() {
@@ -354,8 +364,7 @@ void VerseRunReader::Load_Ayat_Data() {
                 // A file of no use (an older page-font set, damaged) goes in every reader.
                 if (page > 1 && !asked.contains(page)) {
                     asked.insert(page);
-                    if (versetext::pageFontNeedsFetching(page, size) && requestsMissingFonts())
-                        requestFont(page);
+                    fontSource()->ensure(page, size);
                 }
             }
             run.key = i;
@@ -375,8 +384,8 @@ void VerseRunReader::Load_Ayat_Data() {
         // The fonts of the next move's pages (a chunk spans a page or two), read while this chunk
         // is read.
         if (!runPages.isEmpty())
-            versetext::readAheadPageFonts(*std::min_element(runPages.cbegin(), runPages.cend()),
-                                          *std::max_element(runPages.cbegin(), runPages.cend()), 3);
+            PageFontSource::readAhead(*std::min_element(runPages.cbegin(), runPages.cend()),
+                                      *std::max_element(runPages.cbegin(), runPages.cend()), 3);
     }
     // Other verses than those shown (a move, a part, a saved verse) are read from their first
     // line; the same verses again (a tap, a new size, a font that came) keep their place.
@@ -550,7 +559,7 @@ void VerseRunReader::hideBusy() {
 }
 
 void VerseRunReader::stopPendingRecitation() {
-    if (!audioPlayer11 || audioPlayer11->status() != platform::AudioPlayer::Status::Unknown)
+    if (!m_recitation->isLoading())
         return;
     platform::log(
         QStringLiteral("The recitation of verse %1 is not played: the reader moved on").arg(currentVerse));
@@ -578,26 +587,20 @@ bool VerseRunReader::isContinuous() const {
 }
 
 void VerseRunReader::stopPlayer() {
-    if (!audioPlayer11)
-        return;
-    disconnect(audioPlayer11, nullptr, this, nullptr);
-    audioPlayer11->pause();
-    audioPlayer11->deleteLater();
-    audioPlayer11 = nullptr;
+    m_recitation->stop();
 }
 
 bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
     if (m_closed || index < 0 || index >= ayahToShow.size())
         return true;
     // With nowhere to play, nothing starts and no verse stays marked as recited.
-    if (!recitationoutput::available(this)) {
+    if (!m_recitation->outputAvailable()) {
         stopPlayer();
         if (SelectedIndex != -1)
             clearRecitedMark();
         return true;
     }
-    if (audioPlayer11)
-        audioPlayer11->pause();
+    m_recitation->pause();
     Preferences::standard().setString(QStringLiteral("audioSett"),
                                       isContinuous() ? QStringLiteral("1") : QStringLiteral("0"));
     SelectedIndex = index;
@@ -616,15 +619,11 @@ bool VerseRunReader::textView_shouldInteractWithURL_inRange(int index) {
     }
     const QUrl url = ReciterTable::VerseAudioURL(0, verse.surah, verse.verse);
 
-    stopPlayer();
-    audioPlayer11 = new platform::AudioPlayer(url, this);
-    connect(audioPlayer11, &platform::AudioPlayer::statusChanged, this, &VerseRunReader::playerStatusChanged);
-    if (isContinuous())
-        connect(audioPlayer11, &platform::AudioPlayer::didPlayToEndTime, this,
-                &VerseRunReader::itemDidFinishPlaying);
+    // Continuous play goes on after this verse only if it was chosen when the verse started.
+    m_recitation->setContinuous(isContinuous());
+    m_recitation->start(verse.surah, verse.verse, url);
     // Shows that the verse loads; the text, the bars and back stay usable meanwhile.
     platform::ProgressOverlay::show(TextView, true, platform::ProgressOverlay::Input::PassedThrough);
-    audioPlayer11->play();
     emit recitationStarted(url);
     Load_Ayat_Data();
     keepRecitedVerseShown();
@@ -651,18 +650,17 @@ int VerseRunReader::gettotalcount_surahtapped(int, int) {
     return earlier;
 }
 
-void VerseRunReader::playerStatusChanged() {
-    if (m_closed || sender() != audioPlayer11)
+void VerseRunReader::playerStatusChanged(platform::AudioPlayer::Status status, const QString &error) {
+    if (m_closed)
         return;
-    switch (audioPlayer11->status()) {
+    switch (status) {
     case platform::AudioPlayer::Status::ReadyToPlay:
         hideBusy();
         break;
     case platform::AudioPlayer::Status::Failed:
         // Nothing will play: the verse is no longer marked and the text is free again.
-        platform::log(QStringLiteral("The recitation of verse %1 did not play: %2")
-                          .arg(currentVerse)
-                          .arg(audioPlayer11->errorString()));
+        platform::log(
+            QStringLiteral("The recitation of verse %1 did not play: %2").arg(currentVerse).arg(error));
         hideBusy();
         clearRecitedMark();
         break;
@@ -1001,7 +999,7 @@ void VerseRunReader::updateInsets() {
         if (QWidget *panel = optionPanel(n); panel && !panel->isHidden())
             bottom = qMin(bottom, panel->y());
     TextView->setInsets(top, h - bottom);
-    if (audioPlayer11 && !audioPlayer11->hasEnded())
+    if (m_recitation->isUnfinished())
         keepRecitedVerseShown();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/JustifiedTextLayout.h"
 #include "platform/ViewController.h"
 #include "readers/DailyReadCounter.h"
+#include "reading/Recitation.h"
 #include "store/VerseRecords.h"
 
 #include <QList>
@@ -15,13 +16,13 @@
 #include <vector>
 
 class ChunkTextView;
+class PageFontSource;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace platform {
-class AudioPlayer;
 class Slider;
 class SwipeRecognizer;
 class TableView;
@@ -58,7 +59,6 @@ public:
     // The basmala line over the chunk's text when it opens a surah; null otherwise.
     std::shared_ptr<const platform::JustifiedTextLayout> m_basmala;
     int currentVerse = 0; // the number of the verse being recited
-    platform::AudioPlayer *audioPlayer11 = nullptr;
     platform::TapRecognizer *tap = nullptr;
     platform::SwipeRecognizer *swipe = nullptr;
 
@@ -104,11 +104,13 @@ public:
     // The reader's chunk load: fetch, clear the recited mark, render, take the busy cover down.
     virtual void loadFutureData() = 0;
     // Font requests made by this screen, by printed page (tests and the bench read it).
-    const QList<int> &fontRequests() const { return m_fontRequests; }
+    const QList<int> &fontRequests();
     // Whether a chunk load is deferred and has not run yet.
     bool isLoadPending() const { return m_loadPending; }
 
     // ---- recitation
+    // The player, the recited verse and whether it goes on when it ends.
+    Recitation *recitation() const { return m_recitation; }
     // The verse tapped: plays it and marks it; an index outside the chunk does nothing.
     bool textView_shouldInteractWithURL_inRange(int index);
     bool isContinuous() const;
@@ -220,16 +222,16 @@ private:
     void hideEmptyMenu();
     void moveBars(bool in, std::function<void()> done);
     bool barsShown() const;
-    void playerStatusChanged();
+    void playerStatusChanged(platform::AudioPlayer::Status status, const QString &error);
     void clearRecitedMark();
-    void requestFont(int page);
+    PageFontSource *fontSource();
     // Keeps a layout no longer shown until the loop has drawn its successor.
     void retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
     int linkColorIsDay() const;
 
+    Recitation *const m_recitation;
     DailyReadCounter m_counter;
-    QList<int> m_fontRequests; // every request this screen made, in order
-    QSet<int> m_fontsInFlight; // pages whose font was asked for and has not come yet
+    PageFontSource *m_fontSource = nullptr; // made with the screen's way of fetching
     bool m_closed = false;
     bool m_loadPending = false;
     bool m_barsMoving = false;

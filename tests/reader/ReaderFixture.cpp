@@ -118,7 +118,6 @@ void Home::reset() {
     QFile::remove(dir.filePath(QStringLiteral("Preferences.plist")));
     platform::Alert::clearRecords();
     platform::Reachability::force(true);
-    ReadControllerTarvel::SurahScrollTarget = 0;
 }
 
 std::unique_ptr<peers::PeerServer> startPeers() {

@@ -141,7 +141,7 @@ private slots:
             readertest::clickAt(repeat);
             QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("repeatCountLil_outlet"))->text(),
                      QStringLiteral("2"));
-            QCOMPARE(reader->repeatTimes, 2);
+            QCOMPARE(reader->recitation()->repeatTimes(), 2);
             QCOMPARE(platform::Image::buttonImageName(ui->playStopBtn_outlet),
                      QStringLiteral("play_white.png"));
             readertest::clickAt(shown->findChild<QAbstractButton *>(QStringLiteral("reciterBtn_outlet")));

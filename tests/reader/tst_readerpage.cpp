@@ -303,7 +303,7 @@ private slots:
         QVERIFY(top > 0);
         QCOMPARE(table->contentOffset().y(), qMin(top, maximum));
         QCOMPARE(screen.reader->SelectedIndex, 1);
-        QCOMPARE(ReadControllerTarvel::SurahScrollTarget, -1);
+        QCOMPARE(screen.reader->SurahScrollTarget, -1);
     }
 
     // A target that is not on the page scrolls nowhere and is used up.
@@ -311,12 +311,12 @@ private slots:
         platform::Reachability::force(false);
         readertest::Screen screen = readertest::openReader(1);
         QVERIFY(readertest::waitForPage(screen.reader, 1));
-        ReadControllerTarvel::SurahScrollTarget = 9;
+        screen.reader->SurahScrollTarget = 9;
         screen.reader->LoadAndSetQuranText();
         QVERIFY(readertest::waitForPage(screen.reader, 1));
         QCOMPARE(page(screen.reader)->contentOffset().y(), 0);
         QCOMPARE(screen.reader->SelectedIndex, 0);
-        QCOMPARE(ReadControllerTarvel::SurahScrollTarget, -1);
+        QCOMPARE(screen.reader->SurahScrollTarget, -1);
     }
 
     // Whatever page an opener asks for, the reader shows one of the 604.

@@ -289,7 +289,7 @@ private slots:
         // Picking the surah shown goes to its first page, at the surah's start.
         QVERIFY(pickRow(screen.reader, 2, 50));
         QCOMPARE(screen.reader->pageNumber, 50);
-        QCOMPARE(ReadControllerTarvel::SurahScrollTarget, -1);
+        QCOMPARE(screen.reader->SurahScrollTarget, -1);
         // The page is scrolled away; picking the same row again brings the surah's start back.
         platform::TableView *table = ui->myQuranTable_outlet;
         table->setContentOffset(QPoint(0, 300), false);
@@ -465,7 +465,7 @@ private slots:
         QVERIFY(openOption(screen.reader, 1));
         QTRY_VERIFY(ui->audioChooseView_outlet->isVisible());
         readertest::clickAt(ui->continuousBtn_outlet);
-        QCOMPARE(screen.reader->continuousRecitation, 1);
+        QVERIFY(screen.reader->recitation()->isContinuous());
 
         // Every build of the page while a verse plays: where is that verse?
         QWidget *window = screen.stack.get();

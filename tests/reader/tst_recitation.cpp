@@ -53,14 +53,15 @@ class RecitationTest : public QObject {
     }
     // The file of the verse the reader's player has now.
     static QString playing(ReadControllerTarvel *reader) {
-        return reader->audioPlayer11 ? reader->audioPlayer11->url().fileName() : QString();
+        return reader->recitation()->player() ? reader->recitation()->player()->url().fileName() : QString();
     }
     static bool ended(ReadControllerTarvel *reader) {
-        return reader->audioPlayer11 && reader->audioPlayer11->hasEnded();
+        return reader->recitation()->player() && reader->recitation()->player()->hasEnded();
     }
     // Stops a recitation that would go on by itself.
     static void stop(ReadControllerTarvel *reader) {
-        if (reader && reader->isAudioPlaying && reader->audioPlayer11 && reader->audioPlayer11->rate() != 0)
+        if (reader && reader->isAudioPlaying && reader->recitation()->player() &&
+            reader->recitation()->player()->rate() != 0)
             reader->audioBtnsAction_outlet(reader->outlets()->playStopBtn_outlet);
     }
 
@@ -131,13 +132,13 @@ private slots:
         QCOMPARE(shown, (QStringList{"2", "3", "1"}));
         reader->reciteOption_Action(ui->repeatBtn_outlet);
         reader->reciteOption_Action(ui->repeatBtn_outlet);
-        QCOMPARE(reader->repeatTimes, 3);
+        QCOMPARE(reader->recitation()->repeatTimes(), 3);
         reader->PlayAudioOfArrayIndex(0);
         QTRY_VERIFY_WITH_TIMEOUT(verses().size() == 3 && ended(reader), 15000);
-        QCOMPARE(reader->currentRepeatedTime, 0);
+        QCOMPARE(reader->recitation()->currentRepeatedTime(), 0);
         QTest::qWait(500);
         QCOMPARE(verses(), (QStringList{"001001.mp3", "001001.mp3", "001001.mp3"}));
-        QCOMPARE(reader->audioPlayer11->rate(), 0.0);
+        QCOMPARE(reader->recitation()->player()->rate(), 0.0);
     }
 
     // The reciter chosen is the one of the next verse started.
@@ -170,7 +171,7 @@ private slots:
         screen.reader->PlayAudioOfArrayIndex(0);
         QTRY_COMPARE(alerts(), QStringList{"Al Quran|something went wrong|OK"});
         QVERIFY(!platform::ProgressOverlay::isShown(screen.reader->outlets()->myQuranTable_outlet));
-        QCOMPARE(screen.reader->audioPlayer11->rate(), 0.0);
+        QCOMPARE(screen.reader->recitation()->player()->rate(), 0.0);
     }
 
     // A stream that never answers counts as failed after the time limit, and the screen is
@@ -223,7 +224,7 @@ private slots:
         const QString refusal = "Recitation|No audio output is available. Connect headphones or "
                                 "speakers and try again.|Ok";
         QCOMPARE(alerts(), QStringList{refusal});
-        QVERIFY(!reader->audioPlayer11);
+        QVERIFY(!reader->recitation()->player());
         QVERIFY(!reader->isAudioPlaying);
         QVERIFY(!platform::ProgressOverlay::isShown(ui->myQuranTable_outlet));
         QCOMPARE(ReadControllerTarvel::RecitedVerseMark.verse, 2);
@@ -240,7 +241,7 @@ private slots:
         readertest::clickAt(ui->playStopBtn_outlet);
         QCOMPARE(alerts(), (QStringList{refusal, refusal}));
         QVERIFY(readertest::dismissAlert());
-        QVERIFY(!reader->audioPlayer11);
+        QVERIFY(!reader->recitation()->player());
         QVERIFY(readertest::requestedPaths(*m_server, "/data/").isEmpty());
     }
 
@@ -253,7 +254,7 @@ private slots:
         screen.reader->audioBtnsAction_outlet(screen.reader->outlets()->playStopBtn_outlet);
         QCOMPARE(alerts(),
                  QStringList{"|Connection error - check your internet connection and try again|ok"});
-        QVERIFY(!screen.reader->audioPlayer11);
+        QVERIFY(!screen.reader->recitation()->player());
         QCOMPARE(ReadControllerTarvel::RecitedVerseMark.verse, 2);
         const QList<readertest::Run> runs = readertest::sectionRuns(screen.reader, 0);
         QCOMPARE(runs[1].color, QColor(Qt::cyan));
@@ -272,7 +273,7 @@ private slots:
         reader->audioBtnsAction_outlet(reader->outlets()->backPlayBtn_outlet);
         reader->PlayAudioOfArrayIndex(-1);
         reader->PlayAudioOfArrayIndex(7);
-        QVERIFY(!reader->audioPlayer11);
+        QVERIFY(!reader->recitation()->player());
         QCOMPARE(reader->pageNumber, 1);
         QTest::qWait(100);
         QVERIFY(verses().isEmpty());
@@ -306,13 +307,13 @@ private slots:
         m_server->setAudioMinimumSeconds(3);
         controls->deliver(remote(RemoteControlEvent::Play));
         QTRY_COMPARE(plays(), QStringList{"002001.mp3"});
-        QTRY_COMPARE(reader->audioPlayer11->status(), platform::AudioPlayer::Status::ReadyToPlay);
+        QTRY_COMPARE(reader->recitation()->player()->status(), platform::AudioPlayer::Status::ReadyToPlay);
         controls->deliver(remote(RemoteControlEvent::PreviousTrack));
         QCOMPARE(reader->SelectedIndex, 0);
         controls->deliver(remote(RemoteControlEvent::TogglePlayPause));
-        QCOMPARE(reader->audioPlayer11->rate(), 0.0);
+        QCOMPARE(reader->recitation()->player()->rate(), 0.0);
         controls->deliver(remote(RemoteControlEvent::TogglePlayPause));
-        QCOMPARE(reader->audioPlayer11->rate(), 0.0);
+        QCOMPARE(reader->recitation()->player()->rate(), 0.0);
         QVERIFY(!reader->isAudioPlaying);
         m_server->setAudioMinimumSeconds(0.2);
         controls->deliver(remote(RemoteControlEvent::NextTrack));
@@ -329,7 +330,7 @@ private slots:
         ReadControllerTarvel *reader = screen.reader;
         m_server->setAudioMinimumSeconds(3);
         reader->PlayAudioOfArrayIndex(0);
-        QVERIFY(reader->audioPlayer11->rate() != 0);
+        QVERIFY(reader->recitation()->player()->rate() != 0);
         reader->outlets()->pickerView_outlet->setCurrentRow(4); // المائدة, from page 106
         QCOMPARE(reader->pageNumber, 106);
         QCOMPARE(reader->SelectedIndex, 1);

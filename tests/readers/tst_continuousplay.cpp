@@ -163,7 +163,7 @@ private slots:
         QTRY_COMPARE(recitedFiles(*peers).value(0), first);
         // The stream's busy cover takes no swipes: a user waits for the verse to start.
         QVERIFY(waitForChunk(reader));
-        QVERIFY(reader->audioPlayer11 && !reader->audioPlayer11->hasEnded());
+        QVERIFY(reader->recitation()->player() && !reader->recitation()->player()->hasEnded());
         if (move == QLatin1String("slider")) {
             QVERIFY(showBars(reader));
             dragSlider(reader->myPageSlider, reader->swipeValue + 2.5);
@@ -173,8 +173,8 @@ private slots:
         if (endsWhileLoading) {
             // The verse's end arrives before the chunk being moved to is loaded.
             QVERIFY(reader->isLoadPending());
-            QVERIFY(!reader->audioPlayer11->hasEnded());
-            emit reader->audioPlayer11->didPlayToEndTime();
+            QVERIFY(!reader->recitation()->player()->hasEnded());
+            emit reader->recitation()->player()->didPlayToEndTime();
         }
         QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 2, 15000);
         QCOMPARE(started(spy).at(1), file);

@@ -333,7 +333,7 @@ private slots:
         swipe(reader, true);
         QVERIFY(QTest::qWaitFor([reader] { return reader->swipeValue == 1; }, 2000));
         QVERIFY(waitForChunk(reader));
-        QVERIFY(!reader->audioPlayer11);
+        QVERIFY(!reader->recitation()->player());
         QCOMPARE(reader->SelectedIndex, -1);
         // Again, and this time the way out: the bars come with a tap and back leaves.
         peers->setBehaviour(QStringLiteral("/data/reciter1_64kbps/037025.mp3"),
@@ -344,7 +344,7 @@ private slots:
         QVERIFY(showBars(reader));
         TAP_CENTRE(reader->outlets()->backButton);
         QTRY_VERIFY(screen.stack->topViewController() != reader);
-        QTRY_VERIFY(!reader || !reader->audioPlayer11);
+        QTRY_VERIFY(!reader || !reader->recitation()->player());
     }
 };
 

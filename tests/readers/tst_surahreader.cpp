@@ -586,7 +586,7 @@ void TstSurahReader::aTapOnTheBasmalaLineRecitesNothing() {
     QTest::mouseClick(reader->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, onLine);
     QTest::qWait(200);
     QCOMPARE(reader->SelectedIndex, -1);
-    QVERIFY(!reader->audioPlayer11);
+    QVERIFY(!reader->recitation()->player());
     QVERIFY(recitedFiles(*peers).isEmpty());
     QVERIFY(platform::Alert::shown().isEmpty());
 }
@@ -598,7 +598,7 @@ void TstSurahReader::aTapOutsideTheChunkDoesNothing() {
     QVERIFY(reader->textView_shouldInteractWithURL_inRange(-1));
     QTest::qWait(100);
     QCOMPARE(reader->SelectedIndex, -1);
-    QVERIFY(!reader->audioPlayer11);
+    QVERIFY(!reader->recitation()->player());
     QVERIFY(recitedFiles(*peers).isEmpty());
 }
 
@@ -635,7 +635,7 @@ void TstSurahReader::aTapWithoutAnAudioOutput() {
     QCOMPARE(platform::Alert::shown().first().message, message);
     QCOMPARE(platform::Alert::shown().first().button, QStringLiteral("Ok"));
     QCOMPARE(started.size(), 0);
-    QVERIFY(!reader->audioPlayer11);
+    QVERIFY(!reader->recitation()->player());
     QCOMPARE(reader->SelectedIndex, -1);
     QVERIFY(!platform::ProgressOverlay::isShown(reader->TextView));
     for (const QColor &color : runColors(reader))
@@ -680,7 +680,8 @@ void TstSurahReader::singleVerseStopsAtTheEnd() {
     TAP_CENTRE(reader->menuButton);
     QTRY_VERIFY(!reader->topView_outlet->isVisible());
     QVERIFY(tapVerse(reader, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(reader->audioPlayer11 && reader->audioPlayer11->hasEnded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->recitation()->player() && reader->recitation()->player()->hasEnded(),
+                             10000);
     QTest::qWait(300);
     QCOMPARE(recitedFiles(*peers), QStringList{QStringLiteral("001002.mp3")});
     QCOMPARE(Preferences::standard().string(QStringLiteral("audioSett")), QStringLiteral("0"));

@@ -46,10 +46,8 @@ ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 namespace {
 
 constexpr int kPageTableTag = 100;
-constexpr int kTitleMargin = 4;
 constexpr int kTextMargin = reading::TextComposer::kTextMargin; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
-constexpr int kMenuHeight = 64; // each menu, as its interface file draws it
 // The pages on either side are prepared only after the reader has rested this long past a build,
 // so that the page just built is drawn first (a timer of 0 ms would fire before the paint).
 constexpr int kRestBeforePreparingMs = 20;
@@ -297,7 +295,7 @@ PageBottomMenu *ReadControllerTarvel::bottomMenu() {
 int ReadControllerTarvel::bottomMenuTop() const {
     if (m_bottomMenu)
         return m_bottomMenu->y(); // where it stands, moving or not
-    return m_menusShown ? height() - kMenuHeight : height() + kMenuHeight;
+    return m_menusShown ? height() - readerlook::kPageMenuHeight : height() + readerlook::kPageMenuHeight;
 }
 
 PageAudioPanel *ReadControllerTarvel::audioPanel() {
@@ -1026,28 +1024,17 @@ void ReadControllerTarvel::layoutScreen() {
     const int h = height();
     layoutTitles();
 
+    // The menus and panels come and go by sliding: their places are set here, what is inside
+    // them by their interface files' layouts.
     if (PageTopMenu *top = m_topMenu) {
         // Over the titles band, whatever its height.
         const int band = titlesHeight();
         top->setGeometry(0, m_menusShown ? 0 : -band, w, band);
-        top->backBtn_outlet->move(top->backBtn_outlet->x(), (band - top->backBtn_outlet->height()) / 2);
-        top->bookMarkBtn_outlet->move(w - top->bookMarkBtn_outlet->width() - 8,
-                                      (band - top->bookMarkBtn_outlet->height()) / 2);
     }
-    if (PageBottomMenu *bottom = m_bottomMenu) {
+    if (PageBottomMenu *bottom = m_bottomMenu)
         bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w,
                             bottom->height());
-        const QList<QWidget *> options = {bottom->bottomOption1, bottom->bottomOption2, bottom->bottomOption3,
-                                          bottom->bottomOption4, bottom->bottomOption5};
-        for (int i = 0; i < options.size(); ++i) {
-            const int x = w * i / int(options.size());
-            const int next = w * (i + 1) / int(options.size());
-            options[i]->setGeometry(x, 0, next - x, bottom->height());
-            for (QWidget *child : options[i]->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                child->setGeometry(0, child->y(), next - x, child->height());
-        }
-    }
-    const int bottomHeight = m_bottomMenu ? m_bottomMenu->height() : kMenuHeight;
+    const int bottomHeight = m_bottomMenu ? m_bottomMenu->height() : readerlook::kPageMenuHeight;
 
     const int titles = titlesHeight();
     const int tableHeight = m_menusShown ? h - titles - bottomHeight : h - titles;
@@ -1060,31 +1047,6 @@ void ReadControllerTarvel::layoutScreen() {
          std::initializer_list<QWidget *>{m_audioPanel, m_fontPanel, m_modePanel, m_navigatePanel})
         if (panel)
             panel->setGeometry(0, bottomMenuTop() - panel->height(), w, panel->height());
-    // The panels' controls keep their places about the middle and the edges of any width.
-    if (PageAudioPanel *audio = m_audioPanel) {
-        audio->continuousBtn_outlet->move(w / 2 - 45, audio->continuousBtn_outlet->y());
-        audio->continuousLbl->move(w / 2 - 69, audio->continuousLbl->y());
-        audio->reciterBtn_outlet->move(w - 12 - audio->reciterBtn_outlet->width(),
-                                       audio->reciterBtn_outlet->y());
-        audio->playOptionsMainView_outlet->setGeometry(0, 0, w, audio->playOptionsMainView_outlet->height());
-        const int centre = w / 2;
-        audio->backPlayBtn_outlet->move(centre - 100, 8);
-        audio->playStopBtn_outlet->move(centre - 28, 8);
-        audio->nextPlayBtn_outlet->move(centre + 44, 8);
-    }
-    if (m_fontPanel)
-        for (QWidget *slider : {m_fontPanel->fontSlider_outlet, m_fontPanel->brightnessSlider_outlet})
-            slider->setGeometry(slider->x(), slider->y(), qMax(0, w - 20 - slider->x()), slider->height());
-    if (PageModePanel *mode = m_modePanel) {
-        mode->dayBtn_outlet->move(w / 2 - 135, mode->dayBtn_outlet->y());
-        mode->dayLbl->move(w / 2 - 135, mode->dayLbl->y());
-        mode->nightBtn_outlet->move(w / 2 + 55, mode->nightBtn_outlet->y());
-        mode->nightLbl->move(w / 2 + 55, mode->nightLbl->y());
-    }
-    if (m_navigatePanel) {
-        platform::PickerView *picker = m_navigatePanel->pickerView_outlet;
-        picker->setGeometry(20, 8, qMax(0, w - 40), picker->height());
-    }
     for (QWidget *cover : std::initializer_list<QWidget *>{m_bookmarksPanel, m_reciterPanel})
         if (cover)
             cover->setGeometry(rect());
@@ -1102,19 +1064,12 @@ void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
 
 void ReadControllerTarvel::layoutTitles() {
     // A right-to-left book: the arrow at the left turns to the next page, the one at the right
-    // back; each sits on its own side and points outward.
-    const int w = width();
-    QWidget *left = ui->topLeftBtn_outlet;
-    QWidget *right = ui->topRightBtn_outlet;
-    const int titles = titlesHeight();
-    left->move(kTitleMargin, (titles - left->height()) / 2);
-    right->move(w - kTitleMargin - right->width(), (titles - right->height()) / 2);
-    const int x = left->geometry().right() + 1 + kTitleMargin;
-    const int titleWidth = qMax(0, right->x() - kTitleMargin - x);
-    QLabel *surah = ui->surahTopLabel_outlet;
-    QLabel *juz = ui->juzzTopLabel_outlet;
-    surah->setGeometry(x, 0, titleWidth, m_titleHeights.first);
-    juz->setGeometry(x, m_titleHeights.first, titleWidth, m_titleHeights.second);
+    // back; each sits on its own side and points outward. The band's layout keeps them at its
+    // edges and the titles between them; each title is as tall as its texts need.
+    titlesHeight();
+    ui->surahTopLabel_outlet->setFixedHeight(m_titleHeights.first);
+    ui->juzzTopLabel_outlet->setFixedHeight(m_titleHeights.second);
+    m_screen->titlesBand->setGeometry(0, 0, width(), m_titleHeights.first + m_titleHeights.second);
 }
 
 // The band of the surah and juz titles over the page: tall enough for every title it can show.

@@ -27,6 +27,16 @@ enum class Ground { Bar, Surface };
 
 Scheme scheme(bool day);
 
+// The readers' own measures in device-independent pixels, beside the application's (Look.h).
+// Each of the page reader's menus, as its interface file draws it.
+inline constexpr int kPageMenuHeight = 64;
+// A verse-run reader's top bar at least, however short its titles.
+inline constexpr int kBarLeastHeight = 60;
+// Between a verse-run reader's menu, the panels over it, and the window's sides.
+inline constexpr int kPanelGap = 8;
+// Between a verse-run reader's list of contents and the bars above and below it.
+inline constexpr int kContentsGap = 4;
+
 void styleButton(QAbstractButton *button, ButtonKind kind, Ground ground, Scheme scheme);
 
 // One of two or more buttons that choose one setting: the chosen one filled, the others outlined;

@@ -32,6 +32,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -47,7 +48,6 @@ constexpr double kBarSeconds = 0.4;
 constexpr double kFadeSeconds = 0.5;
 constexpr double kPanelSeconds = 0.5;
 constexpr int kDeferMs = 100;
-constexpr int kMenuItemHeight = 44;
 
 const QString kSurahNames[] = {
     QStringLiteral("الفاتحة"),  QStringLiteral("البقرة"),   QStringLiteral("آل عمران"),
@@ -148,6 +148,22 @@ void VerseRunReader::bindOutlets(const Outlets &o) {
     // Names from preferences and the store are shown as they are, never as markup.
     for (QLabel *label : {surahName_Label, totalAyat_label, AyahDisplay_outlet})
         label->setTextFormat(Qt::PlainText);
+
+    // The menu's items keep their places while the others fade in and out.
+    for (QWidget *item : menuView->findChildren<QAbstractButton *>()) {
+        QSizePolicy policy = item->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        item->setSizePolicy(policy);
+    }
+    // A choice's tick lies over its button and leaves the taps to it.
+    for (QLabel *tick : {morningImage, nightImage, singleAyahImage, continueAyah_image})
+        tick->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The list of contents inside its panel's rounded edge.
+    if (QLayout *contents = tableOfContentView->layout()) {
+        QMargins margins = contents->contentsMargins();
+        margins.setTop(platform::look::kCornerRadius / 2);
+        contents->setContentsMargins(margins);
+    }
 
     // The controls the interface file places, wired to their actions.
     for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
@@ -267,15 +283,18 @@ void VerseRunReader::Calculate_Lables_Heights() {
     auto known = titleHeights.constFind(size);
     if (known == titleHeights.constEnd())
         known = titleHeights.insert(size, QFontMetrics(title).height());
+    // A little room over and under the title's line.
     const int titleHeight = *known + 4;
     const int countHeight = totalAyat_label->sizeHint().height();
-    // As far from both edges, so that the title stands in the middle of the bar.
-    int side = 80;
-    for (QAbstractButton *button : topView_outlet->findChildren<QAbstractButton *>())
-        side = qMax(side, button->width() + 8);
-    surahName_Label->setGeometry(side, 2, qMax(1, width() - 2 * side), titleHeight);
-    totalAyat_label->setGeometry(side, 2 + titleHeight, qMax(1, width() - 2 * side), countHeight);
-    topView_outlet->resize(width(), qMax(60, titleHeight + countHeight + 6));
+    surahName_Label->setFixedHeight(titleHeight);
+    totalAyat_label->setFixedHeight(countHeight);
+    // The bar's layout places the titles in the middle of the width, under the room its
+    // interface file keeps over them; the bar is as tall as they need with that room.
+    QMargins room;
+    if (auto *titles = topView_outlet->findChild<QLayout *>(QStringLiteral("barTitlesLayout")))
+        room = titles->contentsMargins();
+    topView_outlet->resize(
+        width(), qMax(readerlook::kBarLeastHeight, room.top() + titleHeight + countHeight + room.bottom()));
     layoutScreen();
 }
 
@@ -902,38 +921,25 @@ void VerseRunReader::layoutScreen() {
     readQuranBg_Img->setGeometry(rect());
     const int oldWidth = TextView->textWidth();
     TextView->setGeometry(0, 0, w, h);
+    // The bars, the menu and the panels come and go: their places are set here, what is inside
+    // them by the interface file's layouts.
     topView_outlet->resize(w, topView_outlet->height());
-    for (QLabel *title : {surahName_Label, totalAyat_label})
-        title->resize(qMax(1, w - 2 * title->x()), title->height());
     bottomView_outlet->resize(w, bottomView_outlet->height());
-    layoutBars();
     if (!m_barsMoving)
         placeBars(m_barsShown);
     const int barH = bottomView_outlet->height();
-    menuView->setGeometry(0, h - barH - kMenuItemHeight - 8, w, kMenuItemHeight);
-    const QList<QAbstractButton *> items = menuView->findChildren<QAbstractButton *>();
-    const int itemW = (w - 16) / 3;
-    for (QAbstractButton *item : items) {
-        const int k = platform::viewTag(item);
-        if (k >= 1 && k <= 3)
-            item->setGeometry(8 + (3 - k) * itemW, 0, itemW - 4, kMenuItemHeight);
-    }
-    for (int n : {201, 202, 203}) {
-        if (QWidget *panel = optionPanel(n)) {
-            panel->setGeometry(8, menuView->y() - panel->height() - 8, w - 16, panel->height());
-            layoutPanel(panel);
-        }
-    }
-    // The table of contents between the bars, its close button under the list.
-    const int listTop = topView_outlet->height() + 4;
-    tableOfContentView->setGeometry(16, listTop, w - 32, h - listTop - barH - 4);
-    const QSize list = tableOfContentView->size();
-    const int closeH = platform::look::kTouchTarget;
-    for (QAbstractButton *button : tableOfContentView->findChildren<QAbstractButton *>())
-        button->setGeometry(8, list.height() - closeH - 8, list.width() - 16, closeH);
-    // Inside the panel's rounded edge, clear of the close button.
-    myTableOfContent->setGeometry(1, platform::look::kCornerRadius / 2, list.width() - 2,
-                                  list.height() - closeH - 16 - platform::look::kCornerRadius / 2);
+    const int gap = readerlook::kPanelGap;
+    // The menu over the bottom bar, the panels over the menu.
+    const int menuHeight = platform::look::kTouchTarget;
+    menuView->setGeometry(0, h - barH - menuHeight - gap, w, menuHeight);
+    for (int n : {201, 202, 203})
+        if (QWidget *panel = optionPanel(n))
+            panel->setGeometry(gap, menuView->y() - panel->height() - gap, w - 2 * gap, panel->height());
+    // The table of contents between the bars.
+    const int side = platform::look::kMargin;
+    const int listTop = topView_outlet->height() + readerlook::kContentsGap;
+    tableOfContentView->setGeometry(side, listTop, w - 2 * side,
+                                    h - listTop - barH - readerlook::kContentsGap);
     const QSize s = bookMark_NameView->size();
     if (bookMark_NameView->isHidden())
         bookMark_NameView->move((w - s.width()) / 2, 3 * h / 2 - s.height() / 2);
@@ -942,65 +948,6 @@ void VerseRunReader::layoutScreen() {
     if (TextView->textWidth() != oldWidth && FinalAttrString)
         Load_Ayat_Data();
     updateInsets();
-}
-
-// Back and Menu at the leading edge of their bars, the other actions at the trailing edge, each
-// centred in its bar's height; the chunk slider takes the room between.
-void VerseRunReader::layoutBars() {
-    for (QWidget *bar : {topView_outlet, bottomView_outlet}) {
-        int leading = 4;
-        int trailing = bar->width() - 4;
-        QList<QWidget *> between;
-        for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            auto *button = qobject_cast<QAbstractButton *>(child);
-            if (!button) {
-                if (qobject_cast<platform::Slider *>(child))
-                    between << child;
-                continue;
-            }
-            const QString action = button->property("action").toString();
-            const QSize s = button->size();
-            const int y = (bar->height() - s.height()) / 2;
-            if (action == QLatin1String("backFromRead") || action == QLatin1String("openMenu")) {
-                button->move(4, y);
-                leading = qMax(leading, 4 + s.width());
-            } else {
-                button->move(bar->width() - 4 - s.width(), y);
-                trailing = qMin(trailing, bar->width() - 4 - s.width());
-            }
-        }
-        for (QWidget *child : between)
-            child->setGeometry(leading + 8, (bar->height() - child->height()) / 2,
-                               qMax(1, trailing - leading - 16), child->height());
-    }
-}
-
-// The choices side by side across the panel, each with its tick at its leading edge; the
-// sliders as wide as the panel leaves them.
-void VerseRunReader::layoutPanel(QWidget *panel) {
-    const int pw = panel->width();
-    QList<QAbstractButton *> choices = panel->findChildren<QAbstractButton *>();
-    if (choices.size() == 2) {
-        const int gap = 8;
-        const int cw = (pw - 24 - gap) / 2;
-        // Tag 1 (day) first in the theme panel; tag 0 (one verse) first in the recitation panel.
-        const bool dayFirst = platform::viewTag(panel) == 201;
-        std::sort(choices.begin(), choices.end(), [dayFirst](QAbstractButton *a, QAbstractButton *b) {
-            return (platform::viewTag(a) == 1) == dayFirst && (platform::viewTag(b) == 1) != dayFirst;
-        });
-        QLabel *const ticks[2][2] = {{morningImage, nightImage}, {singleAyahImage, continueAyah_image}};
-        const int set = dayFirst ? 0 : 1;
-        for (int i = 0; i < 2; ++i) {
-            QAbstractButton *choice = choices.at(i);
-            choice->setGeometry(12 + i * (cw + gap), choice->y(), cw, choice->height());
-            QLabel *tick = ticks[set][i];
-            tick->setAttribute(Qt::WA_TransparentForMouseEvents);
-            tick->move(choice->x() + 12, choice->y() + (choice->height() - tick->height()) / 2);
-            tick->raise();
-        }
-    }
-    for (platform::Slider *slider : panel->findChildren<platform::Slider *>())
-        slider->resize(qMax(1, pw - slider->x() - 16), slider->height());
 }
 
 void VerseRunReader::updateInsets() {

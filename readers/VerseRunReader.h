@@ -221,8 +221,6 @@ protected:
 private:
     void Setup_Controls();
     void layoutScreen();
-    void layoutBars();
-    void layoutPanel(QWidget *panel);
     void placeBars(bool shown);
     // The text keeps clear of the shown bars, the open menu and panel.
     void updateInsets();

@@ -7,6 +7,8 @@
 #include "reader/PageBookmarks.h"
 #include "reader/PageVerseTable.h"
 #include "reader/ReciterTable.h"
+#include "store/DataManagerHey.h"
+#include "tests/support/TempHome.h"
 
 #include <QStringEncoder>
 #include <QtTest>
@@ -104,6 +106,21 @@ private slots:
         QCOMPARE(surahNameOfPage(rows, 1), QStringLiteral("الفاتحة"));
         QCOMPARE(surahNameOfPage(rows, 0), QString());
         QCOMPARE(surahNameOfPage(rows, 605), QString());
+    }
+
+    // The surah picker takes its names from the bundle's surah list, the titles and banners from
+    // the verse store: the two name every surah alike.
+    void surahInfoNamesAreTheStores() {
+        testsupport::TempHome home;
+        DataManagerHey *store = DataManagerHey::DataManagerSharedInstance();
+        QVERIFY(store->putDBFiles());
+        const QList<SurahInfo> rows = readSurahInfoTable(platform::Paths::bundleResource("surahInfo.txt"));
+        QCOMPARE(rows.size(), 114);
+        for (int surah = 1; surah <= 114; ++surah) {
+            const SurahInfo &row = rows[surah - 1];
+            QCOMPARE(row.number, QString::number(surah));
+            QCOMPARE(row.name, store->getSurahNameFromNUmber(row.number));
+        }
     }
 
     void surahInfoLinesAndFailures() {

@@ -26,7 +26,7 @@
 #include "reader/VerseInView.h"
 #include "reader/VerseText.h"
 #include "reading/PlanProgress.h"
-#include "reading/TextComposer.h"
+#include "reading/PageSession.h"
 #include "store/DataManagerHey.h"
 #include "store/PageFontSource.h"
 #include "ui_ReadControllerTarvel.h"
@@ -48,9 +48,6 @@ namespace {
 constexpr int kPageTableTag = 100;
 constexpr int kTextMargin = reading::TextComposer::kTextMargin; // above and below a section's text
 constexpr double kMenuSeconds = 0.4;
-// The pages on either side are prepared only after the reader has rested this long past a build,
-// so that the page just built is drawn first (a timer of 0 ms would fire before the paint).
-constexpr int kRestBeforePreparingMs = 20;
 
 const QString kConnectionError =
     QStringLiteral("Connection error - check your internet connection and try again");
@@ -142,28 +139,35 @@ int integerOf(const QString &text) {
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
     : platform::ViewController(parent), m_recitation(new Recitation(this)),
       m_pageVerseTable(PageVerseTable::bundled()),
-      m_composer(std::make_unique<reading::TextComposer>(m_pageVerseTable)),
-      m_fontSource(new PageFontSource(PageFontSource::Fetching::Priority, this)) {
+      m_session(new reading::PageSession(new PageFontSource(PageFontSource::Fetching::Priority, this),
+                                         m_pageVerseTable, this)) {
     wireRecitation();
-    connect(m_fontSource, &PageFontSource::waiting, this, [this] {
+    connect(m_session, &reading::PageSession::waiting, this, [this] {
         m_waitingForFont = true;
         showPageBusy();
     });
-    connect(m_fontSource, &PageFontSource::ready, this, &ReadControllerTarvel::fontAnswered);
-    connect(m_fontSource, &PageFontSource::failed, this, [this](int, PageFontSource::Failure reason) {
-        if (reason == PageFontSource::Failure::NotReceived)
-            fontAnswered();
-        else
-            showConnectionAlert();
+    connect(m_session, &reading::PageSession::ready, this, &ReadControllerTarvel::showSnapshot);
+    connect(m_session, &reading::PageSession::failed, this, [this] {
+        if (m_closed)
+            return;
+        if (m_waitingForFont)
+            hidePageBusy(true);
+        showConnectionAlert();
     });
-    m_prepareTimer.setSingleShot(true);
-    m_prepareTimer.setInterval(0);
-    connect(&m_prepareTimer, &QTimer::timeout, this, &ReadControllerTarvel::prepareNextSection);
+    connect(m_session, &reading::PageSession::sidesPrepared, this, [this] {
+        warmFontsForTurns();
+        platform::ShapingFont::letGoOfUnkept();
+        emit sidePagesPrepared();
+    });
 }
 
 ReadControllerTarvel::~ReadControllerTarvel() {
     m_closed = true;
     delete m_screen;
+}
+
+reading::TextComposer &ReadControllerTarvel::composer() const {
+    return m_session->composer();
 }
 
 const PageVerses &ReadControllerTarvel::pageVerses() const {
@@ -493,9 +497,8 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
 }
 
 void ReadControllerTarvel::LoadDatOnQuranTextField() {
-    m_prepareTimer.stop();
     // A new request: a font that would not come before is asked for afresh.
-    m_fontSource->startRequest();
+    m_session->startRequest();
     // On the next turn of the loop, so that the titles are drawn before the page is built.
     platform::performAfter(this, 0, [this] { reloadDataOfTable(); });
 }
@@ -526,22 +529,21 @@ void ReadControllerTarvel::hidePageBusy(bool animated) {
     platform::ProgressOverlay::hide(ui->myQuranTable_outlet, animated);
 }
 
-bool ReadControllerTarvel::ensurePageFont(int page) {
-    if (!m_fontSource->ensure(page, size))
-        return false;
-    // Turned here while waiting for another page's font: this page waits for nothing.
-    if (m_waitingForFont)
-        hidePageBusy(true);
-    return true;
-}
-
-// Whatever the answer, the page is built again: a font still missing is asked for once more, and
-// after that the reader says so.
-void ReadControllerTarvel::fontAnswered() {
-    if (m_closed)
-        return;
-    hidePageBusy(true);
-    reloadDataOfTable();
+// Where the page goes once shown, from what asked for it: a picker jump's surah, a backward turn's
+// end, a forward turn's start; each is used once.
+reading::ScrollIntent ReadControllerTarvel::takeScrollIntent() {
+    reading::ScrollIntent intent;
+    if (SurahScrollTarget >= 1)
+        intent = {reading::ScrollIntent::Kind::Surah, SurahScrollTarget};
+    else if (Backward)
+        intent.kind = reading::ScrollIntent::Kind::End;
+    else if (Forward)
+        intent.kind = reading::ScrollIntent::Kind::Top;
+    if (SurahScrollTarget >= 1)
+        SurahScrollTarget = -1;
+    else
+        Forward = Backward = false;
+    return intent;
 }
 
 void ReadControllerTarvel::reloadDataOfTable() {
@@ -549,31 +551,39 @@ void ReadControllerTarvel::reloadDataOfTable() {
         return;
     pageNumber = clampPage(pageNumber);
     applyLook();
-    if (pageNumber >= 2 && !ensurePageFont(pageNumber))
-        return;
+    // The intent is the session's until the page is shown (it may wait for the page's font).
+    m_session->show(pageNumber, size, textWidth(), font(), takeScrollIntent());
+}
 
+// The page the session made, shown: the table takes it, and it is scrolled as it was asked.
+void ReadControllerTarvel::showSnapshot(std::shared_ptr<const reading::PageSnapshot> snapshot,
+                                        reading::ScrollIntent intent) {
+    if (m_closed)
+        return;
+    // Turned here while waiting for another page's font: this page waits for nothing.
+    if (m_waitingForFont)
+        hidePageBusy(true);
     platform::TableView *table = ui->myQuranTable_outlet;
-    const PageVerses &verses = pageVerses();
-    m_snapshot = m_composer->composePage(pageNumber, size, textWidth(), font());
-    requestMissingFonts(m_snapshot->missingFontPages);
+    const PageVerses &verses = snapshot->verses;
+    m_snapshot = std::move(snapshot);
     m_sections = surahSections(verses);
     m_builtTextWidth = m_snapshot->width;
     table->reloadData();
     // A page just reached opens at its start, not where the page before was scrolled to; the same
     // page built again (a size, a look, a recited verse) stays where it is.
-    if (pageNumber != m_tablePage)
+    if (m_snapshot->page != m_tablePage)
         table->setContentOffset(QPoint(0, 0), false);
-    m_tablePage = pageNumber;
+    m_tablePage = m_snapshot->page;
 
     // Where the scrolling below leaves the page (an animated scroll is still on its way there).
     int intended = table->contentOffset().y();
-    if (SurahScrollTarget >= 1) {
+    if (intent.kind == reading::ScrollIntent::Kind::Surah) {
         int section = 0;
         int found = -1;
         for (int i = 0; i < verses.size(); ++i) {
             if (i > 0 && verses[i].sura != verses[i - 1].sura)
                 ++section;
-            if (verses[i].suraNumber == SurahScrollTarget) {
+            if (verses[i].suraNumber == intent.surah) {
                 found = i;
                 break;
             }
@@ -584,20 +594,15 @@ void ReadControllerTarvel::reloadDataOfTable() {
             intended = table->contentOffset().y();
         } else {
             platform::log(QStringLiteral("Surah %1 is not on page %2; the page stays where it is")
-                              .arg(SurahScrollTarget)
+                              .arg(intent.surah)
                               .arg(pageNumber));
         }
-        SurahScrollTarget = -1;
-    } else if (Backward) {
+    } else if (intent.kind == reading::ScrollIntent::Kind::End) {
         if (table->contentSize().height() > table->bounds().height()) {
             intended = table->contentSize().height() - table->bounds().height();
             table->setContentOffset(QPoint(0, intended), true);
         }
-        Forward = false;
-        Backward = false;
-    } else if (Forward) {
-        Forward = false;
-        Backward = false;
+    } else if (intent.kind == reading::ScrollIntent::Kind::Top) {
         const QRect first = table->rectForSection(0);
         table->scrollRectToVisible(QRect(first.topLeft(), QSize(first.width(), table->height())), true);
         intended = first.top();
@@ -606,37 +611,7 @@ void ReadControllerTarvel::reloadDataOfTable() {
         keepVerseInView(m_followVerse, intended);
         m_followVerse = -1;
     }
-    emit pageTableReloaded(pageNumber);
-    // The fonts of the pages beside, read off this thread before the rest prepares them.
-    PageFontSource::readAhead(pageNumber, pageNumber, 1);
-    m_prepareTimer.start(kRestBeforePreparingMs);
-}
-
-// The fonts the composer found missing are asked for, as the page is built: never by the
-// composer itself.
-void ReadControllerTarvel::requestMissingFonts(const QList<int> &pages) {
-    for (const int page : pages)
-        if (page != 1)
-            DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(
-                DataManagerHey::pageFontBaseName(page));
-}
-
-// While the reader is idle, the composer lays out the pages on either side one section at a time,
-// so that a turn to them only has to draw. Each step is short and runs from the event loop, so a
-// touch waits at most for one section; a new page to show stops the preparation until it is built.
-void ReadControllerTarvel::prepareNextSection() {
-    if (m_closed || m_waitingForFont || m_tablePage != pageNumber)
-        return;
-    QList<int> missing;
-    const bool more = m_composer->prepareNextSection(pageNumber, size, textWidth(), font(), &missing);
-    requestMissingFonts(missing);
-    if (more) {
-        m_prepareTimer.start(0);
-        return;
-    }
-    warmFontsForTurns();
-    platform::ShapingFont::letGoOfUnkept();
-    emit sidePagesPrepared();
+    emit pageTableReloaded(m_tablePage);
 }
 
 // Each font registered or dropped makes Qt forget every font it had made ready (page fonts are
@@ -663,7 +638,7 @@ void ReadControllerTarvel::warmFontsForTurns() {
         juzTitle.horizontalAdvance(GetJuzNameFromPAge(verses.last().pageNumber));
         // The banners the turn shows, made now (a banner is three widgets and its title's fit).
         auto &banners = m_preparedBanners[page];
-        for (const auto &[section, banner] : m_composer->bannersOf(page)) {
+        for (const auto &[section, banner] : m_session->composer().bannersOf(page)) {
             if (const auto kept = banners.value(section); kept && kept->fits(banner.sura, width, day))
                 continue;
             auto prepared = std::make_shared<PreparedBanner>();
@@ -1693,6 +1668,7 @@ void ReadControllerTarvel::viewWillDisappear(bool animated) {
     if (stack && stack->viewControllers().contains(this))
         return;
     m_closed = true;
+    m_session->close();
     m_recitation->stop();
     hidePageBusy(false);
 }

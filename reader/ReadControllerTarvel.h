@@ -42,8 +42,10 @@ class TapRecognizer;
 } // namespace platform
 
 namespace reading {
+class PageSession;
 class TextComposer;
 struct PageSnapshot;
+struct ScrollIntent;
 } // namespace reading
 
 namespace Ui {
@@ -213,7 +215,8 @@ public:
     const PageVerses &pageVerses() const;
     // The page as the table draws it (null before the first build), and who composes it.
     const std::shared_ptr<const reading::PageSnapshot> &pageSnapshot() const { return m_snapshot; }
-    reading::TextComposer &composer() const { return *m_composer; }
+    reading::TextComposer &composer() const;
+    reading::PageSession *session() const { return m_session; }
 
     // ---- tables (the page has tag 100; the other is the bookmark list)
     int numberOfSectionsInTableView(platform::TableView *tableView) override;
@@ -306,16 +309,14 @@ private:
     void applyLook();
     void refreshPlayPanel(ClearPlaying clear);
     void showPauseImage();
-    bool ensurePageFont(int page);
-    void fontAnswered();
+    reading::ScrollIntent takeScrollIntent();
+    void showSnapshot(std::shared_ptr<const reading::PageSnapshot> snapshot, reading::ScrollIntent intent);
     void showConnectionAlert();
     QColor ink() const;       // the page text's colour in the look shown
     int recitedIndex() const; // the recited verse's index on the page shown, or -1
     void markRecitedVerse(int index);
     int titlesHeight();
     std::pair<int, int> m_titleHeights; // surah and juz titles, measured once
-    void requestMissingFonts(const QList<int> &pages);
-    void prepareNextSection();
     void warmFontsForTurns();
     void dropFarBanners();
     int textWidth() const;
@@ -358,10 +359,10 @@ private:
     int m_playPanelLook = -1;  // the play panel's look at its last refresh: 1 day, 0 night, -1 none
     bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
-    std::unique_ptr<reading::TextComposer> m_composer;
+    // The road of a page: its font asked for, its sections composed, the pages beside prepared.
+    reading::PageSession *const m_session;
     std::shared_ptr<const reading::PageSnapshot> m_snapshot; // what the page table shows
     QList<SurahSection> m_sections; // of the page being built
-    PageFontSource *const m_fontSource; // the page fonts, and the rules for asking for them
     std::unique_ptr<PlanProgress> m_planProgress;
     bool m_closed = false;
 
@@ -390,5 +391,4 @@ private:
     };
     // The banners made while the reader was idle, by page and section.
     QHash<int, QHash<int, std::shared_ptr<PreparedBanner>>> m_preparedBanners;
-    QTimer m_prepareTimer;
 };

@@ -174,3 +174,9 @@ void PageFontSource::fetchOne(int page, int pointSize) {
         },
         this);
 }
+
+void PageFontSource::fetchQuietly(int page) {
+    if (page > 1)
+        DataManagerHey::DataManagerSharedInstance()->Check_If_Font_Exist_Else_First_Download_It_For_Name(
+            DataManagerHey::pageFontBaseName(page));
+}

@@ -66,6 +66,9 @@ public:
     // asked for (`waiting`, then `ready` or `failed` with NotReceived when the answer comes), or
     // `failed` says why it is not (at once, before this returns).
     bool ensure(int page, int pointSize);
+    // A font met missing beside the page asked for: fetched beside the chain when its file is
+    // not there, with nothing said when it comes (the reader draws it the next time).
+    static void fetchQuietly(int page);
     // Every page this source has asked the network for, in order.
     const QList<int> &requests() const { return m_requests; }
 

@@ -24,7 +24,7 @@
 #include "readers/ChunkTextView.h"
 #include "readers/NamedBookmarks.h"
 #include "readers/VerseRecitation.h"
-#include "reading/TextComposer.h"
+#include "reading/ChunkSession.h"
 #include "store/DataManagerHey.h"
 #include "store/PageFontSource.h"
 
@@ -309,64 +309,53 @@ void VerseRunReader::setSurahTitles(int surah) {
 
 // The surah reader asks for a missing page font one file at a time; the juz and hizb readers
 // only let a file of no use go, and draw a stand-in.
-PageFontSource *VerseRunReader::fontSource() {
-    if (!m_fontSource) {
-        m_fontSource = new PageFontSource(requestsMissingFonts() ? PageFontSource::Fetching::Single
-                                                                 : PageFontSource::Fetching::Never,
-                                          this);
-        // Drawn again in the font that came; a failed download is asked for at the next render.
-        connect(m_fontSource, &PageFontSource::ready, this, [this] {
+reading::ChunkSession *VerseRunReader::session() {
+    if (!m_session) {
+        auto *fonts = new PageFontSource(requestsMissingFonts() ? PageFontSource::Fetching::Single
+                                                                : PageFontSource::Fetching::Never,
+                                         this);
+        m_session = new reading::ChunkSession(fonts, this);
+        connect(m_session, &reading::ChunkSession::ready, this, &VerseRunReader::showChunk);
+        connect(m_session, &reading::ChunkSession::fontArrived, this, [this] {
             if (!m_closed)
                 Load_Ayat_Data();
         });
     }
-    return m_fontSource;
+    return m_session;
+}
+
+PageFontSource *VerseRunReader::fontSource() {
+    return session()->fonts();
 }
 
 const QList<int> &VerseRunReader::fontRequests() {
     return fontSource()->requests();
 }
 
+std::shared_ptr<const reading::ChunkSnapshot> VerseRunReader::chunkSnapshot() const {
+    return m_session ? m_session->snapshot() : nullptr;
+}
+
 void VerseRunReader::Load_Ayat_Data() {
     if (!TextView)
         return;
-    const int width = TextView->textWidth();
-    const LayoutKey key{surahtapped,
-                        swipeValue,
-                        size,
-                        width,
-                        int(ayahToShow.size()),
-                        ayahToShow.isEmpty() ? -1 : ayahToShow.first().number()};
-    if (!FinalAttrString || key != m_layoutKey || !m_layoutComplete) {
-        QFont standIn(font());
-        standIn.setPointSize(size);
+    QFont standIn(font());
+    standIn.setPointSize(size);
+    session()->show({surahtapped, swipeValue, ayahToShow}, size, TextView->textWidth(), standIn);
+}
+
+// The chunk the session made, drawn: other verses than those shown before are read from their
+// first line.
+void VerseRunReader::showChunk(std::shared_ptr<const reading::ChunkSnapshot> chunk, bool fromTheTop) {
+    if (chunk->text != FinalAttrString) {
         retireLayout(std::move(FinalAttrString));
-        m_chunk = reading::TextComposer::composeChunk(ayahToShow, size, width, standIn);
-        FinalAttrString = m_chunk->text;
-        m_layoutKey = key;
-        m_basmala = m_chunk->basmala;
-        // Built again once a missing font, or that of a basmala line drawn without it, is here.
-        m_layoutComplete = m_chunk->complete;
-        // One request per missing page and render; a file of no use (an older page-font set,
-        // damaged) goes in every reader.
-        for (const int page : m_chunk->missingFontPages)
-            fontSource()->ensure(page, size);
-        // The fonts of the next move's pages (a chunk spans a page or two), read while this chunk
-        // is read.
-        const QList<int> &runPages = m_chunk->fontPages;
-        if (!runPages.isEmpty())
-            PageFontSource::readAhead(*std::min_element(runPages.cbegin(), runPages.cend()),
-                                      *std::max_element(runPages.cbegin(), runPages.cend()), 3);
+        FinalAttrString = chunk->text;
     }
-    // Other verses than those shown (a move, a part, a saved verse) are read from their first
-    // line; the same verses again (a tap, a new size, a font that came) keep their place.
-    const bool newVerses = key.surah != m_shownKey.surah || key.chunk != m_shownKey.chunk ||
-                           key.verses != m_shownKey.verses || key.first != m_shownKey.first;
-    m_shownKey = key;
+    m_basmala = chunk->basmala;
     applyTheme();
     TextView->setLeadLine(m_basmala);
     TextView->setTextLayout(FinalAttrString);
-    if (newVerses)
+    if (fromTheTop)
         TextView->scrollToTop();
     emit chunkRendered();
 }
@@ -396,12 +385,14 @@ void VerseRunReader::customEvent(QEvent *event) {
 }
 
 bool VerseRunReader::opensSurah() const {
-    return m_chunk && m_chunk->opensSurah;
+    const auto chunk = chunkSnapshot();
+    return chunk && chunk->opensSurah;
 }
 
 // A chunk that opens a surah starts with its basmala line (see TextComposer::composeChunk).
 std::shared_ptr<const platform::JustifiedTextLayout> VerseRunReader::basmalaLineOfChunk(int width) const {
-    return m_chunk && m_chunk->width == width ? m_chunk->basmala : nullptr;
+    const auto chunk = chunkSnapshot();
+    return chunk && chunk->width == width ? chunk->basmala : nullptr;
 }
 
 void VerseRunReader::applyTheme() {

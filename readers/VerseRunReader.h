@@ -18,6 +18,7 @@
 class ChunkTextView;
 class PageFontSource;
 namespace reading {
+class ChunkSession;
 struct ChunkSnapshot;
 }
 class QAbstractButton;
@@ -62,7 +63,9 @@ public:
     // The basmala line over the chunk's text when it opens a surah; null otherwise.
     std::shared_ptr<const platform::JustifiedTextLayout> m_basmala;
     // The chunk shown as the composer made it (null before the first render).
-    const std::shared_ptr<const reading::ChunkSnapshot> &chunkSnapshot() const { return m_chunk; }
+    std::shared_ptr<const reading::ChunkSnapshot> chunkSnapshot() const;
+    // The road of a chunk: its text composed, the fonts it lacks asked for.
+    reading::ChunkSession *session();
     int currentVerse = 0; // the number of the verse being recited
     platform::TapRecognizer *tap = nullptr;
     platform::SwipeRecognizer *swipe = nullptr;
@@ -230,32 +233,19 @@ private:
     void playerStatusChanged(platform::AudioPlayer::Status status, const QString &error);
     void clearRecitedMark();
     PageFontSource *fontSource();
+    void showChunk(std::shared_ptr<const reading::ChunkSnapshot> chunk, bool fromTheTop);
     // Keeps a layout no longer shown until the loop has drawn its successor.
     void retireLayout(std::shared_ptr<const platform::JustifiedTextLayout> layout);
     int linkColorIsDay() const;
 
     Recitation *const m_recitation;
     DailyReadCounter m_counter;
-    PageFontSource *m_fontSource = nullptr; // made with the screen's way of fetching
+    reading::ChunkSession *m_session = nullptr; // made with the screen's way of fetching fonts
     bool m_closed = false;
     bool m_loadPending = false;
     bool m_barsMoving = false;
     bool m_barsShown = false;
     int m_styledLook = -1;            // the look the controls were last styled in: 1 day, 0 night
     QSet<QWidget *> m_unstyledPanels; // hidden panels not yet styled in that look
-    // The layout of the chunk last rendered, kept while the chunk, size and width stay.
-    struct LayoutKey {
-        int surah = 0;
-        int chunk = -1;
-        int size = 0;
-        int width = 0;
-        int verses = 0;
-        int first = 0;
-        bool operator==(const LayoutKey &) const = default;
-    };
-    LayoutKey m_layoutKey;
-    std::shared_ptr<const reading::ChunkSnapshot> m_chunk;
-    LayoutKey m_shownKey; // the verses last given to the text view
-    bool m_layoutComplete = false;
     std::vector<std::shared_ptr<const platform::JustifiedTextLayout>> m_retiredLayouts;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/JustifiedTextLayout.h"
 #include "platform/ViewController.h"
 #include "reader/ReadControllerTarvel.h"
 #include "tests/support/TempHome.h"
@@ -79,5 +80,17 @@ QList<Run> sectionRuns(ReadControllerTarvel *reader, int section);
 QStringList pageFamilies(ReadControllerTarvel *reader);
 // The messages of the alerts shown so far.
 QStringList alertMessages();
+
+// ---- the line-break reference: Qt's own QTextLayout
+using Lines = QList<QPair<int, int>>; // each line's start and length, its trailing spaces included
+// The end-of-verse sign and the digits of its number never start a line.
+bool startsNoLine(QChar c);
+bool isBreakableSpace(QChar c);
+// A laid-out text's lines.
+Lines linesOf(const platform::JustifiedTextLayout &text);
+// The lines Qt's QTextLayout gives the same runs in the same fonts (registered with Qt). A line
+// Qt would end just before an end mark (or a digit) ends at its break before that verse's last
+// word instead: Qt lays it out at the widest width that ends it there.
+Lines qtLines(const platform::JustifiedTextLayout &text, qreal width);
 
 } // namespace readertest

@@ -26,16 +26,12 @@
 #include <QtTest>
 
 using platform::JustifiedTextLayout;
+using readertest::Lines;
+using readertest::linesOf;
+using readertest::qtLines;
+using readertest::startsNoLine;
 
 namespace {
-
-bool startsNoLine(QChar c) {
-    return c.unicode() == 0x06DD || (c.unicode() >= 0x0660 && c.unicode() <= 0x0669);
-}
-
-bool isBreakableSpace(QChar c) {
-    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
-}
 
 QString allPageFonts() {
     return qEnvironmentVariable("QURAN_ALL_PAGE_FONTS_DIR");
@@ -65,62 +61,6 @@ QList<JustifiedTextLayout::Run> sectionRuns(int page, const SurahSection &sectio
     return runs;
 }
 
-using Lines = QList<QPair<int, int>>; // each line's start and length, its trailing spaces included
-
-Lines linesOf(const JustifiedTextLayout &text) {
-    Lines lines;
-    for (const JustifiedTextLayout::Line &line : text.lines())
-        lines.append({line.start, line.length});
-    return lines;
-}
-
-// The lines Qt's QTextLayout gives the text. A line Qt would end just before an end mark (or a
-// digit) ends at its break before that verse's last word instead: Qt lays it out at the widest
-// width that ends it there.
-Lines qtLines(const JustifiedTextLayout &text, qreal width) {
-    QTextLayout layout(text.text());
-    QList<QTextLayout::FormatRange> formats;
-    for (int run = 0; run < text.runs().size(); ++run) {
-        QTextLayout::FormatRange range;
-        range.start = text.runStart(run);
-        range.length = int(text.runs()[run].text.size());
-        range.format.setFont(text.runs()[run].font);
-        formats.append(range);
-    }
-    layout.setFont(text.runs().first().font);
-    layout.setFormats(formats);
-    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    const QString &s = text.text();
-    Lines lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int start = line.textStart();
-        const int end = start + line.textLength();
-        if (end < s.size() && startsNoLine(s[end])) {
-            int before = end - 1;
-            while (before > start && !(isBreakableSpace(s[before - 1]) && !isBreakableSpace(s[before]) &&
-                                       !startsNoLine(s[before])))
-                --before;
-            if (before > start) {
-                qreal fits = 0, wide = width;
-                while (wide - fits > 1.0 / 128) {
-                    const qreal middle = (fits + wide) / 2;
-                    line.setLineWidth(middle);
-                    (line.textStart() + line.textLength() <= before ? fits : wide) = middle;
-                }
-                line.setLineWidth(fits);
-            }
-        }
-        lines.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    return lines;
-}
 
 // What is wrong with a section's lines: those that start with an end mark or a digit, and the
 // first line that differs from Qt's.

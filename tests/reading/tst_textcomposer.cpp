@@ -22,6 +22,9 @@
 
 using platform::JustifiedTextLayout;
 using reading::TextComposer;
+using readertest::Lines;
+using readertest::linesOf;
+using readertest::qtLines;
 
 namespace {
 
@@ -36,69 +39,6 @@ QFont standIn() {
     QFont font;
     font.setPointSize(kSize);
     return font;
-}
-
-using Lines = QList<QPair<int, int>>;
-
-Lines linesOf(const JustifiedTextLayout &text) {
-    Lines lines;
-    for (const JustifiedTextLayout::Line &line : text.lines())
-        lines.append({line.start, line.length});
-    return lines;
-}
-
-bool startsNoLine(QChar c) {
-    return c.unicode() == 0x06DD || (c.unicode() >= 0x0660 && c.unicode() <= 0x0669);
-}
-
-bool isBreakableSpace(QChar c) {
-    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
-}
-
-// Qt's lines for the same runs in the same fonts registered; a line Qt would end just before an
-// end mark ends at its break before that verse's last word (the mark stays with its verse).
-Lines qtLines(const JustifiedTextLayout &text, qreal width) {
-    QTextLayout layout(text.text());
-    QList<QTextLayout::FormatRange> formats;
-    for (int run = 0; run < text.runs().size(); ++run) {
-        QTextLayout::FormatRange range;
-        range.start = text.runStart(run);
-        range.length = int(text.runs()[run].text.size());
-        range.format.setFont(text.runs()[run].font);
-        formats.append(range);
-    }
-    layout.setFont(text.runs().first().font);
-    layout.setFormats(formats);
-    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const QString &s = text.text();
-    Lines lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int start = line.textStart();
-        const int end = start + line.textLength();
-        if (end < s.size() && startsNoLine(s[end])) {
-            int before = end - 1;
-            while (before > start && !(isBreakableSpace(s[before - 1]) && !isBreakableSpace(s[before]) &&
-                                       !startsNoLine(s[before])))
-                --before;
-            if (before > start) {
-                qreal fits = 0, wide = width;
-                while (wide - fits > 1.0 / 128) {
-                    const qreal middle = (fits + wide) / 2;
-                    line.setLineWidth(middle);
-                    (line.textStart() + line.textLength() <= before ? fits : wide) = middle;
-                }
-                line.setLineWidth(fits);
-            }
-        }
-        lines.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    return lines;
 }
 
 // Everything a draw could have changed: the runs, the lines and where each glyph is.

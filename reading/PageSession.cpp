@@ -23,9 +23,12 @@ PageSession::PageSession(PageFontSource *fonts, std::shared_ptr<const PageVerseT
     // for once more, and after that the source says why it is not there.
     connect(m_fonts, &PageFontSource::ready, this, &PageSession::fontAnswered);
     connect(m_fonts, &PageFontSource::failed, this, [this](int page, PageFontSource::Failure reason) {
-        if (reason == PageFontSource::Failure::NotReceived)
+        if (reason == PageFontSource::Failure::NotReceived) {
             fontAnswered();
-        else if (!m_closed)
+            return;
+        }
+        m_request.reset(); // nothing more will come for it
+        if (!m_closed)
             emit failed(page, reason);
     });
 }
@@ -52,13 +55,11 @@ void PageSession::close() {
 }
 
 void PageSession::build(const Request &request) {
-    // Page 1's font ships with the application.
-    if (request.page >= 2 && !m_fonts->ensure(request.page, request.pointSize)) {
-        // The source has said why (waiting or failed) by now; a font that comes builds it.
-        if (!m_closed)
-            m_request = request;
+    // Page 1's font ships with the application. Otherwise the source says at once why the font is
+    // not here: waiting for it (a font that comes builds the request), or failed.
+    m_request = request;
+    if (request.page >= 2 && !m_fonts->ensure(request.page, request.pointSize))
         return;
-    }
     m_request.reset();
     m_snapshot = m_composer.composePage(request.page, request.pointSize, request.width, request.standIn);
     m_shown = request;

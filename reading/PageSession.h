@@ -81,7 +81,7 @@ private:
 
     PageFontSource *const m_fonts;
     TextComposer m_composer;
-    std::optional<Request> m_request;       // waiting for its page's font
+    std::optional<Request> m_request;       // waiting for its page's font to come
     std::shared_ptr<const PageSnapshot> m_snapshot;
     Request m_shown;                        // what the snapshot was made for
     QTimer m_prepareTimer;

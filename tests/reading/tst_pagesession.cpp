@@ -155,6 +155,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heard.lines.contains("failed 187 GaveUp"), 30000);
         QCOMPARE(heard.lines, (QStringList{"waiting 187", "waiting 187", "failed 187 GaveUp"}));
         QVERIFY(!session->snapshot());
+        QVERIFY(!session->isWaiting());
 
         heard.lines.clear();
         m_server->setBehaviour("/Quran_fonts/page_187.ttf", Behaviour::Normal);
@@ -173,6 +174,7 @@ private slots:
         session->startRequest();
         session->show(50, kSize, kWidth, standIn(), {Kind::Top, 0});
         QCOMPARE(heard.lines, QStringList{"failed 50 Offline"});
+        QVERIFY(!session->isWaiting());
     }
 
     // Once a page is shown and the loop has rested, the pages beside whose fonts are here are laid

@@ -114,7 +114,9 @@ private slots:
         QSignalSpy picked(m_picker, &platform::PickerView::didSelectRow);
         QScroller *scroller = QScroller::scroller(m_picker->viewport());
         testsupport::dragAcross(m_window.get(), onWindow({140, 200}), onWindow({140, 20}), 4, 4);
-        QTRY_VERIFY(scrollValue() > 0);
+        // On a loaded machine the rows may still be catching up with the finger: they have left
+        // the first row before the tap.
+        QTRY_VERIFY(firstVisibleRow() > 0);
         QCOMPARE(scroller->state(), QScroller::Scrolling);
         QTest::mouseClick(window(), Qt::LeftButton, {}, onWindow({140, 100}));
         QCOMPARE(scroller->state(), QScroller::Inactive);

@@ -1304,15 +1304,11 @@ void ReadControllerTarvel::nextAndPreviousPage_Action(QAbstractButton *sender) {
 }
 
 // The plan's page moves with the turns of a reader opened from the plan (fromSchedule set to
-// ScheduleMarker), unless the opener gave the reader a plan of its own to move.
+// ScheduleMarker).
 PlanProgress *ReadControllerTarvel::planProgress() {
     if (!m_planProgress && fromSchedule == ScheduleMarker)
         m_planProgress = std::make_unique<PlanProgress>(Preferences::standard());
     return fromSchedule == ScheduleMarker ? m_planProgress.get() : nullptr;
-}
-
-void ReadControllerTarvel::setPlanProgress(std::unique_ptr<PlanProgress> plan) {
-    m_planProgress = std::move(plan);
 }
 
 void ReadControllerTarvel::forwardTurn() {

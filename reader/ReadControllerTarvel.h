@@ -172,8 +172,6 @@ public:
     // ---- set by the opener before the push
     int pageNumber = 1;
     int fromSchedule = 0;
-    // What the turns of a reader opened from the plan move (by default the stored plan page).
-    void setPlanProgress(std::unique_ptr<PlanProgress> plan);
 
     // ---- screen state
     using SectionText = std::shared_ptr<const platform::JustifiedTextLayout>;

@@ -2,24 +2,22 @@
 
 #include "app/AppDelegate.h"
 #include "platform/Alert.h"
-#include "platform/Animation.h"
 #include "platform/Device.h"
-#include "platform/FontRegistry.h"
 #include "platform/Gestures.h"
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
 #include "platform/JustifiedTextLayout.h"
 #include "platform/JustifiedTextView.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PickerView.h"
 #include "platform/Preferences.h"
-#include "platform/ReadOnlyTextView.h"
 #include "platform/ShapingFont.h"
-#include "platform/Slider.h"
 #include "platform/ViewStyle.h"
-#include "reader/BookMarkCell1.h"
+#include "reader/PageBanners.h"
+#include "reader/PageBookmarks.h"
+#include "reader/PageMenus.h"
 #include "reader/PagePanels.h"
+#include "reader/PagePicker.h"
+#include "reader/PagePlayPanel.h"
 #include "reader/ReadCell.h"
 #include "reader/ReaderLook.h"
 #include "reader/ReciterTable.h"
@@ -31,116 +29,40 @@
 #include "store/PageFontSource.h"
 #include "ui_ReadControllerTarvel.h"
 
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
 
 using platform::Preferences;
-
 ReadControllerTarvel::VerseMark ReadControllerTarvel::RecitedVerseMark;
 
 namespace {
 
 constexpr int kPageTableTag = 100;
-constexpr int kTextMargin = reading::TextComposer::kTextMargin; // above and below a section's text
-constexpr double kMenuSeconds = 0.4;
 
 const QString kConnectionError =
     QStringLiteral("Connection error - check your internet connection and try again");
 
-// The header over a surah's first verse: the frame image across the table, the surah's title
-// centred on it.
-class SurahBanner : public QWidget {
-public:
-    explicit SurahBanner(const QSize &titleSize)
-        : titleSize(titleSize), frame(new QLabel(this)), title(new QLabel(this)) {
-        frame->setObjectName(QStringLiteral("bannerImage"));
-        title->setObjectName(QStringLiteral("bannerTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        title->setTextFormat(Qt::PlainText); // a name from the store, never markup
-    }
-    const QSize titleSize;
-    QLabel *const frame;
-    QLabel *const title;
-    bool fitChecked = false; // the title's size, against Qt's measure
-
-protected:
-    // Drawn before its title, whose size is checked here the first time (see
-    // TextComposer::bannerTitle).
-    void paintEvent(QPaintEvent *) override {
-        if (std::exchange(fitChecked, true))
-            return;
-        const qreal size = reading::TextComposer::checkedBannerTitleSize(title->text(), titleSize.width());
-        if (title->font().pointSizeF() != size) {
-            QFont font = title->font();
-            font.setPointSizeF(size);
-            title->setFont(font);
-        }
-    }
-    void resizeEvent(QResizeEvent *) override {
-        frame->setGeometry(rect());
-        title->setGeometry(
-            QRect(QPoint((width() - titleSize.width()) / 2, (height() - titleSize.height()) / 2), titleSize));
-    }
-};
-
-// The title above the page: the surah of its last verse.
-// The height a centred one-line label of that font needs for the letters of all those texts,
-// marks above and below included, to lie inside it: the line box is centred, so the room is
-// kept equal on both sides of its middle.
-int titleHeightFor(const QFont &font, const QStringList &texts) {
-    // Kept for the process: the titles and their fonts do not change.
-    static QHash<QString, int> known;
-    const QString key = font.toString() + texts.value(0);
-    if (const auto found = known.constFind(key); found != known.constEnd())
-        return *found;
-    const QFontMetrics metrics(font);
-    const int middle = metrics.ascent() - metrics.height() / 2; // of the line box, from the baseline
-    // One line of them all reaches as high and as low as the highest and lowest of them.
-    const QRect ink = metrics.tightBoundingRect(texts.join(QLatin1Char(' ')));
-    const int reach = qMax(-(middle + ink.top()), middle + ink.bottom() + 1);
-    return *known.insert(key, 2 * reach + 2);
-}
-
-QString topSurahTitle(const PageVerse &last) {
-    return QStringLiteral("     سورة    ") + reading::TextComposer::surahName(last.sura);
-}
-
-// The banner over a surah's first verse, in the look's image and ink, its title at the size the
-// composer fitted.
-QWidget *makeBanner(const reading::BannerTitle &banner, int width, bool day) {
-    auto *header = new SurahBanner(reading::TextComposer::bannerTitleBox());
-    header->resize(width, reading::TextComposer::bannerHeight());
-    platform::Image::setViewImage(header->frame, day ? QStringLiteral("soura_label_day.png")
-                                                     : QStringLiteral("soura_label_night.png"));
-    QLabel *title = header->title;
-    title->setText(banner.text);
-    QFont font(reading::TextComposer::bannerFamily());
-    font.setPointSizeF(banner.pointSize);
-    title->setFont(font);
-    header->fitChecked = banner.checked;
-    platform::setTextColor(title, day ? Qt::black : Qt::white);
-    return header;
-}
-
-// Kept to the range of an int before narrowing, so that a huge stored number does not wrap
-// round to a small one.
-int integerOf(const QString &text) {
-    return int(qBound(qint64(std::numeric_limits<int>::min()), Preferences::leadingInteger(text),
-                      qint64(std::numeric_limits<int>::max())));
+bool isPageTable(const platform::TableView *table) {
+    return platform::viewTag(table) == kPageTableTag;
 }
 
 } // namespace
+
+int ReadControllerTarvel::integerOf(const QString &text) {
+    return int(qBound(qint64(std::numeric_limits<int>::min()), Preferences::leadingInteger(text),
+                      qint64(std::numeric_limits<int>::max())));
+}
 
 ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
     : platform::ViewController(parent), m_recitation(new Recitation(this)),
       m_pageVerseTable(PageVerseTable::bundled()),
       m_session(new reading::PageSession(new PageFontSource(PageFontSource::Fetching::Priority, this),
-                                         m_pageVerseTable, this)) {
+                                         m_pageVerseTable, this)),
+      m_menus(std::make_unique<PageMenus>(*this)), m_playPanel(std::make_unique<PagePlayPanel>(*this)),
+      m_picker(std::make_unique<PagePicker>(*this)), m_banners(std::make_unique<PageBanners>(*this)),
+      m_bookmarks(std::make_unique<PageBookmarksView>(*this)) {
     wireRecitation();
     connect(m_session, &reading::PageSession::waiting, this, [this] {
         m_waitingForFont = true;
@@ -155,7 +77,7 @@ ReadControllerTarvel::ReadControllerTarvel(QWidget *parent)
         showConnectionAlert();
     });
     connect(m_session, &reading::PageSession::sidesPrepared, this, [this] {
-        warmFontsForTurns();
+        m_banners->warmFontsForTurns();
         platform::ShapingFont::letGoOfUnkept();
         emit sidePagesPrepared();
     });
@@ -185,60 +107,7 @@ void ReadControllerTarvel::loadView() {
     m_outlets.surahTopLabel_outlet = m_screen->surahTopLabel_outlet;
     m_outlets.juzzTopLabel_outlet = m_screen->juzzTopLabel_outlet;
     m_outlets.myQuranTable_outlet = m_screen->myQuranTable_outlet;
-    m_outlets.topMenu_outlet.get = [this] { return static_cast<QWidget *>(topMenu()); };
-    m_outlets.backBtn_outlet.get = [this] { return topMenu()->backBtn_outlet; };
-    m_outlets.bookMarkBtn_outlet.get = [this] { return topMenu()->bookMarkBtn_outlet; };
-    m_outlets.bottomMenu_outlet.get = [this] { return static_cast<QWidget *>(bottomMenu()); };
-    m_outlets.bottomOption1.get = [this] { return bottomMenu()->bottomOption1; };
-    m_outlets.bottomOptionBtn1.get = [this] { return bottomMenu()->bottomOptionBtn1; };
-    m_outlets.bottomOptionLbl1.get = [this] { return bottomMenu()->bottomOptionLbl1; };
-    m_outlets.bottomOption2.get = [this] { return bottomMenu()->bottomOption2; };
-    m_outlets.bottomOptionBtn2.get = [this] { return bottomMenu()->bottomOptionBtn2; };
-    m_outlets.bottomOptionLbl2.get = [this] { return bottomMenu()->bottomOptionLbl2; };
-    m_outlets.bottomOption3.get = [this] { return bottomMenu()->bottomOption3; };
-    m_outlets.bottomOptionBtn3.get = [this] { return bottomMenu()->bottomOptionBtn3; };
-    m_outlets.bottomOptionLbl3.get = [this] { return bottomMenu()->bottomOptionLbl3; };
-    m_outlets.bottomOption4.get = [this] { return bottomMenu()->bottomOption4; };
-    m_outlets.bottomOptionBtn4.get = [this] { return bottomMenu()->bottomOptionBtn4; };
-    m_outlets.bottomOptionLbl4.get = [this] { return bottomMenu()->bottomOptionLbl4; };
-    m_outlets.bottomOption5.get = [this] { return bottomMenu()->bottomOption5; };
-    m_outlets.bottomOptionBtn5.get = [this] { return bottomMenu()->bottomOptionBtn5; };
-    m_outlets.bottomOptionLbl5.get = [this] { return bottomMenu()->bottomOptionLbl5; };
-    m_outlets.audioChooseView_outlet.get = [this] { return static_cast<QWidget *>(audioPanel()); };
-    m_outlets.playOptionsMainView_outlet.get = [this] { return audioPanel()->playOptionsMainView_outlet; };
-    m_outlets.backPlayBtn_outlet.get = [this] { return audioPanel()->backPlayBtn_outlet; };
-    m_outlets.playStopBtn_outlet.get = [this] { return audioPanel()->playStopBtn_outlet; };
-    m_outlets.nextPlayBtn_outlet.get = [this] { return audioPanel()->nextPlayBtn_outlet; };
-    m_outlets.repeatBtn_outlet.get = [this] { return audioPanel()->repeatBtn_outlet; };
-    m_outlets.repeatLbl.get = [this] { return audioPanel()->repeatLbl; };
-    m_outlets.repeatCountLil_outlet.get = [this] { return audioPanel()->repeatCountLil_outlet; };
-    m_outlets.continuousBtn_outlet.get = [this] { return audioPanel()->continuousBtn_outlet; };
-    m_outlets.continuousLbl.get = [this] { return audioPanel()->continuousLbl; };
-    m_outlets.reciterBtn_outlet.get = [this] { return audioPanel()->reciterBtn_outlet; };
-    m_outlets.fontChooseView_outlet.get = [this] { return static_cast<QWidget *>(fontPanel()); };
-    m_outlets.fontSizeLbl.get = [this] { return fontPanel()->fontSizeLbl; };
-    m_outlets.fontSlider_outlet.get = [this] { return fontPanel()->fontSlider_outlet; };
-    m_outlets.brightnessLbl.get = [this] { return fontPanel()->brightnessLbl; };
-    m_outlets.brightnessSlider_outlet.get = [this] { return fontPanel()->brightnessSlider_outlet; };
-    m_outlets.modeChooseView_outlet.get = [this] { return static_cast<QWidget *>(modePanel()); };
-    m_outlets.dayBtn_outlet.get = [this] { return modePanel()->dayBtn_outlet; };
-    m_outlets.dayLbl.get = [this] { return modePanel()->dayLbl; };
-    m_outlets.nightBtn_outlet.get = [this] { return modePanel()->nightBtn_outlet; };
-    m_outlets.nightLbl.get = [this] { return modePanel()->nightLbl; };
-    m_outlets.navigateChooseView_outlet.get = [this] { return static_cast<QWidget *>(navigatePanel()); };
-    m_outlets.pickerView_outlet.get = [this] { return navigatePanel()->pickerView_outlet; };
-    m_outlets.bookmarksChooseView_outlet.get = [this] { return static_cast<QWidget *>(bookmarksPanel()); };
-    m_outlets.myTableView_outlet.get = [this] { return bookmarksPanel()->myTableView_outlet; };
-    m_outlets.myTableHeader_outlet.get = [this] { return bookmarksPanel()->myTableHeader_outlet; };
-    m_outlets.bookmarksTitle.get = [this] { return bookmarksPanel()->bookmarksTitle; };
-    m_outlets.removeBookMarkBtn.get = [this] { return bookmarksPanel()->removeBookMarkBtn; };
-    m_outlets.view_reciterOptionsView.get = [this] { return static_cast<QWidget *>(reciterPanel()); };
-    m_outlets.reciterBtn0.get = [this] { return reciterPanel()->reciterBtn0; };
-    m_outlets.reciterBtn1.get = [this] { return reciterPanel()->reciterBtn1; };
-    m_outlets.reciterBtn2.get = [this] { return reciterPanel()->reciterBtn2; };
-    m_outlets.reciterBtn3.get = [this] { return reciterPanel()->reciterBtn3; };
-    m_outlets.removeReciterBtn.get = [this] { return reciterPanel()->removeReciterBtn; };
-    m_outlets.QuranTextField_outlet.get = [this] { return quranTextField(); };
+    m_menus->fillOutlets(m_outlets);
 
     // The page arrows are pictures alone.
     platform::look::styleImageButton(ui->topLeftBtn_outlet);
@@ -268,169 +137,42 @@ void ReadControllerTarvel::wire(QAbstractButton *button,
 }
 
 // ---------------------------------------------------------------------------------------------
-// The menus and panels, built on first use
+// The menus and panels, built on first use (PageMenus)
 
 PageTopMenu *ReadControllerTarvel::topMenu() {
-    if (!m_topMenu) {
-        // Both menus at once: they come and go together. Built over the page and titles and
-        // under any panel already built, as the screen stacked them when it held them.
-        auto *top = m_topMenu = new PageTopMenu(this);
-        wire(top->backBtn_outlet, &ReadControllerTarvel::backButton_Action);
-        wire(top->bookMarkBtn_outlet, &ReadControllerTarvel::bookMark_Action);
-        auto *bottom = m_bottomMenu = new PageBottomMenu(this);
-        for (QAbstractButton *option :
-             {bottom->bottomOptionBtn1, bottom->bottomOptionBtn2, bottom->bottomOptionBtn3,
-              bottom->bottomOptionBtn4, bottom->bottomOptionBtn5})
-            wire(option, &ReadControllerTarvel::bottomMenu_Action);
-        if (m_activeMenuOption)
-            ActivateBottomMenuOption(*m_activeMenuOption);
-        for (QWidget *panel : builtPanels())
-            panel->raise();
-        layoutScreen();
-    }
-    return m_topMenu;
+    return m_menus->topMenu();
 }
 
 PageBottomMenu *ReadControllerTarvel::bottomMenu() {
-    topMenu();
-    return m_bottomMenu;
-}
-
-int ReadControllerTarvel::bottomMenuTop() const {
-    if (m_bottomMenu)
-        return m_bottomMenu->y(); // where it stands, moving or not
-    return m_menusShown ? height() - readerlook::kPageMenuHeight : height() + readerlook::kPageMenuHeight;
+    return m_menus->bottomMenu();
 }
 
 PageAudioPanel *ReadControllerTarvel::audioPanel() {
-    if (m_audioPanel)
-        return m_audioPanel;
-    auto *panel = m_audioPanel = new PageAudioPanel(this);
-    for (QAbstractButton *button :
-         {panel->backPlayBtn_outlet, panel->playStopBtn_outlet, panel->nextPlayBtn_outlet})
-        wire(button, &ReadControllerTarvel::audioBtnsAction_outlet);
-    for (QAbstractButton *button :
-         {panel->repeatBtn_outlet, panel->continuousBtn_outlet, panel->reciterBtn_outlet})
-        wire(button, &ReadControllerTarvel::reciteOption_Action);
-    if (m_recitationLabel != 0)
-        colorTaggedLabels(panel, m_recitationLabel, m_recitationLabel == 101 ? 102 : 101);
-    if (!m_repeatCountText.isNull())
-        panel->repeatCountLil_outlet->setText(m_repeatCountText);
-    paintPlayPanel();
-    layoutScreen();
-    return panel;
+    return m_menus->audioPanel();
 }
 
 PageFontPanel *ReadControllerTarvel::fontPanel() {
-    if (m_fontPanel)
-        return m_fontPanel;
-    auto *panel = m_fontPanel = new PageFontPanel(this);
-    platform::Slider *font = panel->fontSlider_outlet;
-    font->setMinimumValue(m_fontSliderMinimum);
-    font->setMaximumValue(m_fontSliderMaximum);
-    font->setValue(m_fontSliderValue, false);
-    platform::Slider *brightness = panel->brightnessSlider_outlet;
-    brightness->setMinimumValue(0.3);
-    brightness->setMaximumValue(1.0);
-    brightness->setValue(m_brightnessValue, false);
-    connect(font, &platform::Slider::userChangedValue, this, [this, font] { fontValueChanged_Action(font); });
-    connect(brightness, &platform::Slider::userChangedValue, this,
-            [this, brightness] { brightnessValueChanged_outlet(brightness); });
-    layoutScreen();
-    return panel;
+    return m_menus->fontPanel();
 }
 
 PageModePanel *ReadControllerTarvel::modePanel() {
-    if (m_modePanel)
-        return m_modePanel;
-    auto *panel = m_modePanel = new PageModePanel(this);
-    wire(panel->dayBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
-    wire(panel->nightBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
-    if (m_modeLabel != 0)
-        colorTaggedLabels(panel, m_modeLabel, m_modeLabel == 101 ? 102 : 101);
-    styleModePanel(isDayLook());
-    layoutScreen();
-    return panel;
+    return m_menus->modePanel();
 }
 
 PageNavigatePanel *ReadControllerTarvel::navigatePanel() {
-    if (m_navigatePanel)
-        return m_navigatePanel;
-    auto *panel = m_navigatePanel = new PageNavigatePanel(this);
-    platform::PickerView *picker = panel->pickerView_outlet;
-    picker->setDataSource([this] { return pickerView_numberOfRowsInComponent(0); },
-                          [this](int row) { return pickerView_titleForRow_forComponent(row, 0); });
-    connect(picker, &platform::PickerView::didSelectRow, this,
-            &ReadControllerTarvel::pickerView_didSelectRow_inComponent);
-    picker->reloadAllComponents();
-    // The surah picker in the look's ground and ink, so that it does not stay white at night.
-    readerlook::styleList(picker, readerlook::scheme(isDayLook()));
-    layoutScreen();
-    selectSurahOfPageInPicker();
-    return panel;
+    return m_menus->navigatePanel();
 }
 
 PageBookmarksPanel *ReadControllerTarvel::bookmarksPanel() {
-    if (m_bookmarksPanel)
-        return m_bookmarksPanel;
-    auto *panel = m_bookmarksPanel = new PageBookmarksPanel(this);
-    // The list's header moves into the list: coloured by palette, since a style sheet would have
-    // the whole header styled again on the move.
-    platform::setBackgroundColor(panel, QColor(0xe9, 0xe4, 0xd6));
-    platform::setBackgroundColor(panel->myTableHeader_outlet, QColor(0x0f, 0x3d, 0x2e));
-    platform::setTextColor(panel->bookmarksTitle, QColor(0xf3, 0xe6, 0xc4));
-    // Close is a quiet action on the header's green, tall enough for a finger within the header.
-    panel->bookmarksHeaderLayout->setContentsMargins(12, 4, 12, 4);
-    readerlook::styleButton(panel->removeBookMarkBtn, readerlook::ButtonKind::Text, readerlook::Ground::Bar,
-                            readerlook::Scheme::Day);
-    wire(panel->removeBookMarkBtn, &ReadControllerTarvel::removeBookMarkView_Action);
-    platform::TableView *list = panel->myTableView_outlet;
-    list->setDataSource(this);
-    list->setDelegate(this);
-    list->setTableHeaderView(panel->myTableHeader_outlet);
-    list->setAllowsMultipleSelectionDuringEditing(false);
-    layoutScreen();
-    return panel;
+    return m_menus->bookmarksPanel();
 }
 
 PageReciterPanel *ReadControllerTarvel::reciterPanel() {
-    if (m_reciterPanel)
-        return m_reciterPanel;
-    auto *panel = m_reciterPanel = new PageReciterPanel(this);
-    for (QAbstractButton *button :
-         {panel->reciterBtn0, panel->reciterBtn1, panel->reciterBtn2, panel->reciterBtn3})
-        wire(button, &ReadControllerTarvel::QariOption_Action);
-    wire(panel->removeReciterBtn, &ReadControllerTarvel::removeReciterView_Action);
-    layoutScreen();
-    return panel;
+    return m_menus->reciterPanel();
 }
 
 platform::ReadOnlyTextView *ReadControllerTarvel::quranTextField() {
-    if (m_quranTextField)
-        return m_quranTextField;
-    m_quranTextField = new platform::ReadOnlyTextView(this);
-    m_quranTextField->setObjectName(QStringLiteral("QuranTextField_outlet"));
-    m_quranTextField->hide();
-    m_quranTextField->setGeometry(ui->myQuranTable_outlet->geometry());
-    platform::setViewAlpha(m_quranTextField, m_pageAlpha);
-    return m_quranTextField;
-}
-
-QList<QWidget *> ReadControllerTarvel::builtPanels() const {
-    QList<QWidget *> panels;
-    for (QWidget *panel : std::initializer_list<QWidget *>{m_audioPanel, m_fontPanel, m_modePanel,
-                                                           m_navigatePanel, m_bookmarksPanel})
-        if (panel)
-            panels << panel;
-    return panels;
-}
-
-void ReadControllerTarvel::styleModePanel(bool day) {
-    if (!m_modePanel)
-        return;
-    // The look that holds filled, the other outlined.
-    readerlook::styleSegment(m_modePanel->dayBtn_outlet, day, readerlook::scheme(day), false);
-    readerlook::styleSegment(m_modePanel->nightBtn_outlet, !day, readerlook::scheme(day), false);
+    return m_menus->quranTextField();
 }
 
 void ReadControllerTarvel::viewDidLoad() {
@@ -465,12 +207,7 @@ void ReadControllerTarvel::LoadCurrentView() {
 }
 
 void ReadControllerTarvel::LoadPickerDataOfNavigation() {
-    // The bundle's table does not change while the application runs: it is read once.
-    static const QList<SurahInfo> surahs =
-        readSurahInfoTable(platform::Paths::bundleResource(QStringLiteral("surahInfo.txt")));
-    pickerArray = surahs;
-    if (m_navigatePanel)
-        m_navigatePanel->pickerView_outlet->reloadAllComponents();
+    m_picker->load();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -480,7 +217,7 @@ void ReadControllerTarvel::LoadAndSetQuranText() {
     pageNumber = clampPage(pageNumber);
     SelectedIndex = 0;
     LoadTopSurahNameAndJuzzName();
-    selectSurahOfPageInPicker();
+    m_picker->selectSurahOfPage();
     LoadDatOnQuranTextField();
 }
 
@@ -492,7 +229,7 @@ void ReadControllerTarvel::LoadTopSurahNameAndJuzzName() {
         return;
     }
     const PageVerse &last = verses.last();
-    ui->surahTopLabel_outlet->setText(topSurahTitle(last));
+    ui->surahTopLabel_outlet->setText(PageBanners::topSurahTitle(last));
     ui->juzzTopLabel_outlet->setText(GetJuzNameFromPAge(last.pageNumber));
 }
 
@@ -614,49 +351,6 @@ void ReadControllerTarvel::showSnapshot(std::shared_ptr<const reading::PageSnaps
     emit pageTableReloaded(m_tablePage);
 }
 
-// Each font registered or dropped makes Qt forget every font it had made ready (page fonts are
-// read for shaping, but a text drawn with a stand-in registers them). Once the pages on either
-// side are laid out, the fonts no longer wanted are dropped now, and the fonts a turn draws
-// beside the page's text (the titles, the banners of the pages beside) made ready again, so that
-// the turn finds them so.
-void ReadControllerTarvel::warmFontsForTurns() {
-    platform::FontRegistry::trim();
-    QFontDatabase::families();
-    const QFontMetricsF surahTitle(ui->surahTopLabel_outlet->font());
-    const QFontMetricsF juzTitle(ui->juzzTopLabel_outlet->font());
-    const bool day = isDayLook();
-    const int width = ui->myQuranTable_outlet->viewport()->width();
-    dropFarBanners();
-    for (const int page : {pageNumber + 1, pageNumber - 1}) {
-        if (page < PageVerseTable::kFirstPage || page > PageVerseTable::kLastPage)
-            continue;
-        const PageVerses &verses = m_pageVerseTable->verses(page);
-        if (verses.isEmpty())
-            continue;
-        // A letter the titles' font lacks sends Qt through its fallback fonts.
-        surahTitle.horizontalAdvance(topSurahTitle(verses.last()));
-        juzTitle.horizontalAdvance(GetJuzNameFromPAge(verses.last().pageNumber));
-        // The banners the turn shows, made now (a banner is three widgets and its title's fit).
-        auto &banners = m_preparedBanners[page];
-        for (const auto &[section, banner] : m_session->composer().bannersOf(page)) {
-            if (const auto kept = banners.value(section); kept && kept->fits(banner.sura, width, day))
-                continue;
-            auto prepared = std::make_shared<PreparedBanner>();
-            prepared->widget = makeBanner(banner, width, day);
-            prepared->day = day;
-            prepared->width = width;
-            prepared->sura = banner.sura;
-            banners.insert(section, prepared);
-        }
-    }
-}
-
-// The banners made for pages that are no longer beside the one shown go.
-void ReadControllerTarvel::dropFarBanners() {
-    for (auto it = m_preparedBanners.begin(); it != m_preparedBanners.end();)
-        it = qAbs(it.key() - pageNumber) > 1 ? m_preparedBanners.erase(it) : std::next(it);
-}
-
 // The colours are the look's and the recited verse's of the moment, given to the views as they
 // draw: the layouts are not touched.
 QColor ReadControllerTarvel::ink() const {
@@ -695,115 +389,49 @@ int ReadControllerTarvel::textWidth() const {
     return qMax(1, platform::Device::pick(width * 280 / 320, width * 572 / 768));
 }
 
+// ---- the tables: the page's calls go to PageBanners, the bookmark list's to PageBookmarksView
+
 void ReadControllerTarvel::LoadDatOnQuranTextField_ofIndex(platform::JustifiedTextView *textView,
                                                            int section) {
-    const reading::ComposedSection *composed = m_snapshot ? m_snapshot->section(section) : nullptr;
-    FinalAttrString = composed ? composed->text : nullptr;
-    applyLook();
-    if (QPalette palette = textView->palette(); palette.color(QPalette::WindowText) != ink()) {
-        palette.setColor(QPalette::WindowText, ink());
-        textView->setPalette(palette);
-    }
-    textView->setInk(ink());
-    textView->setMarkedKey(recitedIndex(), Qt::cyan);
-    textView->setLeadLine(composed ? composed->leadLine : nullptr);
-    textView->setTextLayout(FinalAttrString);
+    m_banners->fill(textView, section);
 }
 
 QSize ReadControllerTarvel::getCellHeight_ofIndex(int width, int section) {
-    applyLook();
-    const reading::ComposedSection *composed = m_snapshot ? m_snapshot->section(section) : nullptr;
-    return QSize(width, composed ? composed->rowHeight : 2 * kTextMargin);
+    return m_banners->cellSize(width, section);
 }
 
 int ReadControllerTarvel::numberOfSectionsInTableView(platform::TableView *tableView) {
-    return platform::viewTag(tableView) == kPageTableTag ? (m_snapshot ? int(m_snapshot->sections.size()) : 0)
-                                                         : 1;
+    return isPageTable(tableView) ? m_banners->sectionCount() : 1;
 }
 
 int ReadControllerTarvel::tableView_numberOfRowsInSection(platform::TableView *tableView, int) {
-    return platform::viewTag(tableView) == kPageTableTag ? 1 : int(bookMark_Array.size());
+    return isPageTable(tableView) ? 1 : m_bookmarks->rowCount();
 }
 
 platform::TableViewCell *
 ReadControllerTarvel::tableView_cellForRowAtIndexPath(platform::TableView *tableView,
                                                       const platform::IndexPath &indexPath) {
-    if (platform::viewTag(tableView) == kPageTableTag) {
-        auto *cell =
-            static_cast<ReadCell *>(tableView->dequeueReusableCellWithIdentifier(QStringLiteral("ReadCell")));
-        if (!cell) {
-            cell = new ReadCell;
-            cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-            cell->setBackgroundColor(QColor());
-        }
-        platform::JustifiedTextView *text = cell->readTextView_outlet;
-        text->setFixedWidth(textWidth());
-        text->setContentsMargins(0, kTextMargin, 0, kTextMargin);
-        LoadDatOnQuranTextField_ofIndex(text, indexPath.section);
-        return cell;
-    }
-
-    auto *cell = static_cast<BookMarkCell1 *>(
-        tableView->dequeueReusableCellWithIdentifier(QStringLiteral("BookMarkCell1")));
-    if (!cell) {
-        cell = new BookMarkCell1;
-        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-        cell->setBackgroundColor(QColor(195, 196, 199));
-        QPushButton *button = cell->deleteButton_Outlet;
-        connect(button, &QPushButton::clicked, this, [this, button] { deleteBookMarkedIcon(button); });
-    }
-    const PageBookmark &bookmark = bookMark_Array.at(indexPath.row);
-    platform::setViewTag(cell->deleteButton_Outlet, indexPath.row);
-    cell->surahName_outlet->setText(bookmark.surah);
-    cell->surahPage_outlet->setText(bookmark.page);
-    return cell;
+    return isPageTable(tableView) ? m_banners->cell(tableView, indexPath.section)
+                                  : m_bookmarks->cell(tableView, indexPath.row);
 }
 
 int ReadControllerTarvel::tableView_heightForRowAtIndexPath(platform::TableView *tableView,
                                                             const platform::IndexPath &indexPath) {
-    if (platform::viewTag(tableView) != kPageTableTag)
-        return platform::Device::pick(platform::look::kRowHeight, 70);
-    return getCellHeight_ofIndex(textWidth(), indexPath.section).height();
+    return isPageTable(tableView) ? m_banners->rowHeight(indexPath.section) : m_bookmarks->rowHeight();
 }
 
 int ReadControllerTarvel::tableView_heightForHeaderInSection(platform::TableView *tableView, int section) {
-    if (platform::viewTag(tableView) != kPageTableTag)
-        return 1;
-    const reading::ComposedSection *composed = m_snapshot ? m_snapshot->section(section) : nullptr;
-    return composed ? composed->headerHeight : 1;
+    return isPageTable(tableView) ? m_banners->headerHeight(section) : 1;
 }
 
 QWidget *ReadControllerTarvel::tableView_viewForHeaderInSection(platform::TableView *tableView, int section) {
-    if (platform::viewTag(tableView) != kPageTableTag ||
-        tableView_heightForHeaderInSection(tableView, section) <= 1)
-        return nullptr;
-    const reading::BannerTitle &banner = m_snapshot->section(section)->banner;
-    const bool day = isDayLook();
-    const int width = tableView->viewport()->width();
-    // One made while the reader was idle, if it is this one.
-    auto &prepared = m_preparedBanners[m_snapshot->page];
-    if (auto found = prepared.find(section); found != prepared.end()) {
-        const std::shared_ptr<PreparedBanner> kept = *found;
-        prepared.erase(found);
-        if (kept->fits(banner.sura, width, day))
-            return std::exchange(kept->widget, nullptr);
-    }
-    return makeBanner(banner, width, day);
+    return isPageTable(tableView) ? m_banners->header(tableView, section) : nullptr;
 }
 
 void ReadControllerTarvel::tableView_didSelectRowAtIndexPath(platform::TableView *tableView,
                                                              const platform::IndexPath &indexPath) {
-    if (platform::viewTag(tableView) == kPageTableTag || indexPath.row < 0 ||
-        indexPath.row >= bookMark_Array.size())
-        return;
-    const PageBookmark bookmark = bookMark_Array.at(indexPath.row);
-    RemoveAllSubviews();
-    pageNumber = clampPage(integerOf(bookmark.page));
-    if (isPlayerPlaying()) {
-        SelectedIndex = 0;
-        PlayAudioOfArrayIndex(0);
-    }
-    LoadAndSetQuranText();
+    if (!isPageTable(tableView))
+        m_bookmarks->open(indexPath.row);
 }
 
 QString ReadControllerTarvel::getSurahNameFromPage(int page) const {
@@ -815,67 +443,18 @@ QString ReadControllerTarvel::GetJuzNameFromPAge(int page) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The surah picker
+// The surah picker (PagePicker)
 
 int ReadControllerTarvel::pickerView_numberOfRowsInComponent(int) const {
-    return int(pickerArray.size());
+    return m_picker->rowCount();
 }
 
 QString ReadControllerTarvel::pickerView_titleForRow_forComponent(int row, int) const {
-    return row >= 0 && row < pickerArray.size() ? pickerArray[row].name : QString();
-}
-
-// The picker shows the surah of the page shown: the row picked last while its surah is on the
-// page, else the surah the title names (the page's last verse's).
-void ReadControllerTarvel::selectSurahOfPageInPicker() {
-    // A picker not built yet is set when it is.
-    if (!m_navigatePanel)
-        return;
-    platform::PickerView *picker = m_navigatePanel->pickerView_outlet;
-    const PageVerses &verses = pageVerses();
-    if (verses.isEmpty() || pickerArray.isEmpty())
-        return;
-    auto onPage = [&verses](int surah) {
-        for (const PageVerse &verse : verses)
-            if (verse.suraNumber == surah)
-                return true;
-        return false;
-    };
-    int row = picker->selectedRowInComponent(0);
-    if (row < 0 || row >= pickerArray.size() || !onPage(integerOf(pickerArray[row].number))) {
-        const int surah = verses.last().suraNumber;
-        row = -1;
-        for (int i = 0; i < pickerArray.size() && row < 0; ++i)
-            if (integerOf(pickerArray[i].number) == surah)
-                row = i;
-        if (row < 0)
-            return;
-    }
-    picker->selectRow(row, 0, false);
+    return m_picker->title(row);
 }
 
 void ReadControllerTarvel::pickerView_didSelectRow_inComponent(int row, int) {
-    if (m_closed || row < 0 || row >= pickerArray.size())
-        return;
-    const SurahInfo &info = pickerArray[row];
-    SurahScrollTarget = integerOf(info.number);
-    pageNumber = clampPage(integerOf(info.sPage));
-    int started = -1;
-    if (isPlayerPlaying()) {
-        const PageVerses &verses = pageVerses();
-        for (int i = 0; i < verses.size(); ++i)
-            if (verses[i].suraNumber == SurahScrollTarget) {
-                started = i;
-                break;
-            }
-        if (started >= 0) {
-            SelectedIndex = started;
-            PlayAudioOfArrayIndex(started);
-        }
-    }
-    LoadAndSetQuranText();
-    if (started >= 0)
-        SelectedIndex = started;
+    m_picker->pick(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -943,18 +522,6 @@ void ReadControllerTarvel::keepVerseInView(int index, int intended) {
         table->setContentOffset(QPoint(0, offset), true);
 }
 
-// The open recitation panel lies over the bottom of the page: the page ends above it, so that
-// every verse can be scrolled into view.
-void ReadControllerTarvel::fitPageAboveBottomPanels() {
-    platform::TableView *table = ui->myQuranTable_outlet;
-    int bottom = height();
-    if (m_menusShown && m_bottomMenu && m_bottomMenu->isVisible())
-        bottom = m_bottomMenu->y();
-    if (m_audioPanel && m_audioPanel->isVisible())
-        bottom = qMin(bottom, m_audioPanel->y());
-    table->resize(table->width(), qMax(0, bottom - table->y()));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Look, layout and menus
 
@@ -975,9 +542,9 @@ void ReadControllerTarvel::applyLook() {
     platform::setTextColor(ui->surahTopLabel_outlet, ink);
     platform::setTextColor(ui->juzzTopLabel_outlet, ink);
     // The surah picker in the look's ground and ink, so that it does not stay white at night.
-    if (m_navigatePanel)
-        readerlook::styleList(m_navigatePanel->pickerView_outlet, readerlook::scheme(day));
-    styleModePanel(day);
+    if (PageNavigatePanel *navigate = m_menus->builtNavigatePanel())
+        readerlook::styleList(navigate->pickerView_outlet, readerlook::scheme(day));
+    m_menus->styleModePanel(day);
     platform::Image::setButtonImage(ui->topLeftBtn_outlet, day ? QStringLiteral("page_left.png")
                                                                : QStringLiteral("page_left_white.png"));
     platform::Image::setButtonImage(ui->topRightBtn_outlet, day ? QStringLiteral("page_right.png")
@@ -997,208 +564,73 @@ void ReadControllerTarvel::resizeEvent(QResizeEvent *event) {
 void ReadControllerTarvel::layoutScreen() {
     const int w = width();
     const int h = height();
-    layoutTitles();
-
-    // The menus and panels come and go by sliding: their places are set here, what is inside
-    // them by their interface files' layouts.
-    if (PageTopMenu *top = m_topMenu) {
-        // Over the titles band, whatever its height.
-        const int band = titlesHeight();
-        top->setGeometry(0, m_menusShown ? 0 : -band, w, band);
-    }
-    if (PageBottomMenu *bottom = m_bottomMenu)
-        bottom->setGeometry(0, m_menusShown ? h - bottom->height() : h + bottom->height(), w,
-                            bottom->height());
-    const int bottomHeight = m_bottomMenu ? m_bottomMenu->height() : readerlook::kPageMenuHeight;
-
-    const int titles = titlesHeight();
-    const int tableHeight = m_menusShown ? h - titles - bottomHeight : h - titles;
-    ui->myQuranTable_outlet->setGeometry(0, titles, w, qMax(0, tableHeight));
-    if (m_quranTextField)
-        m_quranTextField->setGeometry(ui->myQuranTable_outlet->geometry());
-
-    // The panels built so far; one built later is laid out when it is.
-    for (QWidget *panel :
-         std::initializer_list<QWidget *>{m_audioPanel, m_fontPanel, m_modePanel, m_navigatePanel})
-        if (panel)
-            panel->setGeometry(0, bottomMenuTop() - panel->height(), w, panel->height());
-    for (QWidget *cover : std::initializer_list<QWidget *>{m_bookmarksPanel, m_reciterPanel})
-        if (cover)
-            cover->setGeometry(rect());
-}
-
-void ReadControllerTarvel::setUserInteractionEnabled(bool enabled) {
-    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
-}
-
-void ReadControllerTarvel::placeAboveBottomMenu(QWidget *panel) {
-    panel->setGeometry(panel->x(), bottomMenuTop() - panel->height(), width(), panel->height());
-    panel->show();
-    panel->raise();
-}
-
-void ReadControllerTarvel::layoutTitles() {
     // A right-to-left book: the arrow at the left turns to the next page, the one at the right
     // back; each sits on its own side and points outward. The band's layout keeps them at its
     // edges and the titles between them; each title is as tall as its texts need.
-    titlesHeight();
-    ui->surahTopLabel_outlet->setFixedHeight(m_titleHeights.first);
-    ui->juzzTopLabel_outlet->setFixedHeight(m_titleHeights.second);
-    m_screen->titlesBand->setGeometry(0, 0, width(), m_titleHeights.first + m_titleHeights.second);
+    const auto [surahTitle, juzTitle] = m_banners->titleHeights();
+    ui->surahTopLabel_outlet->setFixedHeight(surahTitle);
+    ui->juzzTopLabel_outlet->setFixedHeight(juzTitle);
+    m_screen->titlesBand->setGeometry(0, 0, w, surahTitle + juzTitle);
+
+    const int titles = titlesHeight();
+    const int tableHeight = m_menus->menusShown() ? h - titles - m_menus->bottomMenuHeight() : h - titles;
+    ui->myQuranTable_outlet->setGeometry(0, titles, w, qMax(0, tableHeight));
+    m_menus->layout(titles);
 }
 
-// The band of the surah and juz titles over the page: tall enough for every title it can show.
 int ReadControllerTarvel::titlesHeight() {
-    if (m_titleHeights.first == 0) {
-        QStringList surahs;
-        for (int surah = 1; surah <= 114; ++surah)
-            surahs << QStringLiteral("     سورة    ") + reading::TextComposer::surahName(QString::number(surah));
-        QStringList juzs;
-        for (int page = PageVerseTable::kFirstPage; page <= PageVerseTable::kLastPage; ++page)
-            if (juzs.isEmpty() || juzs.last() != GetJuzNameFromPAge(page))
-                juzs << GetJuzNameFromPAge(page);
-        m_titleHeights = {titleHeightFor(ui->surahTopLabel_outlet->font(), surahs),
-                          titleHeightFor(ui->juzzTopLabel_outlet->font(), juzs)};
-    }
-    return m_titleHeights.first + m_titleHeights.second;
+    const auto [surahTitle, juzTitle] = m_banners->titleHeights();
+    return surahTitle + juzTitle;
 }
 
 void ReadControllerTarvel::ViewTapped(platform::TapRecognizer *) {
     if (m_closed || bookMarkViewOnTop != 0)
         return;
     RemoveAllSubviews();
-    if (!m_topMenu || m_topMenu->isHidden())
+    if (!m_menus->builtTopMenu() || m_menus->builtTopMenu()->isHidden())
         AddMenuView_Animation();
     else
         RemoveMenuView_Animation();
 }
 
+// The menus and their options (PageMenus)
+
 void ReadControllerTarvel::AddMenuView_Animation() {
-    setUserInteractionEnabled(false);
-    QWidget *top = topMenu();
-    QWidget *bottom = bottomMenu();
-    top->show();
-    bottom->show();
-    top->raise();
-    bottom->raise();
-    m_menusShown = true;
-    QPointer<ReadControllerTarvel> self(this);
-    platform::Animation::animateFrame(top, QRect(top->x(), 0, top->width(), top->height()), kMenuSeconds);
-    platform::Animation::animateFrame(
-        bottom, QRect(bottom->x(), height() - bottom->height(), bottom->width(), bottom->height()),
-        kMenuSeconds, [self] {
-            if (!self || self->m_closed)
-                return;
-            self->setUserInteractionEnabled(true);
-            platform::TableView *table = self->ui->myQuranTable_outlet;
-            table->resize(table->width(), self->height() - table->y() - self->m_bottomMenu->height());
-            if (self->isAudioPlaying) {
-                self->AddAudioView();
-                self->bottomSelectedValue = 1;
-                self->ActivateBottomMenuOption(1);
-            }
-        });
+    m_menus->addMenus();
 }
 
 void ReadControllerTarvel::RemoveMenuView_Animation() {
-    setUserInteractionEnabled(false);
-    QWidget *top = topMenu();
-    QWidget *bottom = bottomMenu();
-    platform::TableView *table = ui->myQuranTable_outlet;
-    table->resize(table->width(), height() - table->y());
-    m_menusShown = false;
-    QPointer<ReadControllerTarvel> self(this);
-    platform::Animation::animateFrame(top, QRect(top->x(), -top->height(), top->width(), top->height()),
-                                      kMenuSeconds);
-    platform::Animation::animateFrame(
-        bottom, QRect(bottom->x(), height() + bottom->height(), bottom->width(), bottom->height()),
-        kMenuSeconds, [self] {
-            if (!self || self->m_closed)
-                return;
-            self->setUserInteractionEnabled(true);
-            self->m_topMenu->hide();
-            self->m_bottomMenu->hide();
-            self->ActivateBottomMenuOption(-1);
-        });
+    m_menus->removeMenus();
 }
 
 void ReadControllerTarvel::bottomMenu_Action(QAbstractButton *sender) {
-    const int t = platform::viewTag(sender);
-    ActivateBottomMenuOption(t);
-    RemoveAllSubviews();
-    if (t < 1 || t > 5)
-        return;
-    if (bottomSelectedValue == t) {
-        bottomSelectedValue = -1;
-        if (t == 5)
-            bookMarkViewOnTop = 0;
-        return;
-    }
-    switch (t) {
-    case 1:
-        AddAudioView();
-        break;
-    case 2:
-        AddFontView();
-        break;
-    case 3:
-        AddModeView();
-        break;
-    case 4:
-        AddNavigateView();
-        break;
-    default:
-        AddBookMarksView();
-        bookMarkViewOnTop = 1;
-        break;
-    }
-    bottomSelectedValue = t;
+    m_menus->bottomMenuAction(platform::viewTag(sender));
 }
 
 void ReadControllerTarvel::ActivateBottomMenuOption(int tag) {
-    m_activeMenuOption = tag;
-    if (!m_bottomMenu)
-        return; // drawn so when it is built
-    for (QWidget *option : m_bottomMenu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        for (QLabel *label : option->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            platform::setTextColor(label, platform::viewTag(label) == tag ? Qt::black : Qt::white);
+    m_menus->activateOption(tag);
 }
 
 void ReadControllerTarvel::AddFontView() {
-    placeAboveBottomMenu(fontPanel());
+    m_menus->addFontView();
 }
 
 void ReadControllerTarvel::AddModeView() {
-    placeAboveBottomMenu(modePanel());
+    m_menus->addModeView();
 }
 
 void ReadControllerTarvel::AddNavigateView() {
-    placeAboveBottomMenu(navigatePanel());
-    selectSurahOfPageInPicker();
+    m_menus->addNavigateView();
 }
 
 void ReadControllerTarvel::RemoveAllSubviews() {
-    for (QWidget *panel : builtPanels())
-        panel->hide();
-    bookMarkViewOnTop = 0;
-    fitPageAboveBottomPanels();
-}
-
-void ReadControllerTarvel::colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag) {
-    for (QLabel *label : panel->findChildren<QLabel *>()) {
-        if (platform::viewTag(label) == blackTag)
-            platform::setTextColor(label, Qt::black);
-        else if (platform::viewTag(label) == whiteTag)
-            platform::setTextColor(label, Qt::white);
-    }
+    m_menus->removeAll();
 }
 
 void ReadControllerTarvel::dayBtn_Action(QAbstractButton *sender) {
     const bool day = platform::viewTag(sender) == 1;
     Preferences::standard().setString(QStringLiteral("Day"), day ? QStringLiteral("1") : QStringLiteral("0"));
-    m_modeLabel = day ? 101 : 102;
-    if (m_modePanel)
-        colorTaggedLabels(m_modePanel, m_modeLabel, day ? 102 : 101);
+    m_menus->chooseLook(day);
     LoadDatOnQuranTextField();
 }
 
@@ -1210,35 +642,13 @@ void ReadControllerTarvel::fontValueChanged_Action(platform::Slider *sender) {
 
 void ReadControllerTarvel::brightnessValueChanged_outlet(platform::Slider *sender) {
     const double value = sender->value();
-    m_brightnessValue = value;
-    setPageAlpha(value);
+    m_menus->setBrightness(value, false);
+    m_menus->setPageAlpha(value);
     Preferences::standard().setReal(QStringLiteral("BrightnessValue"), value);
 }
 
 void ReadControllerTarvel::LoadSliderValues() {
-    m_fontSliderMinimum = size;
-    m_fontSliderMaximum = platform::Device::pick(30, 2 * size);
-    m_fontSliderValue = size;
-    m_brightnessValue = 1.0;
-    if (m_fontPanel) {
-        platform::Slider *font = m_fontPanel->fontSlider_outlet;
-        font->setMinimumValue(m_fontSliderMinimum);
-        font->setMaximumValue(m_fontSliderMaximum);
-        font->setValue(m_fontSliderValue, false);
-        platform::Slider *brightness = m_fontPanel->brightnessSlider_outlet;
-        brightness->setMinimumValue(0.3);
-        brightness->setMaximumValue(1.0);
-        brightness->setValue(m_brightnessValue, false);
-    }
-}
-
-// The page's opacity, on the page table and on the text field when there is one.
-void ReadControllerTarvel::setPageAlpha(double alpha) {
-    m_pageAlpha = alpha;
-    if (m_quranTextField)
-        platform::setViewAlpha(m_quranTextField, alpha);
-    // Over the page's own ground, never the screen beneath (see TableView::setContentOpacity).
-    ui->myQuranTable_outlet->setContentOpacity(alpha);
+    m_menus->loadSliderValues(size);
 }
 
 void ReadControllerTarvel::LoadUserPrefernces() {
@@ -1246,32 +656,25 @@ void ReadControllerTarvel::LoadUserPrefernces() {
     // Stored values are kept to what the sliders can show; nothing or less than nothing means unset.
     const qint64 storedSize = defaults.integer(QStringLiteral("FontSize"));
     if (storedSize > 0) {
-        size = int(qBound<qint64>(qint64(m_fontSliderMinimum), storedSize, qint64(m_fontSliderMaximum)));
-        m_fontSliderValue = size;
-        if (m_fontPanel)
-            m_fontPanel->fontSlider_outlet->setValue(size, false);
+        size = int(qBound<qint64>(qint64(m_menus->fontSliderMinimum()), storedSize,
+                                  qint64(m_menus->fontSliderMaximum())));
+        m_menus->setFontValue(size);
     } else if (storedSize < 0) {
         platform::log(QStringLiteral("Ignoring the stored text size %1").arg(storedSize));
     }
     const double storedBrightness = defaults.real(QStringLiteral("BrightnessValue"));
     if (storedBrightness > 0) {
         // Kept to the brightness slider's range, as the slider keeps it.
-        m_brightnessValue = qBound(0.3, storedBrightness, 1.0);
-        if (m_fontPanel)
-            m_fontPanel->brightnessSlider_outlet->setValue(m_brightnessValue, false);
-        setPageAlpha(m_brightnessValue);
+        const double brightness = qBound(0.3, storedBrightness, 1.0);
+        m_menus->setBrightness(brightness, true);
+        m_menus->setPageAlpha(brightness);
     } else if (storedBrightness < 0) {
         platform::log(QStringLiteral("Ignoring the stored brightness %1").arg(storedBrightness));
     }
-    if (defaults.string(QStringLiteral("ReciteOption")) == QLatin1String("1")) {
-        m_recitation->setContinuous(true);
-        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
-        m_recitationLabel = 102;
-        if (m_audioPanel)
-            colorTaggedLabels(m_audioPanel, 102, 101);
-    } else {
+    if (defaults.string(QStringLiteral("ReciteOption")) == QLatin1String("1"))
+        m_playPanel->reciteOption(2); // continuous, as stored
+    else
         m_recitation->setContinuous(false);
-    }
 }
 
 void ReadControllerTarvel::backButton_Action(QAbstractButton *) {
@@ -1376,7 +779,7 @@ void ReadControllerTarvel::wireRecitation() {
     connect(m_recitation, &Recitation::needsNext, this, &ReadControllerTarvel::itemDidFinishPlaying);
     connect(m_recitation, &Recitation::verseEnded, this, [this] {
         if (!m_closed)
-            refreshPlayPanel(ClearPlaying::InNightLook);
+            m_playPanel->refresh(PagePlayPanel::ClearPlaying::InNightLook);
     });
 }
 
@@ -1437,126 +840,24 @@ void ReadControllerTarvel::itemDidFinishPlaying() {
     playSelectedVerseOrTurn();
 }
 
-void ReadControllerTarvel::refreshPlayPanel(ClearPlaying clear) {
-    const bool day = isDayLook();
-    const platform::AudioPlayer *player = m_recitation->player();
-    const bool playing = player && player->rate() == 1;
-    m_playPanelLook = day ? 1 : 0;
-    m_showsPause = playing;
-    paintPlayPanel();
-    if (!playing &&
-        ((clear == ClearPlaying::InDayLook && day) || (clear == ClearPlaying::InNightLook && !day)))
-        isAudioPlaying = false;
-}
-
-void ReadControllerTarvel::showPauseImage() {
-    m_showsPause = true;
-    if (m_audioPanel)
-        platform::Image::setButtonImage(m_audioPanel->playStopBtn_outlet,
-                                        isDayLook() ? QStringLiteral("pause_white.png")
-                                                    : QStringLiteral("pause.png"));
-}
-
-// The play panel as last refreshed: a panel not built yet is drawn so when it is.
-void ReadControllerTarvel::paintPlayPanel() {
-    PageAudioPanel *panel = m_audioPanel;
-    if (!panel || m_playPanelLook < 0)
-        return;
-    const bool day = m_playPanelLook == 1;
-    platform::Image::setButtonImage(
-        panel->playStopBtn_outlet,
-        m_showsPause ? (day ? QStringLiteral("pause_white.png") : QStringLiteral("pause.png"))
-                     : (day ? QStringLiteral("play_white.png") : QStringLiteral("play.png")));
-    platform::Image::setButtonImage(panel->nextPlayBtn_outlet, day ? QStringLiteral("forward_white.png")
-                                                                   : QStringLiteral("forward.png"));
-    platform::Image::setButtonImage(panel->backPlayBtn_outlet, day ? QStringLiteral("backward_white.png")
-                                                                   : QStringLiteral("backward.png"));
-    platform::setBackgroundColor(panel->playOptionsMainView_outlet, day ? Qt::black : Qt::white);
-}
-
 void ReadControllerTarvel::audioBtnsAction_outlet(QAbstractButton *sender) {
     audioButton(platform::viewTag(sender));
 }
 
-// The play panel's buttons by their tags; the headset's next track is the next-verse button.
 void ReadControllerTarvel::audioButton(int tag) {
-    if (m_closed)
-        return;
-    switch (tag) {
-    case 2:
-        if (isPlayerPlaying()) {
-            m_recitation->pause();
-            isAudioPlaying = false;
-        } else {
-            playSelectedVerseOrTurn();
-        }
-        refreshPlayPanel(ClearPlaying::Never);
-        break;
-    case 1:
-        if (SelectedIndex >= 1) {
-            SelectedIndex -= 1;
-            PlayAudioOfArrayIndex(SelectedIndex);
-            showPauseImage();
-        } else if (pageNumber >= 2) {
-            const int previous = int(m_pageVerseTable->verses(pageNumber - 1).size());
-            backwardTurn();
-            SelectedIndex = previous - 1;
-            // A page without verses leaves nothing to start.
-            if (SelectedIndex >= 0)
-                PlayAudioOfArrayIndex(SelectedIndex);
-            else
-                SelectedIndex = 0;
-        }
-        break;
-    case 3:
-        SelectedIndex += 1;
-        playSelectedVerseOrTurn();
-        showPauseImage();
-        break;
-    default:
-        break;
-    }
+    m_playPanel->audioButton(tag);
 }
 
 void ReadControllerTarvel::reciteOption_Action(QAbstractButton *sender) {
-    Preferences &defaults = Preferences::standard();
-    switch (platform::viewTag(sender)) {
-    case 1:
-        m_recitation->setContinuous(false);
-        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("0"));
-        m_recitationLabel = 101;
-        if (m_audioPanel)
-            colorTaggedLabels(m_audioPanel, 101, 102);
-        m_repeatCountText = QString::number(m_recitation->cycleRepeatTimes());
-        if (m_audioPanel)
-            m_audioPanel->repeatCountLil_outlet->setText(m_repeatCountText);
-        break;
-    case 2:
-        m_recitation->setContinuous(true);
-        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
-        m_recitationLabel = 102;
-        if (m_audioPanel)
-            colorTaggedLabels(m_audioPanel, 102, 101);
-        break;
-    default:
-        RemoveAllSubviews();
-        QWidget *choice = reciterPanel();
-        choice->setGeometry(rect());
-        choice->show();
-        choice->raise();
-        break;
-    }
+    m_playPanel->reciteOption(platform::viewTag(sender));
 }
 
 void ReadControllerTarvel::QariOption_Action(QAbstractButton *sender) {
-    Preferences::standard().setInteger(QStringLiteral("reciteOption"), platform::viewTag(sender));
-    if (m_reciterPanel)
-        m_reciterPanel->hide();
+    m_playPanel->chooseReciter(platform::viewTag(sender));
 }
 
 void ReadControllerTarvel::removeReciterView_Action(QAbstractButton *) {
-    if (m_reciterPanel)
-        m_reciterPanel->hide();
+    m_playPanel->closeReciters();
 }
 
 // Plays the selected verse, or, past the page's last verse, turns the page and plays its first.
@@ -1571,88 +872,32 @@ void ReadControllerTarvel::playSelectedVerseOrTurn() {
 }
 
 void ReadControllerTarvel::AddAudioView() {
-    placeAboveBottomMenu(audioPanel());
-    fitPageAboveBottomPanels();
-    refreshPlayPanel(ClearPlaying::InDayLook);
+    m_menus->placeAboveBottomMenu(audioPanel());
+    m_menus->fitPageAboveBottomPanels();
+    m_playPanel->refresh(PagePlayPanel::ClearPlaying::InDayLook);
 }
 
 void ReadControllerTarvel::remoteControlReceivedWithEvent(const platform::RemoteControlEvent &event) {
-    if (m_closed || event.type != platform::RemoteControlEvent::Type::RemoteControl)
-        return;
-    switch (event.subtype) {
-    case platform::RemoteControlEvent::Play:
-        playSelectedVerseOrTurn();
-        break;
-    case platform::RemoteControlEvent::Pause:
-        // Before the first verse there is nothing to pause.
-        if (m_recitation->player()) {
-            m_recitation->pause();
-            isAudioPlaying = false;
-        }
-        break;
-    case platform::RemoteControlEvent::TogglePlayPause:
-        if (m_recitation->player()) {
-            const bool wasPlaying = m_recitation->isPlaying();
-            m_recitation->pause();
-            if (!wasPlaying)
-                isAudioPlaying = false;
-        }
-        break;
-    case platform::RemoteControlEvent::NextTrack:
-        audioButton(3);
-        break;
-    case platform::RemoteControlEvent::PreviousTrack:
-        if (SelectedIndex >= 1) {
-            SelectedIndex -= 1;
-            PlayAudioOfArrayIndex(SelectedIndex);
-            showPauseImage();
-        }
-        break;
-    default:
-        break;
-    }
-    refreshPlayPanel(ClearPlaying::InNightLook);
+    m_playPanel->remoteControl(event);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Page bookmarks
+// Page bookmarks (PageBookmarksView)
 
 void ReadControllerTarvel::bookMark_Action(QAbstractButton *) {
-    const PageBookmark entry{QString::number(pageNumber), getSurahNameFromPage(pageNumber)};
-    const bool added = PageBookmarks::add(Preferences::standard(), entry);
-    platform::Alert::show(QStringLiteral("Kalevo"),
-                          added ? QStringLiteral("Page and Surah has been book marked sucesfully.")
-                                : QStringLiteral("You have already book marked this page."),
-                          QStringLiteral("ok"));
+    m_bookmarks->bookmarkPage();
 }
 
 void ReadControllerTarvel::AddBookMarksView() {
-    PageBookmarksPanel *panel = bookmarksPanel();
-    panel->setGeometry(rect());
-    panel->show();
-    panel->raise();
-    bookMarkViewOnTop = 1;
-    bookMark_Array = PageBookmarks::read(Preferences::standard());
-    panel->myTableView_outlet->reloadData();
+    m_bookmarks->show();
 }
 
 void ReadControllerTarvel::removeBookMarkView_Action(QAbstractButton *) {
-    bookMarkViewOnTop = 0;
-    if (m_bookmarksPanel)
-        m_bookmarksPanel->hide();
-    bottomSelectedValue = -1;
+    m_bookmarks->close();
 }
 
 void ReadControllerTarvel::deleteBookMarkedIcon(QAbstractButton *sender) {
-    const int row = platform::viewTag(sender);
-    if (row < 0 || row >= bookMark_Array.size())
-        return;
-    // The entry shown in that row goes, found by its values, wherever it now is in the store.
-    if (!PageBookmarks::remove(Preferences::standard(), bookMark_Array.at(row)))
-        platform::log(
-            QStringLiteral("The bookmark of page %1 was no longer stored").arg(bookMark_Array.at(row).page));
-    bookMark_Array = PageBookmarks::read(Preferences::standard());
-    bookmarksPanel()->myTableView_outlet->reloadData();
+    m_bookmarks->deleteRow(platform::viewTag(sender));
 }
 
 // ---------------------------------------------------------------------------------------------

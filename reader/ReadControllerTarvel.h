@@ -11,7 +11,6 @@
 #include "reader/PageVerseTable.h"
 #include "reading/Recitation.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -33,6 +32,11 @@ class PageFontPanel;
 class PageModePanel;
 class PageNavigatePanel;
 class PageReciterPanel;
+class PageBanners;
+class PageBookmarksView;
+class PageMenus;
+class PagePicker;
+class PagePlayPanel;
 
 namespace platform {
 class JustifiedTextLayout;
@@ -52,15 +56,45 @@ namespace Ui {
 class ReadControllerTarvelScreen;
 
 // Every outlet of the page reader by its name. The menus' and panels' widgets are reached through
-// the reader's accessors, so reading one builds its menu or panel.
+// the menu or panel that holds them, found there by their object names, so reading one builds its
+// menu or panel (PageMenus says how each holder is reached).
 class ReadControllerTarvel {
 public:
+    enum class Holder {
+        TopMenu,
+        BottomMenu,
+        AudioPanel,
+        FontPanel,
+        ModePanel,
+        NavigatePanel,
+        BookmarksPanel,
+        ReciterPanel,
+        QuranTextField,
+    };
+    // The holder built, or as it is; set once by the reader.
+    std::function<QWidget *(Holder)> holder;
+
     template <class W> class Outlet {
     public:
-        std::function<W *()> get;
+        // With no name, the holder itself.
+        Outlet(const ReadControllerTarvel *outlets, Holder holder, const char *name = nullptr)
+            : m_outlets(outlets), m_holder(holder), m_name(name) {}
+        W *get() const {
+            QWidget *holder = m_outlets->holder(m_holder);
+            return static_cast<W *>(m_name ? holder->findChild<QWidget *>(QLatin1String(m_name)) : holder);
+        }
         operator W *() const { return get(); }
         W *operator->() const { return get(); }
+
+    private:
+        const ReadControllerTarvel *m_outlets;
+        Holder m_holder;
+        const char *m_name;
     };
+
+    ReadControllerTarvel() = default;
+    ReadControllerTarvel(const ReadControllerTarvel &) = delete;
+    ReadControllerTarvel &operator=(const ReadControllerTarvel &) = delete;
 
     // The screen's own widgets, built with it.
     QPushButton *topRightBtn_outlet = nullptr;
@@ -69,67 +103,67 @@ public:
     QLabel *juzzTopLabel_outlet = nullptr;
     platform::TableView *myQuranTable_outlet = nullptr;
     // PageTopMenu and PageBottomMenu: hidden until the first tap on the page
-    Outlet<QWidget> topMenu_outlet;
-    Outlet<QPushButton> backBtn_outlet;
-    Outlet<QPushButton> bookMarkBtn_outlet;
-    Outlet<QWidget> bottomMenu_outlet;
-    Outlet<QWidget> bottomOption1;
-    Outlet<QPushButton> bottomOptionBtn1;
-    Outlet<QLabel> bottomOptionLbl1;
-    Outlet<QWidget> bottomOption2;
-    Outlet<QPushButton> bottomOptionBtn2;
-    Outlet<QLabel> bottomOptionLbl2;
-    Outlet<QWidget> bottomOption3;
-    Outlet<QPushButton> bottomOptionBtn3;
-    Outlet<QLabel> bottomOptionLbl3;
-    Outlet<QWidget> bottomOption4;
-    Outlet<QPushButton> bottomOptionBtn4;
-    Outlet<QLabel> bottomOptionLbl4;
-    Outlet<QWidget> bottomOption5;
-    Outlet<QPushButton> bottomOptionBtn5;
-    Outlet<QLabel> bottomOptionLbl5;
+    Outlet<QWidget> topMenu_outlet{this, Holder::TopMenu};
+    Outlet<QPushButton> backBtn_outlet{this, Holder::TopMenu, "backBtn_outlet"};
+    Outlet<QPushButton> bookMarkBtn_outlet{this, Holder::TopMenu, "bookMarkBtn_outlet"};
+    Outlet<QWidget> bottomMenu_outlet{this, Holder::BottomMenu};
+    Outlet<QWidget> bottomOption1{this, Holder::BottomMenu, "bottomOption1"};
+    Outlet<QPushButton> bottomOptionBtn1{this, Holder::BottomMenu, "bottomOptionBtn1"};
+    Outlet<QLabel> bottomOptionLbl1{this, Holder::BottomMenu, "bottomOptionLbl1"};
+    Outlet<QWidget> bottomOption2{this, Holder::BottomMenu, "bottomOption2"};
+    Outlet<QPushButton> bottomOptionBtn2{this, Holder::BottomMenu, "bottomOptionBtn2"};
+    Outlet<QLabel> bottomOptionLbl2{this, Holder::BottomMenu, "bottomOptionLbl2"};
+    Outlet<QWidget> bottomOption3{this, Holder::BottomMenu, "bottomOption3"};
+    Outlet<QPushButton> bottomOptionBtn3{this, Holder::BottomMenu, "bottomOptionBtn3"};
+    Outlet<QLabel> bottomOptionLbl3{this, Holder::BottomMenu, "bottomOptionLbl3"};
+    Outlet<QWidget> bottomOption4{this, Holder::BottomMenu, "bottomOption4"};
+    Outlet<QPushButton> bottomOptionBtn4{this, Holder::BottomMenu, "bottomOptionBtn4"};
+    Outlet<QLabel> bottomOptionLbl4{this, Holder::BottomMenu, "bottomOptionLbl4"};
+    Outlet<QWidget> bottomOption5{this, Holder::BottomMenu, "bottomOption5"};
+    Outlet<QPushButton> bottomOptionBtn5{this, Holder::BottomMenu, "bottomOptionBtn5"};
+    Outlet<QLabel> bottomOptionLbl5{this, Holder::BottomMenu, "bottomOptionLbl5"};
     // Never shown: built when asked for
-    Outlet<platform::ReadOnlyTextView> QuranTextField_outlet;
+    Outlet<platform::ReadOnlyTextView> QuranTextField_outlet{this, Holder::QuranTextField};
     // PageAudioPanel
-    Outlet<QWidget> audioChooseView_outlet;
-    Outlet<QWidget> playOptionsMainView_outlet;
-    Outlet<QPushButton> backPlayBtn_outlet;
-    Outlet<QPushButton> playStopBtn_outlet;
-    Outlet<QPushButton> nextPlayBtn_outlet;
-    Outlet<QPushButton> repeatBtn_outlet;
-    Outlet<QLabel> repeatLbl;
-    Outlet<QLabel> repeatCountLil_outlet;
-    Outlet<QPushButton> continuousBtn_outlet;
-    Outlet<QLabel> continuousLbl;
-    Outlet<QPushButton> reciterBtn_outlet;
+    Outlet<QWidget> audioChooseView_outlet{this, Holder::AudioPanel};
+    Outlet<QWidget> playOptionsMainView_outlet{this, Holder::AudioPanel, "playOptionsMainView_outlet"};
+    Outlet<QPushButton> backPlayBtn_outlet{this, Holder::AudioPanel, "backPlayBtn_outlet"};
+    Outlet<QPushButton> playStopBtn_outlet{this, Holder::AudioPanel, "playStopBtn_outlet"};
+    Outlet<QPushButton> nextPlayBtn_outlet{this, Holder::AudioPanel, "nextPlayBtn_outlet"};
+    Outlet<QPushButton> repeatBtn_outlet{this, Holder::AudioPanel, "repeatBtn_outlet"};
+    Outlet<QLabel> repeatLbl{this, Holder::AudioPanel, "repeatLbl"};
+    Outlet<QLabel> repeatCountLil_outlet{this, Holder::AudioPanel, "repeatCountLil_outlet"};
+    Outlet<QPushButton> continuousBtn_outlet{this, Holder::AudioPanel, "continuousBtn_outlet"};
+    Outlet<QLabel> continuousLbl{this, Holder::AudioPanel, "continuousLbl"};
+    Outlet<QPushButton> reciterBtn_outlet{this, Holder::AudioPanel, "reciterBtn_outlet"};
     // PageFontPanel
-    Outlet<QWidget> fontChooseView_outlet;
-    Outlet<QLabel> fontSizeLbl;
-    Outlet<platform::Slider> fontSlider_outlet;
-    Outlet<QLabel> brightnessLbl;
-    Outlet<platform::Slider> brightnessSlider_outlet;
+    Outlet<QWidget> fontChooseView_outlet{this, Holder::FontPanel};
+    Outlet<QLabel> fontSizeLbl{this, Holder::FontPanel, "fontSizeLbl"};
+    Outlet<platform::Slider> fontSlider_outlet{this, Holder::FontPanel, "fontSlider_outlet"};
+    Outlet<QLabel> brightnessLbl{this, Holder::FontPanel, "brightnessLbl"};
+    Outlet<platform::Slider> brightnessSlider_outlet{this, Holder::FontPanel, "brightnessSlider_outlet"};
     // PageModePanel
-    Outlet<QWidget> modeChooseView_outlet;
-    Outlet<QPushButton> dayBtn_outlet;
-    Outlet<QLabel> dayLbl;
-    Outlet<QPushButton> nightBtn_outlet;
-    Outlet<QLabel> nightLbl;
+    Outlet<QWidget> modeChooseView_outlet{this, Holder::ModePanel};
+    Outlet<QPushButton> dayBtn_outlet{this, Holder::ModePanel, "dayBtn_outlet"};
+    Outlet<QLabel> dayLbl{this, Holder::ModePanel, "dayLbl"};
+    Outlet<QPushButton> nightBtn_outlet{this, Holder::ModePanel, "nightBtn_outlet"};
+    Outlet<QLabel> nightLbl{this, Holder::ModePanel, "nightLbl"};
     // PageNavigatePanel
-    Outlet<QWidget> navigateChooseView_outlet;
-    Outlet<platform::PickerView> pickerView_outlet;
+    Outlet<QWidget> navigateChooseView_outlet{this, Holder::NavigatePanel};
+    Outlet<platform::PickerView> pickerView_outlet{this, Holder::NavigatePanel, "pickerView_outlet"};
     // PageBookmarksPanel
-    Outlet<QWidget> bookmarksChooseView_outlet;
-    Outlet<platform::TableView> myTableView_outlet;
-    Outlet<QWidget> myTableHeader_outlet;
-    Outlet<QLabel> bookmarksTitle;
-    Outlet<QPushButton> removeBookMarkBtn;
+    Outlet<QWidget> bookmarksChooseView_outlet{this, Holder::BookmarksPanel};
+    Outlet<platform::TableView> myTableView_outlet{this, Holder::BookmarksPanel, "myTableView_outlet"};
+    Outlet<QWidget> myTableHeader_outlet{this, Holder::BookmarksPanel, "myTableHeader_outlet"};
+    Outlet<QLabel> bookmarksTitle{this, Holder::BookmarksPanel, "bookmarksTitle"};
+    Outlet<QPushButton> removeBookMarkBtn{this, Holder::BookmarksPanel, "removeBookMarkBtn"};
     // PageReciterPanel
-    Outlet<QWidget> view_reciterOptionsView;
-    Outlet<QPushButton> reciterBtn0;
-    Outlet<QPushButton> reciterBtn1;
-    Outlet<QPushButton> reciterBtn2;
-    Outlet<QPushButton> reciterBtn3;
-    Outlet<QPushButton> removeReciterBtn;
+    Outlet<QWidget> view_reciterOptionsView{this, Holder::ReciterPanel};
+    Outlet<QPushButton> reciterBtn0{this, Holder::ReciterPanel, "reciterBtn0"};
+    Outlet<QPushButton> reciterBtn1{this, Holder::ReciterPanel, "reciterBtn1"};
+    Outlet<QPushButton> reciterBtn2{this, Holder::ReciterPanel, "reciterBtn2"};
+    Outlet<QPushButton> reciterBtn3{this, Holder::ReciterPanel, "reciterBtn3"};
+    Outlet<QPushButton> removeReciterBtn{this, Holder::ReciterPanel, "removeReciterBtn"};
 };
 } // namespace Ui
 
@@ -285,8 +319,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Which refreshes of the play panel also clear isAudioPlaying when nothing plays.
-    enum class ClearPlaying { Never, InDayLook, InNightLook };
+    // The view's parts, each owning its share of the screen's widgets and reading and commanding
+    // the reader's state as the user works them.
+    friend class PageMenus;
+    friend class PagePlayPanel;
+    friend class PagePicker;
+    friend class PageBanners;
+    friend class PageBookmarksView;
+
+    // Kept to the range of an int before narrowing, so that a huge stored number does not wrap
+    // round to a small one.
+    static int integerOf(const QString &text);
 
     PlanProgress *planProgress();
     void forwardTurn();
@@ -294,19 +337,13 @@ private:
     void backwardTurn();
     bool isPlayerPlaying() const;
     void wireRecitation();
-    void recitationNeedsNext();
-    void layoutTitles();
-    void selectSurahOfPageInPicker();
     void showPageBusy();
     void hidePageBusy(bool animated);
     QRect verseRectInTable(int index) const;
     int verseMargin() const;
     void keepVerseInView(int index, int intended);
-    void fitPageAboveBottomPanels();
     bool isDayLook() const;
     void applyLook();
-    void refreshPlayPanel(ClearPlaying clear);
-    void showPauseImage();
     reading::ScrollIntent takeScrollIntent();
     void showSnapshot(std::shared_ptr<const reading::PageSnapshot> snapshot, reading::ScrollIntent intent);
     void showConnectionAlert();
@@ -314,48 +351,15 @@ private:
     int recitedIndex() const; // the recited verse's index on the page shown, or -1
     void markRecitedVerse(int index);
     int titlesHeight();
-    std::pair<int, int> m_titleHeights; // surah and juz titles, measured once
-    void warmFontsForTurns();
-    void dropFarBanners();
     int textWidth() const;
-    void placeAboveBottomMenu(QWidget *panel);
-    int bottomMenuTop() const;
-    void setUserInteractionEnabled(bool enabled);
     void layoutScreen();
-    void colorTaggedLabels(QWidget *panel, int blackTag, int whiteTag);
-
     void wire(QAbstractButton *button, void (ReadControllerTarvel::*action)(QAbstractButton *));
-    void styleModePanel(bool day);
-    void setPageAlpha(double alpha);
-    void paintPlayPanel();
-    void audioButton(int tag);
-    QList<QWidget *> builtPanels() const;
+    void audioButton(int tag); // the play panel's buttons by their tags
 
     Recitation *const m_recitation;
     Ui::ReadControllerTarvelScreen *m_screen = nullptr;
     Ui::ReadControllerTarvel m_outlets;
     Ui::ReadControllerTarvel *const ui = &m_outlets;
-    PageTopMenu *m_topMenu = nullptr;
-    PageBottomMenu *m_bottomMenu = nullptr;
-    std::optional<int> m_activeMenuOption; // the bottom menu's option drawn black, kept while it is not built
-    PageAudioPanel *m_audioPanel = nullptr;
-    PageFontPanel *m_fontPanel = nullptr;
-    PageModePanel *m_modePanel = nullptr;
-    PageNavigatePanel *m_navigatePanel = nullptr;
-    PageBookmarksPanel *m_bookmarksPanel = nullptr;
-    PageReciterPanel *m_reciterPanel = nullptr;
-    platform::ReadOnlyTextView *m_quranTextField = nullptr;
-    // What the panels show, kept while they are not built and given to them when they are.
-    double m_pageAlpha = 1.0;
-    double m_fontSliderMinimum = 25;
-    double m_fontSliderMaximum = 30;
-    double m_fontSliderValue = 25;
-    double m_brightnessValue = 1.0;
-    int m_recitationLabel = 0; // the recitation mode label drawn black: 101, 102, or 0 as built
-    int m_modeLabel = 0;       // the look label drawn black: 101, 102, or 0 as built
-    QString m_repeatCountText; // null until the repeat count is first shown
-    int m_playPanelLook = -1;  // the play panel's look at its last refresh: 1 day, 0 night, -1 none
-    bool m_showsPause = false; // the play/pause button shows the pause image
     std::shared_ptr<const PageVerseTable> m_pageVerseTable;
     // The road of a page: its font asked for, its sections composed, the pages beside prepared.
     reading::PageSession *const m_session;
@@ -370,23 +374,10 @@ private:
 
     int m_look = -1;          // 1 day, 0 night, -1 not applied yet
     int m_builtTextWidth = 0; // the text column's width at the last build
-    bool m_menusShown = false;
 
-    // A surah banner made while the reader was idle, for the look and width it was made in; one
-    // no table took goes with it.
-    struct PreparedBanner {
-        QWidget *widget = nullptr;
-        bool day = true;
-        int width = 0;
-        QString sura;
-        PreparedBanner() = default;
-        PreparedBanner(const PreparedBanner &) = delete;
-        PreparedBanner &operator=(const PreparedBanner &) = delete;
-        ~PreparedBanner() { delete widget; }
-        bool fits(const QString &forSura, int forWidth, bool forDay) const {
-            return widget && sura == forSura && width == forWidth && day == forDay;
-        }
-    };
-    // The banners made while the reader was idle, by page and section.
-    QHash<int, QHash<int, std::shared_ptr<PreparedBanner>>> m_preparedBanners;
+    const std::unique_ptr<PageMenus> m_menus;
+    const std::unique_ptr<PagePlayPanel> m_playPanel;
+    const std::unique_ptr<PagePicker> m_picker;
+    const std::unique_ptr<PageBanners> m_banners;
+    const std::unique_ptr<PageBookmarksView> m_bookmarks;
 };

@@ -3,10 +3,13 @@
 #include "platform/FontRegistry.h"
 #include "platform/Image.h"
 #include "platform/JustifiedTextView.h"
+#include "platform/ShapingFont.h"
 #include "platform/TableView.h"
 #include "platform/ViewStyle.h"
 #include "reader/ReadCell.h"
 #include "reader/ReadControllerTarvel.h"
+#include "reader/VerseInView.h"
+#include "reader/VerseText.h"
 #include "reading/PageSession.h"
 #include "reading/TextComposer.h"
 
@@ -182,6 +185,72 @@ QWidget *PageBanners::header(platform::TableView *table, int section) {
             return std::exchange(kept->widget, nullptr);
     }
     return makeBanner(banner, width, day);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keeping the recited verse in view
+
+// Where a verse of the page lies in the page table (content coordinates), with the surah's
+// banner when it is the first verse of its section. The verse is read from its cell's laid-out
+// text; a row not laid out in a cell yet is cut in proportion to the lengths of the section's
+// verses, with a line's room above and two below for the estimate.
+QRect PageBanners::verseRect(int index) const {
+    const PageVerses &verses = m_reader.pageVerses();
+    const QList<SurahSection> &sections = m_reader.m_sections;
+    platform::TableView *table = m_reader.ui->myQuranTable_outlet;
+    for (int section = 0; section < sections.size(); ++section) {
+        const QList<int> &members = sections[section].verses;
+        if (!members.contains(index))
+            continue;
+        QRect verse;
+        auto *cell = qobject_cast<ReadCell *>(table->cellForRowAtIndexPath({section, 0}));
+        if (platform::JustifiedTextView *text = cell ? cell->readTextView_outlet : nullptr) {
+            for (const QRect &line : text->rectsForKey(index))
+                verse |= line;
+            if (!verse.isEmpty())
+                verse = QRect(0, verse.top(), text->width(), verse.height())
+                            .translated(0, text->mapTo(table->viewport(), QPoint(0, 0)).y() +
+                                               table->contentOffset().y());
+        }
+        if (verse.isEmpty()) {
+            QList<int> lengths;
+            for (const int i : members)
+                lengths << int(verses[i].text.size()) + 4; // and its end mark
+            const int line = verseMargin();
+            verse = verseinview::estimateInRow(table->rectForRowAtIndexPath({section, 0}), lengths,
+                                               int(members.indexOf(index)), line, 2 * line);
+        }
+        // A section's first verse comes with the surah's banner above it, where both fit.
+        const int bannerTop = table->rectForSection(section).top();
+        if (members.first() == index && !verse.isEmpty() &&
+            verse.bottom() + 1 - bannerTop <= table->viewport()->height())
+            verse.setTop(bannerTop);
+        return verse;
+    }
+    return {};
+}
+
+// A line of the page text: the room left around a verse whose place is estimated.
+int PageBanners::verseMargin() const {
+    if (const auto shaping = versetext::shapingFont(m_reader.pageNumber, m_reader.size)) {
+        const QRawFont &raw = shaping->rawFont();
+        return qRound(raw.ascent() + raw.descent() + raw.leading());
+    }
+    return QFontMetrics(m_reader.font()).lineSpacing();
+}
+
+// Leaves the page where it is going while the verse is in view; otherwise brings the verse's
+// start to the top, which shows the most of it.
+void PageBanners::keepVerseInView(int index, int intended) {
+    platform::TableView *table = m_reader.ui->myQuranTable_outlet;
+    const QRect verse = verseRect(index);
+    if (verse.isEmpty())
+        return;
+    const int view = table->viewport()->height();
+    const int offset =
+        verseinview::offsetShowing(verse, intended, view, table->contentSize().height() - view);
+    if (offset != table->contentOffset().y() || table->isScrollAnimating())
+        table->setContentOffset(QPoint(0, offset), true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -25,9 +26,9 @@ struct BannerTitle;
 // What the page table draws from the reader's snapshot: its sections' rows (a cell of the
 // section's laid-out text in the look's ink, the recited verse marked), their heights, and the
 // surah banners over the sections, with the banners of the pages on either side made while the
-// reader is idle (and the fonts a turn draws made ready) so that a turn finds them; also the
-// titles band's height. It only reads the snapshot: a row-height query never lays out. The
-// reader's table data source hands it the page table's calls.
+// reader is idle (and the fonts a turn draws made ready) so that a turn finds them; the recited
+// verse kept in view; also the titles band's height. It only reads the snapshot: a row-height
+// query never lays out. The reader's table data source hands it the page table's calls.
 class PageBanners {
 public:
     explicit PageBanners(ReadControllerTarvel &reader);
@@ -43,6 +44,9 @@ public:
     void fill(platform::JustifiedTextView *textView, int section);
     QSize cellSize(int width, int section);
 
+    // The recited verse brought into view, unless the page's scroll already leaves it there.
+    void keepVerseInView(int index, int intended);
+
     // The fonts a turn draws, made ready, and the banners of the pages beside made.
     void warmFontsForTurns();
     void dropFarBanners();
@@ -53,6 +57,9 @@ public:
 
 private:
     struct PreparedBanner;
+
+    QRect verseRect(int index) const;
+    int verseMargin() const;
 
     ReadControllerTarvel &m_reader;
     std::pair<int, int> m_titleHeights; // surah and juz titles, measured once

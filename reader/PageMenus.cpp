@@ -78,19 +78,25 @@ PageBottomMenu *PageMenus::bottomMenu() {
     return m_bottomMenu;
 }
 
-PageAudioPanel *PageMenus::audioPanel() {
-    if (m_audioPanel)
-        return m_audioPanel;
-    auto *panel = m_audioPanel = new PageAudioPanel(&m_reader);
-    m_reader.m_playPanel->dress(panel);
-    m_reader.layoutScreen();
+// A panel built the first time it is asked for: made over the reader, dressed, and laid out.
+template <class Panel, class Dress> Panel *PageMenus::built(Panel *&panel, Dress dress) {
+    if (!panel) {
+        panel = new Panel(&m_reader);
+        dress(panel);
+        m_reader.layoutScreen();
+    }
     return panel;
 }
 
+PageAudioPanel *PageMenus::audioPanel() {
+    return built(m_audioPanel, [this](PageAudioPanel *panel) { m_reader.m_playPanel->dress(panel); });
+}
+
 PageFontPanel *PageMenus::fontPanel() {
-    if (m_fontPanel)
-        return m_fontPanel;
-    auto *panel = m_fontPanel = new PageFontPanel(&m_reader);
+    return built(m_fontPanel, [this](PageFontPanel *panel) { dressFontPanel(panel); });
+}
+
+void PageMenus::dressFontPanel(PageFontPanel *panel) {
     platform::Slider *font = panel->fontSlider_outlet;
     font->setMinimumValue(m_fontSliderMinimum);
     font->setMaximumValue(m_fontSliderMaximum);
@@ -104,52 +110,38 @@ PageFontPanel *PageMenus::fontPanel() {
                      [reader, font] { reader->fontValueChanged_Action(font); });
     QObject::connect(brightness, &platform::Slider::userChangedValue, reader,
                      [reader, brightness] { reader->brightnessValueChanged_outlet(brightness); });
-    m_reader.layoutScreen();
-    return panel;
 }
 
 PageModePanel *PageMenus::modePanel() {
-    if (m_modePanel)
-        return m_modePanel;
-    auto *panel = m_modePanel = new PageModePanel(&m_reader);
-    m_reader.wire(panel->dayBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
-    m_reader.wire(panel->nightBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
-    if (m_modeLabel != 0)
-        colorTaggedLabels(panel, m_modeLabel, m_modeLabel == 101 ? 102 : 101);
-    styleModePanel(m_reader.isDayLook());
-    m_reader.layoutScreen();
-    return panel;
+    return built(m_modePanel, [this](PageModePanel *panel) {
+        m_reader.wire(panel->dayBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
+        m_reader.wire(panel->nightBtn_outlet, &ReadControllerTarvel::dayBtn_Action);
+        if (m_modeLabel != 0)
+            colorTaggedLabels(panel, m_modeLabel, m_modeLabel == 101 ? 102 : 101);
+        styleModePanel(m_reader.isDayLook());
+    });
 }
 
 PageNavigatePanel *PageMenus::navigatePanel() {
     if (m_navigatePanel)
         return m_navigatePanel;
-    auto *panel = m_navigatePanel = new PageNavigatePanel(&m_reader);
-    m_reader.m_picker->dress(panel->pickerView_outlet);
-    m_reader.layoutScreen();
+    built(m_navigatePanel,
+          [this](PageNavigatePanel *panel) { m_reader.m_picker->dress(panel->pickerView_outlet); });
     m_reader.m_picker->selectSurahOfPage();
-    return panel;
+    return m_navigatePanel;
 }
 
 PageBookmarksPanel *PageMenus::bookmarksPanel() {
-    if (m_bookmarksPanel)
-        return m_bookmarksPanel;
-    auto *panel = m_bookmarksPanel = new PageBookmarksPanel(&m_reader);
-    m_reader.m_bookmarks->dress(panel);
-    m_reader.layoutScreen();
-    return panel;
+    return built(m_bookmarksPanel, [this](PageBookmarksPanel *panel) { m_reader.m_bookmarks->dress(panel); });
 }
 
 PageReciterPanel *PageMenus::reciterPanel() {
-    if (m_reciterPanel)
-        return m_reciterPanel;
-    auto *panel = m_reciterPanel = new PageReciterPanel(&m_reader);
-    for (QAbstractButton *button :
-         {panel->reciterBtn0, panel->reciterBtn1, panel->reciterBtn2, panel->reciterBtn3})
-        m_reader.wire(button, &ReadControllerTarvel::QariOption_Action);
-    m_reader.wire(panel->removeReciterBtn, &ReadControllerTarvel::removeReciterView_Action);
-    m_reader.layoutScreen();
-    return panel;
+    return built(m_reciterPanel, [this](PageReciterPanel *panel) {
+        for (QAbstractButton *button :
+             {panel->reciterBtn0, panel->reciterBtn1, panel->reciterBtn2, panel->reciterBtn3})
+            m_reader.wire(button, &ReadControllerTarvel::QariOption_Action);
+        m_reader.wire(panel->removeReciterBtn, &ReadControllerTarvel::removeReciterView_Action);
+    });
 }
 
 platform::ReadOnlyTextView *PageMenus::quranTextField() {

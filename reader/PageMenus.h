@@ -97,6 +97,8 @@ public:
     void setPageAlpha(double alpha);
 
 private:
+    template <class Panel, class Dress> Panel *built(Panel *&panel, Dress dress);
+    void dressFontPanel(PageFontPanel *panel);
     void setUserInteractionEnabled(bool enabled);
 
     ReadControllerTarvel &m_reader;

@@ -107,25 +107,15 @@ void PagePlayPanel::audioButton(int tag) {
 }
 
 void PagePlayPanel::reciteOption(int tag) {
-    Preferences &defaults = Preferences::standard();
-    Recitation *recitation = m_reader.m_recitation;
     switch (tag) {
     case 1:
-        recitation->setContinuous(false);
-        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("0"));
-        m_recitationLabel = 101;
-        if (panel())
-            PageMenus::colorTaggedLabels(panel(), 101, 102);
-        m_repeatCountText = QString::number(recitation->cycleRepeatTimes());
+        chooseContinuous(false);
+        m_repeatCountText = QString::number(m_reader.m_recitation->cycleRepeatTimes());
         if (panel())
             panel()->repeatCountLil_outlet->setText(m_repeatCountText);
         break;
     case 2:
-        recitation->setContinuous(true);
-        defaults.setString(QStringLiteral("ReciteOption"), QStringLiteral("1"));
-        m_recitationLabel = 102;
-        if (panel())
-            PageMenus::colorTaggedLabels(panel(), 102, 101);
+        chooseContinuous(true);
         break;
     default: {
         m_reader.RemoveAllSubviews();
@@ -136,6 +126,16 @@ void PagePlayPanel::reciteOption(int tag) {
         break;
     }
     }
+}
+
+// Single or continuous play, stored, its label drawn black.
+void PagePlayPanel::chooseContinuous(bool continuous) {
+    m_reader.m_recitation->setContinuous(continuous);
+    Preferences::standard().setString(QStringLiteral("ReciteOption"),
+                                      continuous ? QStringLiteral("1") : QStringLiteral("0"));
+    m_recitationLabel = continuous ? 102 : 101;
+    if (panel())
+        PageMenus::colorTaggedLabels(panel(), m_recitationLabel, continuous ? 101 : 102);
 }
 
 void PagePlayPanel::chooseReciter(int tag) {

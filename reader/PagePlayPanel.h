@@ -37,6 +37,7 @@ public:
 
 private:
     PageAudioPanel *panel() const;
+    void chooseContinuous(bool continuous);
 
     ReadControllerTarvel &m_reader;
     int m_recitationLabel = 0; // the recitation mode label drawn black: 101, 102, or 0 as built

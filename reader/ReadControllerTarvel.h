@@ -339,9 +339,6 @@ private:
     void wireRecitation();
     void showPageBusy();
     void hidePageBusy(bool animated);
-    QRect verseRectInTable(int index) const;
-    int verseMargin() const;
-    void keepVerseInView(int index, int intended);
     bool isDayLook() const;
     void applyLook();
     reading::ScrollIntent takeScrollIntent();

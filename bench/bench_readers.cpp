@@ -190,6 +190,7 @@ bool readParts(platform::NavigationController &stack, bool hizb, int parts, std:
             }
             moves.push_back(ms);
             floors.push_back(layoutFloorMs(reader));
+            benchutil::settleFontsAfterFloor(reader);
         }
         benchutil::closeTopScreen(stack);
     }
@@ -242,6 +243,7 @@ int main(int argc, char **argv) {
             }
             openFloors.push_back(layoutFloorMs(reader, true));
             benchutil::closeTopScreen(stack);
+            benchutil::settleFontsAfterFloor(stack, new ReadQuranController);
             ++chunks;
         }
     }
@@ -264,6 +266,7 @@ int main(int argc, char **argv) {
             const int chunk = reader->swipeValue;
             moves.push_back(move(reader, true));
             moveFloors.push_back(layoutFloorMs(reader));
+            benchutil::settleFontsAfterFloor(reader);
             if (reader->surahtapped == surah && reader->swipeValue == chunk) {
                 std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
                 return 1;

@@ -249,7 +249,7 @@ int main(int argc, char **argv) {
     }
     if (only != QLatin1String("parts"))
         printFigure("open a chunk, to the chunk drawn", opens, openFloors,
-                    "median / floor <= 2.0x, p99 / median <= 2.0x", "register, lay out and draw once");
+                    "median / floor <= 1.5x, p99 / median <= 2.0x", "register, lay out and draw once");
     if (only == QLatin1String("open"))
         return 0;
 
@@ -272,7 +272,7 @@ int main(int argc, char **argv) {
                 return 1;
             }
         }
-        printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
+        printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 1.25x, p99 / median <= 2.0x");
         const double afterBook = benchutil::residentMegabytes();
         std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
                     chunks, afterBook, before);
@@ -298,7 +298,7 @@ int main(int argc, char **argv) {
     if (!readParts<readbyjuzz>(stack, false, quick ? 2 : 30, juzMoves, juzFloors) ||
         !readParts<readbyhizb>(stack, true, quick ? 4 : 60, hizbMoves, hizbFloors))
         return 1;
-    printFigure("juz reader, move to the next chunk", juzMoves, juzFloors, "median / floor <= 2.0x");
-    printFigure("hizb reader, move to the next chunk", hizbMoves, hizbFloors, "median / floor <= 2.0x");
+    printFigure("juz reader, move to the next chunk", juzMoves, juzFloors, "median / floor <= 1.25x");
+    printFigure("hizb reader, move to the next chunk", hizbMoves, hizbFloors, "median / floor <= 1.25x");
     return 0;
 }

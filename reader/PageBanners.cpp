@@ -1,3 +1,6 @@
+// The page table's rows and surah banners drawn from the reader's snapshot, the banners of the
+// pages beside made ahead, and the recited verse kept in view (see PageBanners.h).
+
 #include "reader/PageBanners.h"
 
 #include "platform/FontRegistry.h"

@@ -1,5 +1,12 @@
 #pragma once
 
+// What the page table draws from the reader's snapshot: its sections' rows (a cell of the
+// section's laid-out text in the look's ink, the recited verse marked), their heights, and the
+// surah banners over the sections, with the banners of the pages on either side made while the
+// reader is idle (and the fonts a turn draws made ready) so that a turn finds them; the recited
+// verse kept in view; also the titles band's height. It only reads the snapshot: a row-height
+// query never lays out. The reader's table data source hands it the page table's calls.
+
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -23,12 +30,6 @@ namespace reading {
 struct BannerTitle;
 }
 
-// What the page table draws from the reader's snapshot: its sections' rows (a cell of the
-// section's laid-out text in the look's ink, the recited verse marked), their heights, and the
-// surah banners over the sections, with the banners of the pages on either side made while the
-// reader is idle (and the fonts a turn draws made ready) so that a turn finds them; the recited
-// verse kept in view; also the titles band's height. It only reads the snapshot: a row-height
-// query never lays out. The reader's table data source hands it the page table's calls.
 class PageBanners {
 public:
     explicit PageBanners(ReadControllerTarvel &reader);

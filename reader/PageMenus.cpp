@@ -1,3 +1,6 @@
+// The page reader's menus and panels: their makers and what they keep while not built, their
+// places and slides, and the bottom menu's options (what each owns is said in PageMenus.h).
+
 #include "reader/PageMenus.h"
 
 #include "platform/Animation.h"

@@ -1,5 +1,14 @@
 #pragma once
 
+// The page reader's menus and panels as the user meets them: each built the first time it is
+// asked for and wired to the reader's actions, what it shows kept while it is not built (the
+// sliders' range and values, the look chosen, the option drawn black, the page's opacity) and
+// given to it when it is, its place in the window, the menus sliding in and out, the bottom
+// menu's options opening and closing the panels, and the outlet table that reaches their widgets
+// by name. The reader owns one and sends it what the user asked for; the play panel's painting
+// (PagePlayPanel), the picker (PagePicker) and the bookmark list (PageBookmarksView) dress the
+// panels they draw in.
+
 #include <QList>
 #include <QPointer>
 
@@ -25,14 +34,6 @@ namespace Ui {
 class ReadControllerTarvel;
 }
 
-// The page reader's menus and panels as the user meets them: each built the first time it is
-// asked for and wired to the reader's actions, what it shows kept while it is not built (the
-// sliders' range and values, the look chosen, the option drawn black, the page's opacity) and
-// given to it when it is, its place in the window, the menus sliding in and out, the bottom
-// menu's options opening and closing the panels, and the outlet table that reaches their widgets
-// by name. The reader owns one and sends it what the user asked for; the play panel's painting
-// (PagePlayPanel), the picker (PagePicker) and the bookmark list (PageBookmarksView) dress the
-// panels they draw in.
 class PageMenus {
 public:
     explicit PageMenus(ReadControllerTarvel &reader);

@@ -13,7 +13,7 @@
 
 // The page reader's menus and panels, each built from its own interface file the first time the
 // user opens it: most readings never open one, and building and styling them all at every open
-// cost more than laying the page out. The reader wires, places and colours them (ReadControllerTarvel).
+// cost more than laying the page out. PageMenus builds, wires, places and colours them for the reader.
 // Each starts hidden; its widgets keep the object names the reader and its tests find them by.
 
 // What the panels share: they start hidden and draw their sheet's background.

@@ -1,3 +1,6 @@
+// The page reader's surah picker: its rows, the surah of the page kept selected, and a pick
+// turned into the reader's jump (see PagePicker.h).
+
 #include "reader/PagePicker.h"
 
 #include "platform/Paths.h"

@@ -1,5 +1,10 @@
 #pragma once
 
+// The page reader's surah picker: its rows read from the reader's surah list, the surah of the
+// page shown kept selected in it, and a pick turned into the reader's command to show the
+// surah's first page scrolled to the surah (playing on from its first verse when a recitation is
+// under way). Built into the navigate panel by PageMenus the first time the user opens it.
+
 #include <QString>
 
 class ReadControllerTarvel;
@@ -8,10 +13,6 @@ namespace platform {
 class PickerView;
 }
 
-// The page reader's surah picker: its rows read from the reader's surah list, the surah of the
-// page shown kept selected in it, and a pick turned into the reader's command to show the
-// surah's first page scrolled to the surah (playing on from its first verse when a recitation is
-// under way). Built into the navigate panel by PageMenus the first time the user opens it.
 class PagePicker {
 public:
     explicit PagePicker(ReadControllerTarvel &reader) : m_reader(reader) {}

@@ -1,3 +1,6 @@
+// The page reader's recitation panel: its painting for the look and the player's state, and
+// its buttons and the headset's commands turned into the reader's (see PagePlayPanel.h).
+
 #include "reader/PagePlayPanel.h"
 
 #include "platform/Image.h"

@@ -1,5 +1,11 @@
 #pragma once
 
+// The page reader's recitation panel as the user works it: the play/pause, previous and next
+// buttons painted for the look and the player's state (kept while the panel is not built, and
+// painted onto it when it is), the single/continuous labels and the repeat count, the reciter
+// choice, and the buttons and the headset's remote commands turned into the reader's commands to
+// recite a verse or turn the page. The player itself is the reader's Recitation.
+
 #include <QString>
 
 class ReadControllerTarvel;
@@ -9,11 +15,6 @@ namespace platform {
 struct RemoteControlEvent;
 }
 
-// The page reader's recitation panel as the user works it: the play/pause, previous and next
-// buttons painted for the look and the player's state (kept while the panel is not built, and
-// painted onto it when it is), the single/continuous labels and the repeat count, the reciter
-// choice, and the buttons and the headset's remote commands turned into the reader's commands to
-// recite a verse or turn the page. The player itself is the reader's Recitation.
 class PagePlayPanel {
 public:
     // Which refreshes also clear the reader's isAudioPlaying when nothing plays.

@@ -171,6 +171,9 @@ public:
 // page turns, menus and display settings, verse-by-verse recitation and page bookmarks.
 // The home screen opens it at page 1; the reading plan at the plan page, with fromSchedule set
 // to ScheduleMarker, so that turns away from the plan page move the plan page with them.
+// The screen holds the wiring: it shows the latest snapshot of its PageSession and sends it
+// commands; its view parts own the rest (PageMenus, PagePlayPanel, PagePicker, PageBanners,
+// PageBookmarksView), and its action methods forward to them.
 class ReadControllerTarvel : public platform::ViewController,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate {

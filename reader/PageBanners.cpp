@@ -128,7 +128,8 @@ int PageBanners::sectionCount() const {
 }
 
 platform::TableViewCell *PageBanners::cell(platform::TableView *table, int section) {
-    auto *cell = static_cast<ReadCell *>(table->dequeueReusableCellWithIdentifier(QStringLiteral("ReadCell")));
+    auto *cell =
+        static_cast<ReadCell *>(table->dequeueReusableCellWithIdentifier(QStringLiteral("ReadCell")));
     if (!cell) {
         cell = new ReadCell;
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
@@ -159,7 +160,8 @@ void PageBanners::fill(platform::JustifiedTextView *textView, int section) {
 
 QSize PageBanners::cellSize(int width, int section) {
     m_reader.applyLook();
-    const reading::ComposedSection *composed = m_reader.m_snapshot ? m_reader.m_snapshot->section(section) : nullptr;
+    const reading::ComposedSection *composed =
+        m_reader.m_snapshot ? m_reader.m_snapshot->section(section) : nullptr;
     return QSize(width, composed ? composed->rowHeight : 2 * kTextMargin);
 }
 
@@ -168,7 +170,8 @@ int PageBanners::rowHeight(int section) {
 }
 
 int PageBanners::headerHeight(int section) const {
-    const reading::ComposedSection *composed = m_reader.m_snapshot ? m_reader.m_snapshot->section(section) : nullptr;
+    const reading::ComposedSection *composed =
+        m_reader.m_snapshot ? m_reader.m_snapshot->section(section) : nullptr;
     return composed ? composed->headerHeight : 1;
 }
 
@@ -308,7 +311,8 @@ std::pair<int, int> PageBanners::titleHeights() {
     if (m_titleHeights.first == 0) {
         QStringList surahs;
         for (int surah = 1; surah <= 114; ++surah)
-            surahs << QStringLiteral("     سورة    ") + reading::TextComposer::surahName(QString::number(surah));
+            surahs << QStringLiteral("     سورة    ") +
+                          reading::TextComposer::surahName(QString::number(surah));
         QStringList juzs;
         for (int page = PageVerseTable::kFirstPage; page <= PageVerseTable::kLastPage; ++page)
             if (juzs.isEmpty() || juzs.last() != m_reader.GetJuzNameFromPAge(page))

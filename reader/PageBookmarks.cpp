@@ -2,8 +2,8 @@
 
 #include "platform/Alert.h"
 #include "platform/Device.h"
-#include "platform/Look.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "platform/Preferences.h"
 #include "platform/TableView.h"
 #include "platform/ViewStyle.h"
@@ -143,8 +143,8 @@ int PageBookmarksView::rowCount() const {
 }
 
 platform::TableViewCell *PageBookmarksView::cell(platform::TableView *list, int row) {
-    auto *cell =
-        static_cast<BookMarkCell1 *>(list->dequeueReusableCellWithIdentifier(QStringLiteral("BookMarkCell1")));
+    auto *cell = static_cast<BookMarkCell1 *>(
+        list->dequeueReusableCellWithIdentifier(QStringLiteral("BookMarkCell1")));
     if (!cell) {
         cell = new BookMarkCell1;
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);

@@ -46,9 +46,9 @@ void PagePlayPanel::refresh(ClearPlaying clear) {
 void PagePlayPanel::showPauseImage() {
     m_showsPause = true;
     if (PageAudioPanel *shown = panel())
-        platform::Image::setButtonImage(shown->playStopBtn_outlet,
-                                        m_reader.isDayLook() ? QStringLiteral("pause_white.png")
-                                                             : QStringLiteral("pause.png"));
+        platform::Image::setButtonImage(shown->playStopBtn_outlet, m_reader.isDayLook()
+                                                                       ? QStringLiteral("pause_white.png")
+                                                                       : QStringLiteral("pause.png"));
 }
 
 // The play panel as last refreshed: a panel not built yet is drawn so when it is.

@@ -364,7 +364,7 @@ private:
     // The road of a page: its font asked for, its sections composed, the pages beside prepared.
     reading::PageSession *const m_session;
     std::shared_ptr<const reading::PageSnapshot> m_snapshot; // what the page table shows
-    QList<SurahSection> m_sections; // of the page being built
+    QList<SurahSection> m_sections;                          // of the page being built
     std::unique_ptr<PlanProgress> m_planProgress;
     bool m_closed = false;
 

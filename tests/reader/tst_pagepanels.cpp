@@ -1,6 +1,7 @@
 // The page reader's panels are built when the user first opens one: a reading that never opens
 // a panel never builds any, and a panel built late works by clicks and takes the look that holds
-// at the time, the night look included.
+// at the time, the night look included. Every outlet reaches the widget of its name, building
+// only the menu or panel that holds it.
 #include "tests/reader/ReaderFixture.h"
 
 #include "platform/Image.h"
@@ -98,6 +99,77 @@ private slots:
         QVERIFY(testsupport::waitForStillness(screen.stack.get()));
         if (reader)
             QCOMPARE(builtPanels(reader), QStringList());
+    }
+
+    // Every outlet of the menus and panels reaches the widget of its name, building its holder
+    // when read; the outlets of a holder not read leave it unbuilt.
+    void everyOutletReachesItsWidget() {
+        readertest::Screen screen = readertest::openReader(3);
+        QVERIFY(readertest::waitForPage(screen.reader, 3));
+        const Ui::ReadControllerTarvel *ui = screen.reader->outlets();
+        QCOMPARE(static_cast<QWidget *>(ui->fontSlider_outlet)->objectName(),
+                 QStringLiteral("fontSlider_outlet"));
+        QCOMPARE(builtPanels(screen.reader), QStringList{QStringLiteral("fontChooseView_outlet")});
+        const QList<std::pair<QWidget *, QString>> outlets = {
+            {ui->topMenu_outlet, "topMenu_outlet"},
+            {ui->backBtn_outlet, "backBtn_outlet"},
+            {ui->bookMarkBtn_outlet, "bookMarkBtn_outlet"},
+            {ui->bottomMenu_outlet, "bottomMenu_outlet"},
+            {ui->bottomOption1, "bottomOption1"},
+            {ui->bottomOptionBtn1, "bottomOptionBtn1"},
+            {ui->bottomOptionLbl1, "bottomOptionLbl1"},
+            {ui->bottomOption2, "bottomOption2"},
+            {ui->bottomOptionBtn2, "bottomOptionBtn2"},
+            {ui->bottomOptionLbl2, "bottomOptionLbl2"},
+            {ui->bottomOption3, "bottomOption3"},
+            {ui->bottomOptionBtn3, "bottomOptionBtn3"},
+            {ui->bottomOptionLbl3, "bottomOptionLbl3"},
+            {ui->bottomOption4, "bottomOption4"},
+            {ui->bottomOptionBtn4, "bottomOptionBtn4"},
+            {ui->bottomOptionLbl4, "bottomOptionLbl4"},
+            {ui->bottomOption5, "bottomOption5"},
+            {ui->bottomOptionBtn5, "bottomOptionBtn5"},
+            {ui->bottomOptionLbl5, "bottomOptionLbl5"},
+            {ui->QuranTextField_outlet, "QuranTextField_outlet"},
+            {ui->audioChooseView_outlet, "audioChooseView_outlet"},
+            {ui->playOptionsMainView_outlet, "playOptionsMainView_outlet"},
+            {ui->backPlayBtn_outlet, "backPlayBtn_outlet"},
+            {ui->playStopBtn_outlet, "playStopBtn_outlet"},
+            {ui->nextPlayBtn_outlet, "nextPlayBtn_outlet"},
+            {ui->repeatBtn_outlet, "repeatBtn_outlet"},
+            {ui->repeatLbl, "repeatLbl"},
+            {ui->repeatCountLil_outlet, "repeatCountLil_outlet"},
+            {ui->continuousBtn_outlet, "continuousBtn_outlet"},
+            {ui->continuousLbl, "continuousLbl"},
+            {ui->reciterBtn_outlet, "reciterBtn_outlet"},
+            {ui->fontChooseView_outlet, "fontChooseView_outlet"},
+            {ui->fontSizeLbl, "fontSizeLbl"},
+            {ui->fontSlider_outlet, "fontSlider_outlet"},
+            {ui->brightnessLbl, "brightnessLbl"},
+            {ui->brightnessSlider_outlet, "brightnessSlider_outlet"},
+            {ui->modeChooseView_outlet, "modeChooseView_outlet"},
+            {ui->dayBtn_outlet, "dayBtn_outlet"},
+            {ui->dayLbl, "dayLbl"},
+            {ui->nightBtn_outlet, "nightBtn_outlet"},
+            {ui->nightLbl, "nightLbl"},
+            {ui->navigateChooseView_outlet, "navigateChooseView_outlet"},
+            {ui->pickerView_outlet, "pickerView_outlet"},
+            {ui->bookmarksChooseView_outlet, "bookmarksChooseView_outlet"},
+            {ui->myTableView_outlet, "myTableView_outlet"},
+            {ui->myTableHeader_outlet, "myTableHeader_outlet"},
+            {ui->bookmarksTitle, "bookmarksTitle"},
+            {ui->removeBookMarkBtn, "removeBookMarkBtn"},
+            {ui->view_reciterOptionsView, "view_reciterOptionsView"},
+            {ui->reciterBtn0, "reciterBtn0"},
+            {ui->reciterBtn1, "reciterBtn1"},
+            {ui->reciterBtn2, "reciterBtn2"},
+            {ui->reciterBtn3, "reciterBtn3"},
+            {ui->removeReciterBtn, "removeReciterBtn"}};
+        for (const auto &[widget, name] : outlets) {
+            QVERIFY2(widget, qPrintable(name));
+            QCOMPARE(widget->objectName(), name);
+        }
+        QCOMPARE(builtPanels(screen.reader), kPanelNames);
     }
 
     // Each option's panel is built by its button, alone, and its controls answer clicks.

@@ -221,6 +221,7 @@ int main(int argc, char **argv) {
         floorOf(page, openFloors, openDrawnFloors);
         if (floorFailed)
             return 1;
+        benchutil::settleFontsAfterFloor(stack, new ReadControllerTarvel);
         timer.start();
         auto *reader = new ReadControllerTarvel;
         reader->pageNumber = page;
@@ -267,6 +268,7 @@ int main(int argc, char **argv) {
             floorOf(page, turnFloors, turnDrawnFloors);
             if (floorFailed)
                 return 1;
+            benchutil::settleFontsAfterFloor(reader);
             timer.start();
             reader->swipeRightAction(nullptr);
             PageTimes times;

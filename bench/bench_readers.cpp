@@ -128,6 +128,16 @@ void waitForDeferredLoad(VerseRunReader *reader) {
     loop.exec();
 }
 
+// How long a move defers its chunk load.
+constexpr int kDeferredLoadMs = 100;
+
+// Lets the application run idle for a while.
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // A reader timing the chunk loads it runs.
 template <typename Reader> class Timed : public Reader {
 public:
@@ -143,7 +153,7 @@ public:
 using TimedReader = Timed<ReadQuranController>;
 
 // One forward or backward move: its own work and the chunk load it deferred.
-double move(TimedReader *reader, bool forward) {
+double move(TimedReader *reader, bool forward, bool *deferred = nullptr) {
     QElapsedTimer timer;
     timer.start();
     if (forward)
@@ -151,6 +161,8 @@ double move(TimedReader *reader, bool forward) {
     else
         reader->Swipe_Left();
     double ms = timer.nsecsElapsed() / 1e6;
+    if (deferred)
+        *deferred = reader->isLoadPending();
     if (reader->isLoadPending()) {
         reader->lastLoadMs = 0;
         waitForDeferredLoad(reader);
@@ -179,7 +191,8 @@ bool readParts(platform::NavigationController &stack, bool hizb, int parts, std:
             timer.start();
             reader->Swipe_Right();
             double ms = timer.nsecsElapsed() / 1e6;
-            if (reader->isLoadPending()) {
+            const bool deferred = reader->isLoadPending();
+            if (deferred) {
                 waitForDeferredLoad(reader);
                 ms += reader->lastLoadMs;
             }
@@ -189,7 +202,12 @@ bool readParts(platform::NavigationController &stack, bool hizb, int parts, std:
                 return false;
             }
             moves.push_back(ms);
+            // A load the move deferred ran after the main loop's wait, on caches the wait let go
+            // cold: its floor is measured after as long a wait.
+            if (deferred)
+                idle(kDeferredLoadMs);
             floors.push_back(layoutFloorMs(reader));
+            benchutil::settleFontsAfterFloor(reader);
         }
         benchutil::closeTopScreen(stack);
     }
@@ -242,12 +260,13 @@ int main(int argc, char **argv) {
             }
             openFloors.push_back(layoutFloorMs(reader, true));
             benchutil::closeTopScreen(stack);
+            benchutil::settleFontsAfterFloor(stack, new ReadQuranController);
             ++chunks;
         }
     }
     if (only != QLatin1String("parts"))
         printFigure("open a chunk, to the chunk drawn", opens, openFloors,
-                    "median / floor <= 2.0x, p99 / median <= 2.0x", "register, lay out and draw once");
+                    "median / floor <= 1.5x, p99 / median <= 2.0x", "register, lay out and draw once");
     if (only == QLatin1String("open"))
         return 0;
 
@@ -262,14 +281,18 @@ int main(int argc, char **argv) {
         while (!(reader->surahtapped == surahs && reader->swipeValue == int(reader->pageInfo.size()) - 1)) {
             const int surah = reader->surahtapped;
             const int chunk = reader->swipeValue;
-            moves.push_back(move(reader, true));
+            bool deferred = false;
+            moves.push_back(move(reader, true, &deferred));
+            if (deferred)
+                idle(kDeferredLoadMs); // as for the juz and hizb readers, below
             moveFloors.push_back(layoutFloorMs(reader));
+            benchutil::settleFontsAfterFloor(reader);
             if (reader->surahtapped == surah && reader->swipeValue == chunk) {
                 std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
                 return 1;
             }
         }
-        printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 2.0x, p99 / median <= 2.0x");
+        printFigure("move to the next chunk", moves, moveFloors, "median / floor <= 1.25x, p99 / median <= 2.0x");
         const double afterBook = benchutil::residentMegabytes();
         std::printf("resident after reading all %d chunks: %.1f MB (%.1f MB before the moves; goal: <= 150 MB)\n",
                     chunks, afterBook, before);
@@ -295,7 +318,7 @@ int main(int argc, char **argv) {
     if (!readParts<readbyjuzz>(stack, false, quick ? 2 : 30, juzMoves, juzFloors) ||
         !readParts<readbyhizb>(stack, true, quick ? 4 : 60, hizbMoves, hizbFloors))
         return 1;
-    printFigure("juz reader, move to the next chunk", juzMoves, juzFloors, "median / floor <= 2.0x");
-    printFigure("hizb reader, move to the next chunk", hizbMoves, hizbFloors, "median / floor <= 2.0x");
+    printFigure("juz reader, move to the next chunk", juzMoves, juzFloors, "median / floor <= 1.25x");
+    printFigure("hizb reader, move to the next chunk", hizbMoves, hizbFloors, "median / floor <= 1.25x");
     return 0;
 }

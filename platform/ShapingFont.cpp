@@ -54,13 +54,42 @@ constexpr int kKeptFonts = 12;
 
 // Fonts no longer kept, let go a moment later: an engine that has drawn a page holds every glyph
 // it drew, and freeing them is no work for the move that reads the next font. A few wait at most,
-// so that turns faster than the wait do not gather fonts.
+// so that turns faster than the wait do not gather fonts; those over the few go once the step that
+// let them go has been drawn (a low-priority event comes after the paint it asked for).
 constexpr int kLetGoAfterMs = 250;
 constexpr int kMostWaiting = 3;
 
 QList<std::shared_ptr<const ShapingFont>> &leaving() {
     static QList<std::shared_ptr<const ShapingFont>> fonts;
     return fonts;
+}
+
+class LeavingTrim : public QObject {
+public:
+    static const QEvent::Type kTrim;
+    bool posted = false;
+
+protected:
+    void customEvent(QEvent *event) override {
+        if (event->type() != kTrim)
+            return;
+        posted = false;
+        QList<std::shared_ptr<const ShapingFont>> &fonts = leaving();
+        while (fonts.size() > kMostWaiting)
+            fonts.removeFirst();
+    }
+};
+const QEvent::Type LeavingTrim::kTrim = QEvent::Type(QEvent::registerEventType());
+
+LeavingTrim &leavingTrim() {
+    static LeavingTrim *trim = [] {
+        auto *object = new LeavingTrim;
+        // It lives in the application's thread and goes with it.
+        object->moveToThread(QCoreApplication::instance()->thread());
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [object] { delete object; });
+        return object;
+    }();
+    return *trim;
 }
 
 QList<Entry> &entries() {
@@ -115,8 +144,11 @@ void letGoSoon(std::shared_ptr<const ShapingFont> font) {
     if (fonts.isEmpty())
         QTimer::singleShot(kLetGoAfterMs, QCoreApplication::instance(), [] { leaving().clear(); });
     fonts.append(std::move(font));
-    while (fonts.size() > kMostWaiting)
-        fonts.removeFirst();
+    LeavingTrim &trim = leavingTrim();
+    if (fonts.size() > kMostWaiting && !trim.posted) {
+        trim.posted = true;
+        QCoreApplication::postEvent(&trim, new QEvent(LeavingTrim::kTrim), Qt::LowEventPriority);
+    }
 }
 
 } // namespace

@@ -3,41 +3,41 @@
 #include "platform/JustifiedTextLayout.h"
 #include "platform/ViewController.h"
 #include "readers/DailyReadCounter.h"
+#include "readers/NamedBookmarkPanel.h"
+#include "readers/VerseRunBars.h"
+#include "readers/VerseRunLook.h"
+#include "readers/VerseRunOutlets.h"
 #include "reading/Recitation.h"
 #include "store/VerseRecords.h"
 
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
-class ChunkTextView;
 class PageFontSource;
 namespace reading {
 class ChunkSession;
 struct ChunkSnapshot;
-}
+} // namespace reading
 class QAbstractButton;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace platform {
-class Slider;
 class SwipeRecognizer;
-class TableView;
 class TapRecognizer;
 } // namespace platform
 
-// The screen that the surah, juz and hizb readers share: one chunk of verses at a time in the
-// page fonts, the bars and menus, the theme, text size and brightness, verse recitation and named
-// bookmarks. A reader adds how a chunk is fetched (loadFutureData), how it moves (the swipes) and
-// its table of contents, and hands its interface file's widgets over in bindOutlets().
-class VerseRunReader : public platform::ViewController {
+// The screen that the surah, juz and hizb readers share: it shows the latest chunk its reading
+// session made and sends the session its commands (the chunk, the text size, the width), and wires
+// its controls to the pieces that do the view's work: the bars and menu (VerseRunBars), the look
+// (VerseRunLook), the bookmark panel (NamedBookmarkPanel) and the recitation. A reader adds how a
+// chunk is fetched (loadFutureData), how it moves (the swipes) and its table of contents, and hands
+// its interface file's widgets (the outlets, see VerseRunOutlets) over in bindOutlets().
+class VerseRunReader : public platform::ViewController, public VerseRunOutlets {
     Q_OBJECT
 public:
     explicit VerseRunReader(QWidget *parent = nullptr);
@@ -70,28 +70,11 @@ public:
     platform::TapRecognizer *tap = nullptr;
     platform::SwipeRecognizer *swipe = nullptr;
 
-    // ---- outlets (the interface file's widgets)
-    ChunkTextView *TextView = nullptr;
-    QLabel *readQuranBg_Img = nullptr;
-    QLabel *surahName_Label = nullptr;
-    QLabel *totalAyat_label = nullptr;
-    QLabel *AyahDisplay_outlet = nullptr;
-    QWidget *topView_outlet = nullptr;
-    QWidget *bottomView_outlet = nullptr;
-    QWidget *menuView = nullptr;
-    QPushButton *openMenuButton_outlet = nullptr;
-    QPushButton *menuButton = nullptr;
-    platform::Slider *myPageSlider = nullptr;
-    platform::Slider *sizeSlider = nullptr;
-    platform::Slider *brightnessSlider = nullptr;
-    platform::TableView *myTableOfContent = nullptr;
-    QWidget *tableOfContentView = nullptr;
-    QLabel *singleAyahImage = nullptr;
-    QLabel *continueAyah_image = nullptr;
-    QLabel *morningImage = nullptr;
-    QLabel *nightImage = nullptr;
-    QWidget *bookMark_NameView = nullptr;
-    QLineEdit *markedName_textField = nullptr;
+    // ---- the outlets (the interface file's widgets) are VerseRunOutlets' members
+    // ---- the pieces that do the view's work
+    VerseRunBars &bars() const { return *m_bars; }
+    VerseRunLook &look() const { return *m_look; }
+    NamedBookmarkPanel &bookmarkPanel() const { return *m_bookmarkPanel; }
 
     // The three option panels, tagged 201, 202 and 203.
     QWidget *optionPanel(int tag) const;
@@ -103,7 +86,7 @@ public:
 
     // ---- chunk text
     void loadSurahNames();
-    void Calculate_Lables_Heights();
+    void Calculate_Lables_Heights() { m_bars->Calculate_Lables_Heights(); }
     // Renders ayahToShow again (the recited verse in red) without fetching.
     void Load_Ayat_Data();
     // Whether the chunk shown starts a surah that opens with a basmala line, and that line.
@@ -141,15 +124,15 @@ public slots:
     virtual void Swipe_Left() = 0;
 
     // ---- bars, menus and display settings
-    void open(platform::TapRecognizer *recognizer);
-    void openTopAndBottom_menu(QAbstractButton *sender);
-    void openMenu(QAbstractButton *sender);
-    void openBarsMenu();
-    void closeBarsMenu();
-    void setAlpha1(QWidget *item);
-    void setAlpha0(QWidget *item);
-    void menuButtons(QAbstractButton *sender);
-    void removeBackLayer();
+    void open(platform::TapRecognizer *) { m_bars->open(); }
+    void openTopAndBottom_menu(QAbstractButton *sender) { m_bars->openTopAndBottom_menu(sender); }
+    void openMenu(QAbstractButton *sender) { m_bars->openMenu(sender); }
+    void openBarsMenu() { m_bars->openBarsMenu(); }
+    void closeBarsMenu() { m_bars->closeBarsMenu(); }
+    void setAlpha1(QWidget *item) { m_bars->setAlpha1(item); }
+    void setAlpha0(QWidget *item) { m_bars->setAlpha0(item); }
+    void menuButtons(QAbstractButton *sender) { m_bars->menuButtons(sender); }
+    void removeBackLayer() { m_bars->removeBackLayer(); }
     void setThemeAction(QAbstractButton *sender);
     void sizeSliderAction(platform::Slider *sender);
     void brightnessSliderAction(platform::Slider *sender);
@@ -160,35 +143,20 @@ public slots:
     virtual void itemDidFinishPlaying();
 
     // ---- named bookmarks
-    void bookMark_btn(QAbstractButton *sender);
-    void bookMarkDecision_Button(QAbstractButton *sender);
-    bool textFieldShouldReturn(QLineEdit *textField);
+    void bookMark_btn(QAbstractButton *) { m_bookmarkPanel->bookMark_btn(); }
+    void bookMarkDecision_Button(QAbstractButton *sender) {
+        m_bookmarkPanel->bookMarkDecision_Button(sender);
+    }
+    bool textFieldShouldReturn(QLineEdit *textField) {
+        return m_bookmarkPanel->textFieldShouldReturn(textField);
+    }
 
 protected:
-    // Hands the interface file's widgets to the shared screen; called by loadView().
-    struct Outlets;
-    void bindOutlets(const Outlets &outlets);
-    struct Outlets {
-        ChunkTextView *TextView;
-        QLabel *readQuranBg_Img, *surahName_Label, *totalAyat_label, *AyahDisplay_outlet;
-        QWidget *topView_outlet, *bottomView_outlet, *menuView;
-        QPushButton *openMenuButton_outlet, *menuButton;
-        platform::Slider *myPageSlider, *sizeSlider, *brightnessSlider;
-        platform::TableView *myTableOfContent;
-        QWidget *tableOfContentView;
-        QLabel *singleAyahImage, *continueAyah_image, *morningImage, *nightImage;
-        QWidget *bookMark_NameView;
-        QLineEdit *markedName_textField;
-    };
-    // The same from an interface file whose widgets carry the outlets' names.
-    template <typename Ui> void bindOutlets(Ui *ui) {
-        bindOutlets({ui->TextView,          ui->readQuranBg_Img,    ui->surahName_Label,
-                     ui->totalAyat_label,   ui->AyahDisplay_outlet, ui->topView_outlet,
-                     ui->bottomView_outlet, ui->menuView,           ui->openMenuButton_outlet,
-                     ui->menuButton,        ui->myPageSlider,       ui->sizeSlider,
-                     ui->brightnessSlider,  ui->myTableOfContent,   ui->tableOfContentView,
-                     ui->singleAyahImage,   ui->continueAyah_image, ui->morningImage,
-                     ui->nightImage,        ui->bookMark_NameView,  ui->markedName_textField});
+    // Takes the interface file's widgets, whose names are the outlets', and wires the controls to
+    // their actions; called by loadView().
+    template <typename Ui> void bindOutlets(const Ui *ui) {
+        takeOutlets(ui);
+        wireOutlets();
     }
 
     // Where set-up opens and what it shows there: the surah reader's chunk of a saved verse (or 0)
@@ -207,29 +175,30 @@ protected:
     void stopPendingRecitation();
     // The verse being recited, scrolled clear of the bars and any open panel.
     void keepRecitedVerseShown();
-    void applyTheme();
+    void applyTheme() { m_look->applyTheme(); }
     // The bars, menu items, panels and table of contents in the day or night look.
-    void styleControls(bool day);
+    void styleControls(bool day) { m_look->styleControls(day); }
     // The theme and recitation choices: the one that holds filled, the other outlined.
-    void styleChoices();
+    void styleChoices() { m_look->styleChoices(); }
     // A panel in the current look, with its sliders and buttons.
-    void stylePanel(QWidget *panel);
+    void stylePanel(QWidget *panel) { m_look->stylePanel(panel); }
     void setSurahTitles(int surah);
     void stopPlayer();
     bool isClosed() const { return m_closed; }
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void customEvent(QEvent *event) override;
 
 private:
+    friend class VerseRunBars;
+    void wireOutlets();
     void Setup_Controls();
-    void layoutScreen();
-    void placeBars(bool shown);
+    void layoutScreen() { m_bars->layoutScreen(); }
+    void placeBars(bool shown) { m_bars->placeBars(shown); }
     // The text keeps clear of the shown bars, the open menu and panel.
-    void updateInsets();
-    void hideEmptyMenu();
-    void moveBars(bool in, std::function<void()> done);
-    bool barsShown() const;
+    void updateInsets() { m_bars->updateInsets(); }
+    void hideEmptyMenu() { m_bars->hideEmptyMenu(); }
+    void moveBars(bool in, std::function<void()> done) { m_bars->moveBars(in, std::move(done)); }
+    bool barsShown() const { return m_bars->barsShown(); }
     void playerStatusChanged(platform::AudioPlayer::Status status, const QString &error);
     void clearRecitedMark();
     PageFontSource *fontSource();
@@ -243,9 +212,8 @@ private:
     reading::ChunkSession *m_session = nullptr; // made with the screen's way of fetching fonts
     bool m_closed = false;
     bool m_loadPending = false;
-    bool m_barsMoving = false;
-    bool m_barsShown = false;
-    int m_styledLook = -1;            // the look the controls were last styled in: 1 day, 0 night
-    QSet<QWidget *> m_unstyledPanels; // hidden panels not yet styled in that look
+    VerseRunLook *const m_look; // a child: it filters the panels' events
+    const std::unique_ptr<VerseRunBars> m_bars;
+    const std::unique_ptr<NamedBookmarkPanel> m_bookmarkPanel;
     std::vector<std::shared_ptr<const platform::JustifiedTextLayout>> m_retiredLayouts;
 };

@@ -83,7 +83,9 @@ bool showBars(VerseRunReader *reader) {
                           reader->mapTo(reader->window(), QPoint(reader->width() / 2, 4)));
     }
     return QTest::qWaitFor([reader] {
-        return reader->topView_outlet->isVisible() && reader->topView_outlet->y() == 0 &&
+        const VerseRunBars &bars = reader->bars();
+        return bars.barsShown() && !bars.barsMoving() && reader->topView_outlet->isVisible() &&
+               reader->topView_outlet->y() == 0 &&
                reader->bottomView_outlet->y() == reader->height() - reader->bottomView_outlet->height();
     });
 }

@@ -34,7 +34,8 @@ QList<int> verseNumbers(const VerseRunReader *reader);
 QPoint verseCentreInWindow(VerseRunReader *reader, int index);
 // Taps the centre of the verse at this index through the window.
 bool tapVerse(VerseRunReader *reader, int index);
-// Shows the bars by a tap on the text's top margin, where no verse is drawn.
+// Shows the bars by a tap on the text's top margin, where no verse is drawn, and waits until they have
+// come to rest in place.
 bool showBars(VerseRunReader *reader);
 using testsupport::dragSlider;
 // The menu's item with this tag (1 to 3).

@@ -129,19 +129,15 @@ inline void closeTopScreen(platform::NavigationController &stack) {
 
 // Registering or dropping a font with Qt empties Qt's font cache: every engine and glyph of every
 // font the screens use, titles, buttons and labels alike. A floor does both; the readers never do
-// while they read (their page fonts are shaped from memory, not registered). So that the step after
-// a floor meets the fonts as reading leaves them, these put them back outside the time:
+// while they read (their page fonts are shaped from memory, not registered). So that
+// an open after a floor meets the fonts as reading leaves them, this puts them back outside the time:
 // a screen like the one the step opens is opened, drawn and closed, as the one a user closed
-// before would have left them...
+// before would have left them. (A turn or a move redraws little but the page, whose fonts are not
+// Qt's: its figures are the same with or without this.)
 inline void settleFontsAfterFloor(platform::NavigationController &stack, platform::ViewController *screen) {
     stack.pushViewController(screen, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     closeTopScreen(stack);
-}
-
-// ...and a screen that stays for the step is drawn again.
-inline void settleFontsAfterFloor(QWidget *shown) {
-    shown->grab();
 }
 
 } // namespace benchutil

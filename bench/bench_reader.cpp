@@ -268,7 +268,6 @@ int main(int argc, char **argv) {
             floorOf(page, turnFloors, turnDrawnFloors);
             if (floorFailed)
                 return 1;
-            benchutil::settleFontsAfterFloor(reader);
             timer.start();
             reader->swipeRightAction(nullptr);
             PageTimes times;

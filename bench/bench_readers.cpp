@@ -207,7 +207,6 @@ bool readParts(platform::NavigationController &stack, bool hizb, int parts, std:
             if (deferred)
                 idle(kDeferredLoadMs);
             floors.push_back(layoutFloorMs(reader));
-            benchutil::settleFontsAfterFloor(reader);
         }
         benchutil::closeTopScreen(stack);
     }
@@ -286,7 +285,6 @@ int main(int argc, char **argv) {
             if (deferred)
                 idle(kDeferredLoadMs); // as for the juz and hizb readers, below
             moveFloors.push_back(layoutFloorMs(reader));
-            benchutil::settleFontsAfterFloor(reader);
             if (reader->surahtapped == surah && reader->swipeValue == chunk) {
                 std::fprintf(stderr, "no move from surah %d chunk %d\n", surah, chunk);
                 return 1;

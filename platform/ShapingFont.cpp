@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QList>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -81,14 +82,14 @@ protected:
 };
 const QEvent::Type LeavingTrim::kTrim = QEvent::Type(QEvent::registerEventType());
 
+// One per application: it lives in the application's thread and goes with it.
 LeavingTrim &leavingTrim() {
-    static LeavingTrim *trim = [] {
-        auto *object = new LeavingTrim;
-        // It lives in the application's thread and goes with it.
-        object->moveToThread(QCoreApplication::instance()->thread());
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [object] { delete object; });
-        return object;
-    }();
+    static QPointer<LeavingTrim> trim;
+    if (!trim) {
+        trim = new LeavingTrim;
+        trim->moveToThread(QCoreApplication::instance()->thread());
+        trim->setParent(QCoreApplication::instance());
+    }
     return *trim;
 }
 
